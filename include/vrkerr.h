@@ -1,0 +1,50 @@
+/* vrkerr: numbered diagnostics and the heap of the compiler family.
+   Reports go to standard error as "FILE:LINE: error PP507: message" (the
+   line left out when it is 0, "vrkpp" standing for a missing file name),
+   unless a host installs a sink. */
+#pragma once
+#include "vrk_export.h"
+#ifdef VRK_BUILDING_HOST
+#  define VRKERR_API VRK_EXPORT_SYMBOL
+#else
+#  define VRKERR_API VRK_IMPORT_SYMBOL
+#endif
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* `code` is 0xC0000000 + number for errors, 0x40000000 + number for
+   warnings; `text` is an optional detail or null; `extra` is reserved. */
+VRKERR_API void Vk2Error(int code, char* fileName, int line, char* text, int extra);
+VRKERR_API void Vk2Warning(int code, char* fileName, int line, char* text, int extra);
+/* An error whose message takes one or two text arguments. */
+VRKERR_API void Vk2Va1Error(int code, char* fileName, int line, int reserved, char* arg);
+VRKERR_API void Vk2Va2Error(int code, char* fileName, int line, int reserved, char* arg1, char* arg2);
+
+/* Counts of the errors and warnings reported since the last reset. */
+VRKERR_API int Vk2ErrorCount(void);
+VRKERR_API int Vk2WarningCount(void);
+VRKERR_API void Vk2ResetCounts(void);
+
+/* Formats the message of a diagnostic into `out` (at most size - 1
+   characters and a NUL) without the position; returns `out`. */
+VRKERR_API char* Vk2FormatMessage(int code, char* text, char* arg2, char* out, unsigned size);
+
+/* A host may take the reports itself: the sink receives each report
+   (severity 'E' or 'W', the number without its high bits, the position and
+   the formatted message) instead of standard error. Null restores the
+   default. */
+typedef void (*Vk2ReportSink)(int severity, int number, const char* fileName, int line,
+                              const char* message);
+VRKERR_API void Vk2SetReportSink(Vk2ReportSink sink);
+
+/* The heap. None of these returns null: running out of memory ends the
+   process with a message on standard error. */
+VRKERR_API void* ndbgmalloc(unsigned size);
+VRKERR_API void* ndbgcalloc(unsigned count, unsigned size);
+VRKERR_API void* ndbgrealloc(void* block, unsigned size);
+VRKERR_API void ndbgfree(void* block);
+
+#ifdef __cplusplus
+}
+#endif

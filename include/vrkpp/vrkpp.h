@@ -1,0 +1,55 @@
+/* vrkpp: the source preprocessor. Two families of exports share one set of
+   process-wide state: the stand-alone family (C linkage, result codes, one
+   call at a time under a lock) and the compiler family (C++ linkage). */
+#pragma once
+#include "../vrk_export.h"
+#ifdef VRK_BUILDING_VRKPP
+#  define VRKPP_API VRK_EXPORT_SYMBOL
+#else
+#  define VRKPP_API VRK_IMPORT_SYMBOL
+#endif
+
+/* Result codes of the stand-alone family; 1 to 27 are stops (error - 500). */
+#define VRKPP_OK 0
+#define VRKPP_SOURCE_UNREADABLE 4014
+#define VRKPP_SETUP_FAILURE 4015
+
+struct CodeBuf;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* (major << 24) | (minor << 16) | build: 0x015A014B for 1.90.331. */
+VRKPP_API unsigned VRK_STDCALL vk2PPVersion(void);
+
+/* Installs the stand-alone preprocessor: lock, tables, options, predefined
+   identifiers, the "INCLUDE" directories, and `headerFile` (may be null)
+   read for its definitions. 0, 4015, or the stop value of the header. */
+VRKPP_API int PreProcessorInstall(char* headerFile);
+/* Preprocesses `sourceFile`, writing `outputFile` when it is not null.
+   0, 4014 (unreadable source), 4015, or a stop value 1..27. */
+VRKPP_API int PreProcessFile(char* sourceFile, char* outputFile);
+/* Preprocesses one line into `outBuffer`, which holds `size` + 1 bytes:
+   at most `size` bytes of output and a NUL. 0, 4015 or a stop value. */
+VRKPP_API int PreProcessLine(char* line, char* outBuffer, unsigned size);
+/* Destroys the tables, the include directory list and the lock. Always 0. */
+VRKPP_API int PreProcessorUninstall(void);
+
+#ifdef __cplusplus
+}
+
+/* The compiler family (C++ linkage). */
+/* Creates the tables; 1, or 0 after reporting error 515. */
+VRKPP_API int InstallPreProcessor();
+/* Appends a copy of `directory` to the include search (128 at most). */
+VRKPP_API void DMM_addIncludePath(char* directory);
+/* Defines `name` with the whole of `value` (null: no value). Always 1. */
+VRKPP_API int DMM_defineIdent(char* name, char* value);
+/* Preprocesses `fileName` after the standard header; writes "NAME.ppo" when
+   `writePpo` is not 0. The caller owns the returned buffer (CodeBufDelete);
+   null after a stop. */
+VRKPP_API struct CodeBuf* preprocess(char* fileName, unsigned long writePpo);
+/* Destroys the tables. Always 1. */
+VRKPP_API int UninstallPreProcessor();
+#endif

@@ -1,0 +1,61 @@
+// The driver loop over the logical lines of one source, and the predefined
+// identifiers that every installation and compiler call defines.
+#include "interface/driver.h"
+
+#include <cstdio>
+#include "directives/conditional.h"
+#include "directives/directive.h"
+#include "interface/version.h"
+#include "vrk_limits.h"
+#include "scan/line_scanner.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "statements/line_processor.h"
+#include "vrkcfe.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+constexpr int kOptionNoStatementOutput = 29;
+
+// Consumes the line end at the read position as one token.
+void CopyEmptyLine(SourceFile* source) {
+  OutputPutChar(CurrentOutput, '\n');
+  PendingBlanks[0] = '\0';
+  char token[kLineTokenCapacity];
+  ReadToken(source, token, sizeof token, ScanLineStart);
+}
+
+}  // namespace
+
+int RunDriver(SourceFile* source) {
+  ConditionalStackGuard conditions;
+  const int suppressOutput = OptionIsSet(kOptionNoStatementOutput);
+  while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
+    cfeAbortIfSignalCatched();
+    const char* before = source->position;
+    int c = SourcePeek(source);
+    if (c == '#')
+      ProcessDirective(source, conditions.stack);
+    else if (c == '\n')
+      CopyEmptyLine(source);
+    else
+      ProcessStatement(source, conditions.stack, suppressOutput);
+    // A handler that consumed nothing would hold the loop on one character.
+    if (source->position == before) SourceNextChar(source);
+  }
+  if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
+  return 1;
+}
+
+void DefinePredefinedIdentifiers() {
+  char product[64];
+  char number[32];
+  std::snprintf(product, sizeof product, "\"Verkal (R) %d.%02d.%04d\"", kVersionMajor, kVersionMinor, kVersionBuild);
+  std::snprintf(number, sizeof number, "%02d%02d%04d", kVersionMajor, kVersionMinor, kVersionBuild);
+  DMM_defineIdent(const_cast<char*>("__VERKAL2__"), nullptr);
+  DMM_defineIdent(const_cast<char*>("__VRK__"), product);
+  DMM_defineIdent(const_cast<char*>("VRKVER"), number);
+  DMM_defineIdent(const_cast<char*>("__WIN32__"), nullptr);
+}

@@ -1,0 +1,279 @@
+// The exported functions of both families. Each arms the stop: a FatalStop
+// thrown from any depth is caught here, the owners on the way having freed
+// their sources, outputs and lists, and no exception leaves an export.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "directives/directive.h"
+#include "interface/driver.h"
+#include "interface/library_state.h"
+#include "interface/option_ids.h"
+#include "interface/version.h"
+#include "platform/platform.h"
+#include "rules/pattern.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "tables/symbol_table.h"
+#include "vrkcfe.h"
+#include "vrkerr.h"
+#include "vrkgen.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+constexpr const char* kUntitledOutput = "UNTITLED.PPO";
+constexpr const char* kUntitledFile = "UNTITLED";
+constexpr const char* kStandardHeader = "STD.CH";
+constexpr const char* kIncludeVariable = "INCLUDE";
+
+// Holds the lock for a scope.
+struct LockHold {
+  PlatformLock* lock;
+  ~LockHold() { PlatformLockRelease(lock); }
+};
+
+// Forgets what a stopped call may have left half done.
+void ResetCallState() {
+  IncludeDepth = 0;
+  PendingBlanks[0] = '\0';
+  FixListDelete(&Library.requiredFiles);
+}
+
+bool CreateTables() {
+  Library.defineTable = SymbolTableCreate();
+  Library.translateTable = SymbolTableCreate();
+  Library.commandTable = SymbolTableCreate();
+  return Library.defineTable != nullptr && Library.translateTable != nullptr && Library.commandTable != nullptr;
+}
+
+void DestroyTables() {
+  SymbolTableDestroy(&Library.commandTable);
+  SymbolTableDestroy(&Library.translateTable);
+  SymbolTableDestroy(&Library.defineTable);
+}
+
+void RegisterStandAloneOptions() {
+  InitOptions();
+  OptionNew(OptNoError, const_cast<char*>("NOERROR"), 1, 0);
+  OptionNew(OptErrorFile, const_cast<char*>("ERR:"), 0, 1);
+  OptionNew(OptNoRequiredFiles, const_cast<char*>("M"), 0, 0);
+  OptionNew(OptPpoOutput, const_cast<char*>("P"), 0, 0);
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+}
+
+// Adds each non-empty ";"-separated piece of "INCLUDE".
+void AddEnvironmentIncludeDirs() {
+  const char* value = std::getenv(kIncludeVariable);
+  if (value == nullptr) return;
+  std::size_t n = std::strlen(value);
+  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n + 1)));
+  std::memcpy(copy, value, n + 1);
+  for (char* piece = copy; piece != nullptr;) {
+    char* next = std::strchr(piece, ';');
+    if (next != nullptr) *next++ = '\0';
+    if (*piece != '\0') DMM_addIncludePath(piece);
+    piece = next;
+  }
+  ndbgfree(copy);
+}
+
+int ReadInstallHeader(char* headerFile) {
+  try {
+    ResetCallState();
+    OutputGuard output(OutputCreate(kUntitledOutput));
+    SetCurrentFileName(kUntitledFile);
+    SourceInclude(headerFile, kUntitledFile, 1);
+    return VRKPP_OK;
+  } catch (const FatalStop& stop) {
+    ResetCallState();
+    return stop.value;
+  }
+}
+
+// The output name of `fileName`: in the part after the last "\" or "/",
+// the extension from the last "." becomes ".ppo" (appended when there is
+// none). 0 when it would not fit in `size` bytes.
+int DeriveOutputName(const char* fileName, char* out, std::size_t size) {
+  const char* base = fileName;
+  for (const char* p = fileName; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/') base = p + 1;
+  const char* dot = std::strrchr(base, '.');
+  std::size_t stem = dot != nullptr ? static_cast<std::size_t>(dot - fileName) : std::strlen(fileName);
+  if (stem + 5 > size) return 0;
+  std::memcpy(out, fileName, stem);
+  std::memcpy(out + stem, ".ppo", 5);
+  return 1;
+}
+
+void ReadStandardHeader(char* fileName) {
+  const char* header = kStandardHeader;
+  if (OptionIsSet(OptStdHeader)) header = OptionGetString(OptStdHeader);
+  if (header != nullptr) SourceInclude(header, fileName, 1);
+}
+
+struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
+  SourceGuard source(SourceCreateForFile(fileName));
+  if (source.source == nullptr) {
+    PpError(ErrNoRecord, 0, fileName);
+    return nullptr;
+  }
+  if (!SourceLoad(source.source)) {
+    PpError(ErrSourceUnreadable, 0, fileName);
+    return nullptr;  // such a source holds no text to read
+  }
+  SetCurrentFileName(fileName);
+  char outputName[kFileNameCapacity];
+  bool named = DeriveOutputName(fileName, outputName, sizeof outputName);
+  OutputGuard output(OutputCreate(named ? outputName : ""));
+  CurrentLine = 1;
+  DefinePredefinedIdentifiers();
+  if (OptionIsSet(OptProfile)) DMM_defineIdent(const_cast<char*>("__VRK_PROFILE__"), nullptr);
+  ReadStandardHeader(fileName);
+  RunDriver(source.source);
+  ProcessRequiredFiles();
+  if (writePpo != 0) {
+    if (named)
+      OutputWrite(output.out);
+    else
+      PpError(ErrOutputUnwritable, 0, fileName);  // the derived name is too long to create
+  }
+  SourceFree(source.release());
+  IncludeDirsClear();
+  if (!OptionIsSet(OptQuiet)) std::fputc('\n', stderr);
+  return output.release();
+}
+
+}  // namespace
+
+extern "C" {
+
+unsigned vk2PPVersion(void) { return kVersionWord; }
+
+int PreProcessorInstall(char* headerFile) {
+  if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
+  Library.lock = PlatformLockCreateHeld();
+  if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
+  if (!CreateTables()) {
+    DestroyTables();
+    PlatformLockRelease(Library.lock);
+    PlatformLockClose(Library.lock);
+    Library.lock = nullptr;
+    return VRKPP_SETUP_FAILURE;
+  }
+  LockHold hold{Library.lock};
+  OptionalDepth = 0;
+  RegisterStandAloneOptions();
+  DefinePredefinedIdentifiers();
+  AddEnvironmentIncludeDirs();
+  return headerFile != nullptr ? ReadInstallHeader(headerFile) : VRKPP_OK;
+}
+
+int PreProcessFile(char* sourceFile, char* outputFile) {
+  if (Library.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
+  SourceGuard source(SourceCreateForFile(sourceFile));
+  if (source.source == nullptr) return VRKPP_SETUP_FAILURE;
+  if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
+  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold{Library.lock};
+  try {
+    ResetCallState();
+    OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
+    if (outputFile != nullptr) {
+      OptionNew(OptPpoOutput, const_cast<char*>("P"), 1, 0);
+      SetCurrentFileName(sourceFile);
+      CurrentLine = 1;
+    }
+    RunDriver(source.source);
+    SourceFree(source.release());
+    if (outputFile != nullptr) OutputWrite(output.out);
+    return VRKPP_OK;
+  } catch (const FatalStop& stop) {
+    ResetCallState();
+    return stop.value;
+  }
+}
+
+int PreProcessLine(char* line, char* outBuffer, unsigned size) {
+  if (Library.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
+  SourceGuard source(SourceCreateForText(line, 0));
+  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold{Library.lock};
+  try {
+    ResetCallState();
+    OutputGuard output(OutputCreate(kUntitledOutput));
+    RunDriver(source.source);
+    SourceFree(source.release());
+    const struct CodeBuf* text = output.out->text;
+    std::size_t n = text->count < size ? text->count : size;
+    std::memcpy(outBuffer, text->bytes, n);
+    outBuffer[n] = '\0';
+    return VRKPP_OK;
+  } catch (const FatalStop& stop) {
+    ResetCallState();
+    return stop.value;
+  }
+}
+
+int PreProcessorUninstall(void) {
+  DestroyTables();
+  IncludeDirsClear();
+  if (Library.lock != nullptr) {
+    PlatformLockClose(Library.lock);
+    Library.lock = nullptr;
+  }
+  return VRKPP_OK;
+}
+
+}  // extern "C"
+
+int InstallPreProcessor() {
+  if (!CreateTables()) {
+    DestroyTables();
+    try {
+      PpError(ErrNoRecord, 0, nullptr);
+    } catch (const FatalStop&) {
+    }
+    return 0;
+  }
+  OptionalDepth = 0;
+  return 1;
+}
+
+void DMM_addIncludePath(char* directory) {
+  if (directory == nullptr || Library.includeDirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  std::size_t n = std::strlen(directory) + 1;
+  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+  std::memcpy(copy, directory, n);
+  Library.includeDirs[Library.includeDirCount++] = copy;
+}
+
+int DMM_defineIdent(char* name, char* value) {
+  if (name == nullptr || Library.defineTable == nullptr) return 1;
+  auto* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
+  rule->kind = RuleDefine;
+  rule->source = PatternListCreate(RuleDefine);
+  rule->result = PatternListCreate(RuleDefine);
+  PatternListAppendText(rule->source, PAT_STRING, name);
+  if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
+  SymbolTableInsert(Library.defineTable, rule->source->first, rule);
+  return 1;
+}
+
+struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
+  if (fileName == nullptr) return nullptr;
+  try {
+    ResetCallState();
+    return PreprocessFile(fileName, writePpo);
+  } catch (const FatalStop&) {
+    ResetCallState();
+    return nullptr;
+  }
+}
+
+int UninstallPreProcessor() {
+  DestroyTables();
+  return 1;
+}

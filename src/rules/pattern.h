@@ -1,0 +1,172 @@
+// The compiled form of rules and definitions: doubly linked lists of
+// pattern nodes, marker records, and the operations that build, copy,
+// clear and destroy them.
+#pragma once
+#include <cstdint>
+#include "vrk_limits.h"
+
+// Rule kinds; every list and node carries one.
+enum RuleKind : std::uint16_t {
+  RuleXTranslate = 0,
+  RuleTranslate = 1,
+  RuleXCommand = 2,
+  RuleCommand = 4,
+  RuleDefine = 8,  // #define and every word list
+};
+
+// Element kinds, kept in the high byte of a node's kind word.
+enum ElementKind : std::uint16_t {
+  PAT_CHAR = 0x100,
+  PAT_STRING = 0x200,
+  PAT_LIST = 0x300,
+  PAT_TEXT = 0x400,
+  PAT_PARAM = 0x800,
+  PAT_MARKER = 0x1000,
+  PAT_OPTION = 0x1100,
+};
+inline constexpr std::uint16_t kElementKindMask = 0xFF00;
+inline constexpr std::uint16_t kRuleKindMask = 0x00FF;
+
+// Operator codes of PAT_CHAR nodes (other PAT_CHAR values are characters;
+// 0 in a stop list stands for the end of the statement).
+enum OperatorCode : std::uintptr_t {
+  OpAssign = 0x101,  // ":="
+  OpTrue = 0x102,    // ".t." / ".y."
+  OpFalse = 0x103,   // ".f." / ".n."
+  OpAnd = 0x104,
+  OpOr = 0x105,
+  OpNot = 0x106,
+};
+
+enum MarkerType : std::uint8_t {
+  MarkerInert = 0,       // a marker reported as malformed: matches nothing, writes nothing
+  MarkerRegular = 1,     // <name>, <(name)>
+  MarkerList = 2,        // <name,...>
+  MarkerRestricted = 3,  // <name: word, word>
+  MarkerWild = 4,        // <*name*>
+  MarkerBlank = 5,       // <#name>
+  ResultRegular = 6,     // <name>
+  ResultDumb = 7,        // #<name>
+  ResultNormal = 8,      // <"name">
+  ResultSmart = 9,       // <(name)>
+  ResultBlockify = 10,   // <{name}>, <[name]>
+  ResultLogify = 11,     // <.name.>
+};
+
+struct PatternList;
+struct PatternNode;
+
+struct MarkerRecord {
+  std::uint8_t type;               // MarkerType
+  char name[kMarkerNameCapacity];  // at most 16 characters
+  PatternList* stopList;           // owned; match markers 1..3 only
+  PatternList* words;              // owned; restricted markers only
+  std::int32_t released;           // 1 while being destroyed
+};
+
+// What a node's value holds depends on its element kind.
+union PatternValue {
+  std::uintptr_t code;   // PAT_CHAR
+  char* text;            // PAT_STRING, PAT_LIST, PAT_TEXT, PAT_PARAM (owned)
+  MarkerRecord* marker;  // PAT_MARKER (owned, or shared by a copy)
+  PatternList* clause;   // PAT_OPTION (owned, or shared by a copy)
+};
+
+struct PatternNode {
+  std::uint16_t kind;      // element kind | rule kind
+  std::int16_t minLength;  // minimum significant length of a word
+  PatternValue value;
+  void* slot;              // CaptureList (owned) or link to a node (see below)
+  PatternNode* clause;     // the PAT_OPTION node whose clause holds this node
+  PatternNode* next;
+  PatternNode* prev;
+  bool ownsValue;          // false for copies of markers and clauses, which share them; text is always owned
+};
+// slot: a PAT_MARKER of a source pattern or PAT_PARAM of a #define name list
+// owns its CaptureList (a PatternList*); a PAT_MARKER of a result pattern or
+// PAT_PARAM of a #define body links to the source node of the same name.
+
+struct PatternList {
+  std::uint16_t kind;  // RuleKind given to appended nodes
+  PatternNode* first;
+  PatternNode* last;
+};
+
+struct Rule {
+  std::uint16_t kind;   // RuleKind
+  PatternList* source;  // owned
+  PatternList* result;  // owned
+};
+
+inline std::uint16_t ElementKindOf(const PatternNode* node) { return node->kind & kElementKindMask; }
+inline std::uint16_t RuleKindOf(const PatternNode* node) { return node->kind & kRuleKindMask; }
+// The CaptureList held in a source node's slot.
+inline PatternList* CaptureListOf(const PatternNode* node) { return static_cast<PatternList*>(node->slot); }
+
+PatternList* PatternListCreate(std::uint16_t kind);
+// A new unlinked node; text kinds copy `text`, PAT_CHAR stores `code`,
+// PAT_MARKER / PAT_OPTION take ownership of the record / clause.
+PatternNode* PatternNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, PatternValue value);
+PatternNode* PatternNodeCreateText(std::uint16_t elementKind, std::uint16_t ruleKind, const char* text);
+PatternNode* PatternNodeCreateCode(std::uint16_t ruleKind, std::uintptr_t code);
+// Appends a new node of the list's kind; 0 for a null list.
+int PatternListAppend(PatternList* list, std::uint16_t elementKind, PatternValue value);
+int PatternListAppendText(PatternList* list, std::uint16_t elementKind, const char* text);
+int PatternListAppendCode(PatternList* list, std::uintptr_t code);
+// Appends a copy of `node` keeping its rule kind: text copied, marker
+// record or clause shared. 0 when either is null; fatal 509 for a broken list.
+int PatternListAppendCopy(PatternList* list, const PatternNode* node);
+// Unlinks and destroys the last node; nothing for a null or empty list.
+void PatternListDropLast(PatternList* list);
+// Destroys every node, then the list; null is ignored.
+void PatternListDestroy(PatternList* list);
+// Releases what the node owns, then the node. Its slot must be clear.
+void PatternNodeDestroy(PatternNode* node);
+// A new record of `type` with an empty name and no lists.
+MarkerRecord* MarkerCreate(std::uint8_t type);
+// Destroys a marker record once (guarded by `released`), with its word list
+// and stop list; null is ignored.
+void MarkerDestroy(MarkerRecord* record);
+// Turns a malformed marker into an inert one: its word list is freed and its
+// type becomes MarkerInert; the name stays.
+void MarkerMakeInert(MarkerRecord* record);
+// Destroys the CaptureLists of the markers and parameters of `list`, nested
+// clauses included, and clears their slots.
+void ClearCaptures(PatternList* list);
+// A new rule of `kind` with no patterns.
+Rule* RuleCreate(std::uint16_t kind);
+// Clears the captures of its source pattern, then destroys the rule with its
+// two lists; null is ignored.
+void RuleDestroy(Rule* rule);
+// The minimum significant length of `text` under `ruleKind`.
+std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
+
+// Owns a list until the scope ends, so that a stop frees it.
+struct PatternListGuard {
+  PatternList* list;
+  explicit PatternListGuard(PatternList* l) : list(l) {}
+  ~PatternListGuard() { PatternListDestroy(list); }
+  PatternListGuard(const PatternListGuard&) = delete;
+  PatternListGuard& operator=(const PatternListGuard&) = delete;
+  PatternList* release() { PatternList* l = list; list = nullptr; return l; }
+};
+
+// Owns a marker record until it is handed to a node.
+struct MarkerGuard {
+  MarkerRecord* record;
+  explicit MarkerGuard(MarkerRecord* r) : record(r) {}
+  ~MarkerGuard() { MarkerDestroy(record); }
+  MarkerGuard(const MarkerGuard&) = delete;
+  MarkerGuard& operator=(const MarkerGuard&) = delete;
+  MarkerRecord* release() { MarkerRecord* r = record; record = nullptr; return r; }
+};
+
+// Owns a rule until it is stored in a table.
+struct RuleGuard {
+  Rule* rule;
+  explicit RuleGuard(Rule* r) : rule(r) {}
+  ~RuleGuard() { RuleDestroy(rule); }
+  RuleGuard(const RuleGuard&) = delete;
+  RuleGuard& operator=(const RuleGuard&) = delete;
+  Rule* release() { Rule* r = rule; rule = nullptr; return r; }
+};

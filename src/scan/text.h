@@ -1,0 +1,51 @@
+// Character classes (7-bit ASCII only; bytes 128..255 belong to no class),
+// tests on texts, token lengths, the remaining-room appends whose overflow
+// is fatal error 523, and ReadIdentifier.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct SourceFile;
+
+int IsLetter(int c);
+int IsDigit(int c);
+int IsHexDigit(int c);
+int IsIdentStart(int c);   // letter or "_"
+int IsIdentChar(int c);    // letter, digit or "_"
+int IsWhiteSpace(int c);   // 0x09..0x0D, space
+int IsBlank(int c);        // space or tab
+
+// 1 when the whole text is an identifier ("" is not).
+int IsIdentifier(const char* text);
+// 1 when something other than white space is in the text.
+int HasText(const char* text);
+// "&" then "(" after optional white space.
+int IsMacroParen(const char* text);
+// "{" then "|" after optional white space.
+int IsBlockStart(const char* text);
+// "&", identifier characters and ".", then only white space.
+int IsMacroName(const char* text);
+// One string literal ('..', "..", [..]) surrounded only by white space.
+int IsQuotedLiteral(const char* text);
+// The delimiter to quote `text` with: '"', else '\'', else '['.
+char ChooseQuote(const char* text);
+// Length of the token at `text` as the matcher counts it (logical
+// literals 3, .and./.not. 5, .or. 4, a non-identifier character 1, else the
+// identifier run).
+int TokenLength(const char* text);
+
+// Appends to `dest`, whose remaining room (capacity left, NUL included) is
+// `room`; each returns 1 and raises fatal error 523 before adding anything
+// when the text would not leave room for the NUL.
+int AppendText(char* dest, const char* text, std::uint32_t& room);
+int AppendChar(char* dest, char c, std::uint32_t& room);
+int AppendCount(char* dest, const char* text, std::uint32_t n, std::uint32_t& room);
+int AppendFromParen(char* dest, const char* text, std::uint32_t& room);
+// "&name" -> name; "&name." -> name (and cuts `text` at the "."); "&a.b"
+// -> "\"&a.b\"".
+int AppendMacroName(char* dest, char* text, std::uint32_t& room);
+
+// Reads one token into `field` (size + 1 bytes: at most `size` characters,
+// NUL-padded); reports 501 when there is none and 506 when it is not an
+// identifier. Always 1.
+int ReadIdentifier(SourceFile* source, char* field, std::size_t size);

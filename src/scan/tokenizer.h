@@ -1,0 +1,17 @@
+// The text tokenizer: tokens of a statement text in memory, and the split
+// of a line into its ";"-separated statements.
+#pragma once
+#include <cstddef>
+
+enum TokenMode : int {
+  TokenRuleMode = 0,    // "[" ... "(" is not a bracket string
+  TokenDefineMode = 1,
+};
+
+// Reads the token at `text` into `buffer`; returns the characters taken
+// (0 for an empty text). `operand` is nonzero on entry after an operand and
+// is 1 on return after a word.
+int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode);
+// Copies the tokens of one statement from `position` up to the next ";"
+// token. 1 when it stopped at a ";", 0 at the end of the text.
+int ReadStatement(const char*& position, char* buffer, std::size_t capacity);

@@ -1,0 +1,98 @@
+// The three reporting functions, the console clearing that precedes every
+// message, and the progress display that shows the file and line being read.
+#include "source/diagnostics.h"
+
+#include <cstdio>
+#include <cstring>
+#include "vrk_limits.h"
+#include "source/source_file.h"
+#include "vrkcfe.h"
+#include "vrkerr.h"
+
+namespace {
+
+constexpr int kOptionQuiet = 12;
+constexpr int kOptionNoError = 31;
+constexpr int kRepaintEvery = 16;  // repaint when the counter was 16 or more
+
+enum class ProgressState { NotSetUp, Off, On };
+
+struct ProgressDisplay {
+  ProgressState state = ProgressState::NotSetUp;
+  char text[kProgressTextLength + 1] = {};
+  int counter = 0;
+};
+
+ProgressDisplay gProgress;
+
+void EraseProgressText() {
+  std::size_t n = std::strlen(gProgress.text);
+  for (std::size_t i = 0; i < n; ++i) std::fputs("\b \b", stderr);
+  gProgress.text[0] = '\0';
+  std::fflush(stderr);
+}
+
+char* MutableText(const char* text) { return const_cast<char*>(text); }
+
+}  // namespace
+
+void ConsoleClearForMessages() {
+  if (OptionIsSet(kOptionQuiet)) return;
+  EraseProgressText();
+  OptionSet(kOptionQuiet, 1);
+  gProgress.state = ProgressState::Off;
+}
+
+void PpWarning(int number, int line, const char* text) {
+  if (OptionIsSet(kOptionNoError)) return;
+  ConsoleClearForMessages();
+  std::fflush(stdout);
+  Vk2Warning(WarningCode(number), CurrentFileName, line, MutableText(text), 0);
+}
+
+void PpError(int number, int line, const char* text) {
+  if (OptionIsSet(kOptionNoError)) throw FatalStop{number - kStopValueBase};
+  ConsoleClearForMessages();
+  std::fflush(stdout);
+  Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
+}
+
+void PpFatalError(int number, int line, const char* text) {
+  if (!OptionIsSet(kOptionNoError)) {
+    ConsoleClearForMessages();
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  throw FatalStop{number - kStopValueBase};
+}
+
+void PpHostWarning(int number, const char* fileName, int line) {
+  ConsoleClearForMessages();
+  std::fflush(stdout);
+  Vk2Warning(WarningCode(number), const_cast<char*>(fileName), line, nullptr, 0);
+}
+
+void ProgressSetUp() {
+  if (gProgress.state != ProgressState::NotSetUp) return;
+  gProgress.state = OptionIsSet(kOptionQuiet) ? ProgressState::Off : ProgressState::On;
+}
+
+void ProgressAdvance(const char* name, long line, bool wideFormat) {
+  if (gProgress.state != ProgressState::On) return;
+  if (gProgress.counter++ < kRepaintEvery) return;
+  gProgress.counter = 0;
+  char next[kProgressTextLength + 1];
+  std::snprintf(next, sizeof next, wideFormat ? "File: %s Line: %5ld" : "File: %s Line:%5ld",
+                name != nullptr ? name : "", line);
+  std::size_t previous = std::strlen(gProgress.text);
+  const char* eraser = std::strlen(next) == previous ? "\b" : "\b \b";
+  for (std::size_t i = 0; i < previous; ++i) std::fputs(eraser, stderr);
+  std::fputs(next, stderr);
+  std::fflush(stderr);
+  std::memcpy(gProgress.text, next, sizeof next);
+}
+
+void ProgressResetForTests() { gProgress = ProgressDisplay{}; }

@@ -1,0 +1,77 @@
+// The output of a processing call: appends, the tidying of trailing
+// newlines before a line marker, the markers themselves, and the ".ppo" file.
+#include "source/output.h"
+
+#include <cstdio>
+#include <cstring>
+#include "platform/platform.h"
+#include "source/diagnostics.h"
+#include "vrkerr.h"
+#include "vrkgen.h"
+
+OutputBuffer* CurrentOutput = nullptr;
+
+OutputBuffer* OutputCreate(const char* name) {
+  auto* out = static_cast<OutputBuffer*>(ndbgcalloc(1, sizeof(OutputBuffer)));
+  if (name != nullptr) {
+    std::strncpy(out->outputName, name, sizeof out->outputName - 1);
+    out->outputName[sizeof out->outputName - 1] = '\0';
+  }
+  out->text = CodeBuf(kOutputInitialCapacity);
+  return out;
+}
+
+void OutputPutChar(OutputBuffer* out, char c) {
+  if (out != nullptr) CodeBufPutByte(out->text, c);
+}
+
+void OutputPutString(OutputBuffer* out, const char* s) {
+  if (out == nullptr || s == nullptr) return;
+  CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(std::strlen(s)));
+}
+
+void OutputTidyNewlines(OutputBuffer* out) {
+  if (out == nullptr) return;
+  struct CodeBuf* text = out->text;
+  std::uint32_t n = text->count;
+  while (n > 0 && text->bytes[n - 1] == '\n') --n;
+  if (n == text->count) return;
+  text->count = n == 0 ? 0 : n + 1;
+}
+
+void OutputOpeningMarker(OutputBuffer* out, const char* resolved, const char* written) {
+  char marker[kLineMarkerCapacity];
+  std::snprintf(marker, sizeof marker, "#line 1 \"%s\"@\"%s\" ", resolved, written != nullptr ? written : "");
+  OutputPutString(out, marker);
+}
+
+void OutputClosingMarker(OutputBuffer* out, long line, const char* name) {
+  char marker[kLineMarkerCapacity];
+  std::snprintf(marker, sizeof marker, "#line %ld \"%s\" ", line, name != nullptr ? name : "");
+  OutputPutString(out, marker);
+}
+
+void OutputWrite(OutputBuffer* out) {
+  if (out == nullptr) return;
+  if (!PlatformWriteText(out->outputName, out->text->bytes, out->text->count))
+    PpError(ErrOutputUnwritable, 0, out->outputName);
+}
+
+void OutputDelete(OutputBuffer* out) {
+  if (out == nullptr) return;
+  CodeBufDelete(&out->text);
+  ndbgfree(out);
+}
+
+struct CodeBuf* OutputRelease(OutputBuffer* out) {
+  if (out == nullptr) return nullptr;
+  struct CodeBuf* text = out->text;
+  ndbgfree(out);
+  return text;
+}
+
+struct CodeBuf* OutputGuard::release() {
+  struct CodeBuf* text = OutputRelease(out);
+  out = nullptr;
+  return text;
+}

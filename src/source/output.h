@@ -1,0 +1,45 @@
+// The output of a processing call: text in a host CodeBuf, line markers
+// around included files, and the ".ppo" file.
+#pragma once
+#include "vrk_limits.h"
+
+struct CodeBuf;
+
+struct OutputBuffer {
+  char outputName[kFileNameCapacity];  // 255 characters at most; empty without a name
+  struct CodeBuf* text;                       // the preprocessed text
+};
+
+// The output of the running call; null outside one. Writers tolerate null.
+extern OutputBuffer* CurrentOutput;
+
+// A new record named `name` (cut to 255; null gives ""), text capacity 64 KiB.
+OutputBuffer* OutputCreate(const char* name);
+// Append one byte / a NUL-terminated string (nothing for null arguments).
+void OutputPutChar(OutputBuffer* out, char c);
+void OutputPutString(OutputBuffer* out, const char* s);
+// Cuts a run of trailing newlines to one (all newlines: empties the text).
+void OutputTidyNewlines(OutputBuffer* out);
+// Appends the opening marker "#line 1 "resolved"@"written" ".
+void OutputOpeningMarker(OutputBuffer* out, const char* resolved, const char* written);
+// Appends the closing marker "#line N "name" ".
+void OutputClosingMarker(OutputBuffer* out, long line, const char* name);
+// Writes the text to `outputName` with CR LF line ends; error 524 when the
+// file cannot be created.
+void OutputWrite(OutputBuffer* out);
+// Frees the record and its CodeBuf; null is ignored.
+void OutputDelete(OutputBuffer* out);
+// Frees the record and hands its CodeBuf to the caller.
+struct CodeBuf* OutputRelease(OutputBuffer* out);
+
+// Makes `out` the current output for the scope and deletes it at the end
+// unless released; the previous current output comes back.
+struct OutputGuard {
+  OutputBuffer* out;
+  OutputBuffer* previous;
+  explicit OutputGuard(OutputBuffer* o) : out(o), previous(CurrentOutput) { CurrentOutput = o; }
+  ~OutputGuard() { CurrentOutput = previous; OutputDelete(out); }
+  OutputGuard(const OutputGuard&) = delete;
+  OutputGuard& operator=(const OutputGuard&) = delete;
+  struct CodeBuf* release();
+};

@@ -1,0 +1,71 @@
+// Source readers: a source text loaded whole into memory and read a
+// character at a time; the library-wide position (CurrentFileName,
+// CurrentLine, IncludeDepth), PendingBlanks, and the include operation.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "vrk_limits.h"
+
+struct SourceFile {
+  char* buffer = nullptr;       // owned text, NUL-terminated; null until loaded
+  char* position = nullptr;     // next character to read
+  char* end = nullptr;          // the terminating NUL; reading stops here
+  std::uint32_t loadedSize = 0; // size the buffer was loaded for
+  std::uint32_t fileSize = 0;   // file size as measured; 0 for a line text
+  std::FILE* stream = nullptr;  // open only while loading
+  char* name = nullptr;         // owned copy of the file name; null for a text
+  std::int32_t line = 1;        // current line number
+  std::uint16_t flags = 0;      // kSourceClosed | kSourceLoaded
+};
+inline constexpr std::uint16_t kSourceClosed = 1;
+inline constexpr std::uint16_t kSourceLoaded = 2;
+
+// Library-wide position, used by diagnostics and line markers.
+extern char CurrentFileName[kFileNameCapacity];
+extern std::int32_t CurrentLine;
+extern int IncludeDepth;
+// Blanks and tabs collected at the start of the current line.
+extern char PendingBlanks[kPendingBlanksCapacity];
+
+// Copies `name` into CurrentFileName, cut to 255 characters.
+void SetCurrentFileName(const char* name);
+
+// A record for file `name`, not yet opened; sets the progress display up.
+SourceFile* SourceCreateForFile(const char* name);
+// A loaded record over a copy of `text` (followed by two NULs), first line
+// `line`, no name.
+SourceFile* SourceCreateForText(const char* text, int line);
+// Loads the file: 1 when its text is in memory (CR LF read as LF, trailing
+// newlines, NULs and Ctrl-Z dropped, one newline appended; an empty file
+// reads as five blanks and a newline), 0 when it cannot be opened or read.
+int SourceLoad(SourceFile* source);
+// Frees the text, the name and the record; null is ignored.
+void SourceFree(SourceFile* source);
+
+// The next character (0..255), or -1 at the end. A newline counts the line.
+int SourceNextChar(SourceFile* source);
+// Steps back one character (not before the start); uncounts a newline.
+void SourcePushBack(SourceFile* source);
+// The character at the read position without consuming it, -1 at the end.
+int SourcePeek(const SourceFile* source);
+// Copies one line (at most size - 1 characters, newline consumed and not
+// copied) into `dest`; 0 when nothing is left or an argument is unusable.
+int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
+// Skips blanks, tabs and block comments; mode 3 stops at a blank. With
+// `collect`, skipped blanks go to PendingBlanks. 0 at the end of the text.
+int SourceSkipBlanks(SourceFile* source, int mode, int collect);
+
+// Includes file `name` as written: searches the working directory, then the
+// include directories; writes the line markers and runs the driver over it.
+// 1 when processed, 0 after reporting 507, 508 or 512.
+int SourceInclude(const char* name, const char* includingName, int includingLine);
+
+// Owns a SourceFile until the scope ends, so that a stop frees it.
+struct SourceGuard {
+  SourceFile* source;
+  explicit SourceGuard(SourceFile* s) : source(s) {}
+  ~SourceGuard() { SourceFree(source); }
+  SourceGuard(const SourceGuard&) = delete;
+  SourceGuard& operator=(const SourceGuard&) = delete;
+  SourceFile* release() { SourceFile* s = source; source = nullptr; return s; }
+};

@@ -1,0 +1,56 @@
+// Identifier tables: definitions kept in definition order, with a search
+// tree on the first word leading to the newest definition of a key. Keys are
+// compared with the matcher's token comparisons.
+#pragma once
+#include <cstdint>
+
+struct PatternNode;
+struct Rule;
+
+struct SymbolEntry {
+  PatternNode* key;     // first node of the definition's source pattern
+  Rule* data;           // owned
+  std::int32_t active;  // 1 when made, 0 after #undef
+  SymbolEntry* newer;
+  SymbolEntry* older;
+};
+
+// An index node: key, newest entry for the key, and the node numbers to
+// continue with on a positive and on a negative comparison (0: none).
+struct SymbolIndexNode {
+  PatternNode* key;
+  SymbolEntry* value;
+  std::uint32_t positive;
+  std::uint32_t negative;
+};
+
+struct SymbolIndex {
+  SymbolIndexNode* nodes;
+  std::uint32_t root;
+  std::uint32_t nextFree;
+  std::uint32_t lastUsable;
+  std::uint32_t capacity;
+};
+
+struct SymbolTable {
+  SymbolEntry* oldest;
+  SymbolEntry* newest;
+  SymbolIndex* index;
+};
+
+SymbolTable* SymbolTableCreate();
+// Destroys every entry with its rule, the index and the table; sets *table
+// to null. Null is ignored.
+void SymbolTableDestroy(SymbolTable** table);
+// Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
+int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
+// The newest definition whose key equals the word at `keyText`: sets
+// `entry` (null when none) and returns its rule when active, else null.
+Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
+// The next older definition (from `entry`, or the newest when null) whose
+// key matches `keyText`, active or not; sets `entry`, null when none.
+Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
+// The active flag of the entry the index finds for `keyText`, or 0.
+int SymbolTableIsDefined(SymbolTable* table, const char* keyText);
+// Switches off the entry the index finds; 1 when there was one.
+int SymbolTableUndefine(SymbolTable* table, const char* keyText);

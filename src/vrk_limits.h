@@ -1,0 +1,53 @@
+// Every capacity of the preprocessor, each with its reason. A capacity that
+// holds text counts its terminating NUL, so a buffer of kFooCapacity bytes
+// holds at most kFooCapacity - 1 characters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- texts and tokens
+inline constexpr std::size_t kStatementCapacity = 20480;  // statement lines, captured texts, built results
+inline constexpr std::size_t kTokenCapacity = 4096;       // NextToken in the line processor
+inline constexpr std::size_t kLineTokenCapacity = 1024;   // ReadToken for the driver, directive words, "=>"
+inline constexpr std::size_t kStatementTokenCapacity = 1024;  // NextToken inside ReadStatement
+inline constexpr std::size_t kCompilerTokenCapacity = 512;    // ReadToken inside the rule compilers and ReadIdentifier
+inline constexpr std::size_t kFileNameCapacity = 256;     // CurrentFileName, output names: 255 characters and NUL
+inline constexpr std::size_t kDirectiveNameCapacity = 512;  // #include / #procreq file names: 511 characters
+inline constexpr std::size_t kErrorMessageCapacity = 2048;  // #error message: 2047 characters
+inline constexpr std::size_t kConditionalNameCapacity = 128;  // #ifdef / #ifndef identifier
+inline constexpr std::size_t kMarkerNameLength = 16;      // marker names are cut to 16 characters
+inline constexpr std::size_t kMarkerNameCapacity = kMarkerNameLength + 1;
+inline constexpr std::size_t kProgressTextLength = 255;   // progress display text is cut to 255
+inline constexpr std::size_t kPathCapacity = 1024;        // directory + separator + name tried by the include search
+
+// ---- PendingBlanks: 512 bytes; a blank is collected only while the text is
+// shorter than 510 characters, so the buffer never fills.
+inline constexpr std::size_t kPendingBlanksCapacity = 512;
+inline constexpr std::size_t kPendingBlanksCollectLimit = 510;
+static_assert(kPendingBlanksCollectLimit < kPendingBlanksCapacity);
+
+// ---- the include machinery
+inline constexpr int kMaxIncludeDepth = 16;               // the 17th nested include is error 512
+inline constexpr std::size_t kMaxIncludeDirectories = 128;  // further DMM_addIncludePath calls are ignored
+
+// ---- the output
+inline constexpr std::size_t kLineMarkerCapacity = 2 * kPathCapacity + 64;  // two names and the marker text
+inline constexpr unsigned long kOutputInitialCapacity = 0x10000;  // initial CodeBuf capacity
+
+// ---- conditional stack: entry 0 plus 255 levels
+inline constexpr int kConditionalEntries = 256;
+
+// ---- statement processing
+inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
+inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
+
+// ---- identifier tables: the index array grows by 512 nodes, node 0 unused
+inline constexpr std::uint32_t kIndexGrowth = 512;
+
+// ---- expression recognizer
+inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
+inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
+inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+
+// ---- marker matching: a single captured token or word is at most 511 characters
+inline constexpr std::size_t kMatchTokenCapacity = 512;

@@ -1,0 +1,98 @@
+// Helpers shared by the tests.
+#include "test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include "vrkerr.h"
+
+namespace fs = std::filesystem;
+
+std::string TestTempDir(const std::string& name) {
+  fs::path dir = fs::path(VRKPP_TEST_TMP) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20) { char b[8]; std::snprintf(b, sizeof b, "\\x%02X", c); out += b; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+namespace {
+
+struct Report {
+  char severity;
+  int number;
+  std::string file;
+  int line;
+};
+std::vector<Report>* gReports = nullptr;
+DiagnosticCapture* gCapture = nullptr;
+
+void Sink(int severity, int number, const char* fileName, int line, const char* message) {
+  if (gReports == nullptr) return;
+  gReports->push_back({static_cast<char>(severity), number, fileName != nullptr ? fileName : "", line});
+  gCapture->messages.push_back(message != nullptr ? message : "");
+}
+
+std::vector<Report> gStore;
+
+}  // namespace
+
+DiagnosticCapture::DiagnosticCapture() {
+  gStore.clear();
+  gReports = &gStore;
+  gCapture = this;
+  Vk2SetReportSink(Sink);
+}
+
+DiagnosticCapture::~DiagnosticCapture() {
+  Vk2SetReportSink(nullptr);
+  gReports = nullptr;
+  gCapture = nullptr;
+}
+
+std::string DiagnosticCapture::Lines() const {
+  std::string out;
+  for (const Report& r : gStore) {
+    out += r.file.empty() ? std::string("vrkpp") : r.file;
+    if (r.line != 0) out += ":" + std::to_string(r.line);
+    out += r.severity == 'E' ? ": error PP" : ": warning PP";
+    out += std::to_string(r.number) + "\n";
+  }
+  return out;
+}
+
+std::vector<int> DiagnosticCapture::Numbers() const {
+  std::vector<int> out;
+  for (const Report& r : gStore) out.push_back(r.number);
+  return out;
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir) : previous(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() { fs::current_path(previous); }

@@ -1,0 +1,32 @@
+// Helpers shared by the tests: temporary files, captured diagnostics, and
+// the stand-alone and compiler set-ups.
+#pragma once
+#include <string>
+#include <vector>
+
+// A directory of its own under the test build tree, emptied on creation.
+std::string TestTempDir(const std::string& name);
+// Writes `bytes` to `path` exactly (no newline conversion).
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The bytes of `path`, or "" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Shows newlines and control characters so that a failed comparison reads well.
+std::string Visible(const std::string& text);
+
+// Collects every diagnostic reported through vrkerr while it lives, as
+// lines "FILE:LINE: error PP507" (without the message), and restores the
+// default reporting afterwards.
+struct DiagnosticCapture {
+  DiagnosticCapture();
+  ~DiagnosticCapture();
+  std::string Lines() const;   // all reports, one per line
+  std::vector<int> Numbers() const;
+  std::vector<std::string> messages;  // the formatted message of each report
+};
+
+// Runs `fn` with the working directory changed to `dir`.
+struct ScopedWorkingDirectory {
+  explicit ScopedWorkingDirectory(const std::string& dir);
+  ~ScopedWorkingDirectory();
+  std::string previous;
+};
