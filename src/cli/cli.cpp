@@ -159,7 +159,14 @@ void RegisterCompilerOptions(const CliOptions& o) {
   if (o.trace) OptionSet(42, 1);
 }
 
-void AddIncludeDirs(const CliOptions& o) {
+// The search for one source: its own directory, -I, "INCLUDE", then the
+// directories of the bundled standard header.
+void AddIncludeDirs(const CliOptions& o, const std::string& file) {
+  std::size_t slash = file.find_last_of("\\/");
+  if (slash != std::string::npos) {
+    std::string own = file.substr(0, slash == 0 ? 1 : slash);
+    DMM_addIncludePath(Text(own));
+  }
   for (const std::string& dir : o.includeDirs) DMM_addIncludePath(Text(dir));
   if (const char* env = std::getenv("INCLUDE")) {
     std::string all = env;
@@ -212,7 +219,7 @@ int RunCompiler(const CliOptions& o) {
   Vk2ResetCounts();
   int status = CliSuccess;
   for (const std::string& file : o.files) {
-    AddIncludeDirs(o);
+    AddIncludeDirs(o, file);
     struct CodeBuf* text = preprocess(Text(file), o.output.empty() ? 1 : 0);
     if (text == nullptr) {
       std::fprintf(stderr, "vrkpp: %s: processing stopped\n", file.c_str());

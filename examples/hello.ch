@@ -1,0 +1,2 @@
+// hello.ch: definitions shared by the example programs.
+#define MAX_ITEMS 10

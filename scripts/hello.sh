@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the preprocessor and runs it on the bundled example, showing the
+# ".ppo" it writes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF >/dev/null
+cmake --build build --target vrkpp_bin >/dev/null
+status=0
+./build/vrkpp -q examples/hello.prg || status=$?
+tr -d '\r' < examples/hello.ppo
+exit $status

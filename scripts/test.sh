@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs all tests. BUILD_DIR and CMAKE_EXTRA may be set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug ${CMAKE_EXTRA:-} >/dev/null
+cmake --build "$build"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
