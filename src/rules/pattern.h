@@ -98,6 +98,10 @@ struct Rule {
   PatternList* result;  // owned
 };
 
+// The kind word of a node: element kind in the high byte, rule kind in the low.
+inline constexpr std::uint16_t KindWord(std::uint16_t elementKind, std::uint16_t ruleKind) {
+  return static_cast<std::uint16_t>(elementKind | ruleKind);
+}
 inline std::uint16_t ElementKindOf(const PatternNode* node) { return node->kind & kElementKindMask; }
 inline std::uint16_t RuleKindOf(const PatternNode* node) { return node->kind & kRuleKindMask; }
 // The CaptureList held in a source node's slot.

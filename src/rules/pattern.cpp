@@ -1,0 +1,212 @@
+// The compiled form of rules and definitions: creating, linking, copying,
+// clearing and destroying pattern nodes, lists, marker records and rules.
+// Copies in stop lists share the marker record or clause of their original
+// and never free it, so every record is released once, by its owner.
+#include "rules/pattern.h"
+
+#include <cstring>
+
+#include "source/diagnostics.h"
+#include "source/source_file.h"
+#include "vrkerr.h"
+
+namespace {
+
+bool IsTextKind(std::uint16_t elementKind) {
+  return elementKind == PAT_STRING || elementKind == PAT_LIST || elementKind == PAT_TEXT ||
+         elementKind == PAT_PARAM;
+}
+
+char* CopyText(const char* text) {
+  if (text == nullptr) text = "";
+  std::size_t length = std::strlen(text);
+  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+int FoldAscii(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+// The first five characters of `text` are "COLOU", case ignored.
+bool BeginsWithColou(const char* text) {
+  static const char kColou[] = "colou";
+  for (int i = 0; i < 5; ++i) {
+    if (FoldAscii(static_cast<unsigned char>(text[i])) != kColou[i]) return false;
+  }
+  return true;
+}
+
+PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
+  PatternNode* node = static_cast<PatternNode*>(ndbgcalloc(1, sizeof(PatternNode)));
+  node->kind = KindWord(elementKind, ruleKind);
+  node->ownsValue = true;
+  return node;
+}
+
+void ListLink(PatternList* list, PatternNode* node) {
+  node->prev = list->last;
+  node->next = nullptr;
+  if (list->last != nullptr) {
+    list->last->next = node;
+  } else {
+    list->first = node;
+  }
+  list->last = node;
+}
+
+}  // namespace
+
+std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
+  std::size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (length > INT16_MAX) length = INT16_MAX;
+  if (ruleKind == RuleTranslate || ruleKind == RuleCommand) {
+    if (length > 4) length = 4;
+    if (text != nullptr && BeginsWithColou(text)) length = 5;
+  }
+  return static_cast<std::int16_t>(length);
+}
+
+PatternList* PatternListCreate(std::uint16_t kind) {
+  PatternList* list = static_cast<PatternList*>(ndbgcalloc(1, sizeof(PatternList)));
+  list->kind = kind;
+  return list;
+}
+
+PatternNode* PatternNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, PatternValue value) {
+  PatternNode* node = NodeAllocate(elementKind, ruleKind);
+  if (IsTextKind(elementKind)) {
+    node->value.text = CopyText(value.text);
+    node->minLength = MinimumLength(node->value.text, ruleKind);
+  } else {
+    node->value = value;
+  }
+  return node;
+}
+
+PatternNode* PatternNodeCreateText(std::uint16_t elementKind, std::uint16_t ruleKind, const char* text) {
+  PatternValue value;
+  value.text = const_cast<char*>(text);  // copied, never written
+  return PatternNodeCreate(elementKind, ruleKind, value);
+}
+
+PatternNode* PatternNodeCreateCode(std::uint16_t ruleKind, std::uintptr_t code) {
+  PatternValue value;
+  value.code = code;
+  return PatternNodeCreate(PAT_CHAR, ruleKind, value);
+}
+
+int PatternListAppend(PatternList* list, std::uint16_t elementKind, PatternValue value) {
+  if (list == nullptr) return 0;
+  ListLink(list, PatternNodeCreate(elementKind, list->kind, value));
+  return 1;
+}
+
+int PatternListAppendText(PatternList* list, std::uint16_t elementKind, const char* text) {
+  PatternValue value;
+  value.text = const_cast<char*>(text);  // copied, never written
+  return PatternListAppend(list, elementKind, value);
+}
+
+int PatternListAppendCode(PatternList* list, std::uintptr_t code) {
+  PatternValue value;
+  value.code = code;
+  return PatternListAppend(list, PAT_CHAR, value);
+}
+
+int PatternListAppendCopy(PatternList* list, const PatternNode* node) {
+  if (list == nullptr || node == nullptr) return 0;
+  if (list->first != nullptr && list->last == nullptr) {
+    PpFatalError(ErrMarkerUnclosed, CurrentLine, nullptr);
+  }
+  std::uint16_t elementKind = ElementKindOf(node);
+  PatternNode* copy = PatternNodeCreate(elementKind, RuleKindOf(node), node->value);
+  if (elementKind == PAT_MARKER || elementKind == PAT_OPTION) copy->ownsValue = false;
+  ListLink(list, copy);
+  return 1;
+}
+
+void PatternListDropLast(PatternList* list) {
+  if (list == nullptr || list->last == nullptr) return;
+  PatternNode* node = list->last;
+  list->last = node->prev;
+  if (list->last != nullptr) {
+    list->last->next = nullptr;
+  } else {
+    list->first = nullptr;
+  }
+  PatternNodeDestroy(node);
+}
+
+void PatternListDestroy(PatternList* list) {
+  if (list == nullptr) return;
+  PatternNode* node = list->first;
+  while (node != nullptr) {
+    PatternNode* next = node->next;
+    PatternNodeDestroy(node);
+    node = next;
+  }
+  ndbgfree(list);
+}
+
+void PatternNodeDestroy(PatternNode* node) {
+  if (node == nullptr) return;
+  std::uint16_t elementKind = ElementKindOf(node);
+  if (IsTextKind(elementKind)) {
+    ndbgfree(node->value.text);
+  } else if (elementKind == PAT_MARKER && node->ownsValue) {
+    MarkerDestroy(node->value.marker);
+  } else if (elementKind == PAT_OPTION && node->ownsValue) {
+    PatternListDestroy(node->value.clause);
+  }
+  ndbgfree(node);
+}
+
+MarkerRecord* MarkerCreate(std::uint8_t type) {
+  MarkerRecord* record = static_cast<MarkerRecord*>(ndbgcalloc(1, sizeof(MarkerRecord)));
+  record->type = type;
+  return record;
+}
+
+void MarkerDestroy(MarkerRecord* record) {
+  if (record == nullptr || record->released != 0) return;
+  PatternListDestroy(record->words);
+  record->words = nullptr;
+  record->released = 1;
+  PatternListDestroy(record->stopList);
+  record->stopList = nullptr;
+  ndbgfree(record);
+}
+
+void MarkerMakeInert(MarkerRecord* record) {
+  if (record == nullptr) return;
+  PatternListDestroy(record->words);
+  record->words = nullptr;
+  record->type = MarkerInert;
+}
+
+void ClearCaptures(PatternList* list) {
+  if (list == nullptr) return;
+  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
+    std::uint16_t elementKind = ElementKindOf(node);
+    if (elementKind == PAT_PARAM || elementKind == PAT_MARKER) {
+      PatternListDestroy(CaptureListOf(node));
+      node->slot = nullptr;
+    } else if (elementKind == PAT_OPTION) {
+      ClearCaptures(node->value.clause);
+    }
+  }
+}
+
+Rule* RuleCreate(std::uint16_t kind) {
+  Rule* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
+  rule->kind = kind;
+  return rule;
+}
+
+void RuleDestroy(Rule* rule) {
+  if (rule == nullptr) return;
+  ClearCaptures(rule->source);
+  PatternListDestroy(rule->source);
+  PatternListDestroy(rule->result);
+  ndbgfree(rule);
+}

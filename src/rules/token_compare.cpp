@@ -1,0 +1,140 @@
+// Keyword and character comparisons of pattern elements against text.
+// Keywords compare by rule kind: in full or by abbreviation, with or without
+// case; characters always fold ASCII case; operator codes compare with
+// their spellings.
+#include "rules/token_compare.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "rules/pattern.h"
+#include "scan/text.h"
+
+namespace {
+
+int Fold(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+// Compares at most `n` characters, stopping after a NUL in both; the result
+// is the difference of the first unequal characters, folded when `fold`.
+int CompareCount(const char* a, const char* b, std::size_t n, bool fold) {
+  for (std::size_t i = 0; i < n; ++i) {
+    int ca = static_cast<unsigned char>(a[i]);
+    int cb = static_cast<unsigned char>(b[i]);
+    if (fold) {
+      ca = Fold(ca);
+      cb = Fold(cb);
+    }
+    if (ca != cb) return ca - cb;
+    if (ca == 0) return 0;
+  }
+  return 0;
+}
+
+// `text` begins with `spelling`, case ignored.
+bool BeginsWithFolded(const char* text, const char* spelling) {
+  return CompareCount(spelling, text, std::strlen(spelling), true) == 0;
+}
+
+bool IsKeywordKind(std::uint16_t elementKind) {
+  return elementKind == PAT_STRING || elementKind == PAT_LIST || elementKind == PAT_TEXT;
+}
+
+std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
+
+std::size_t MinimumOf(const PatternNode* element) {
+  return element->minLength > 0 ? static_cast<std::size_t>(element->minLength) : 0;
+}
+
+// The three-way comparison of a keyword with the token at `text`, by rule
+// kind. `acceptable` is false when the kind has no comparison, or when an
+// abbreviating kind meets a token shorter than the minimum or longer than
+// the keyword.
+int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable) {
+  const char* word = element->value.text;
+  std::size_t length = static_cast<std::size_t>(TokenLength(text));
+  std::size_t minimum = MinimumOf(element);
+  acceptable = true;
+  switch (RuleKindOf(element)) {
+    case RuleXTranslate:
+    case RuleXCommand:
+      return CompareCount(word, text, Larger(length, minimum), true);
+    case RuleTranslate:
+    case RuleCommand:
+      acceptable = minimum <= length && length <= std::strlen(word);
+      return CompareCount(word, text, length, true);
+    case RuleDefine:
+      return CompareCount(word, text, Larger(length, minimum), false);
+    default:
+      acceptable = false;
+      return -1;
+  }
+}
+
+bool CharacterMatches(std::uintptr_t code, const char* text) {
+  switch (code) {
+    case OpAssign:
+      return text[0] == ':' && text[1] == '=';
+    case OpTrue:
+      return BeginsWithFolded(text, ".t.") || BeginsWithFolded(text, ".y.");
+    case OpFalse:
+      return BeginsWithFolded(text, ".f.") || BeginsWithFolded(text, ".n.");
+    case OpAnd:
+    case OpOr:
+    case OpNot:
+      return BeginsWithFolded(text, OperatorSpelling(code));
+    default:
+      return Fold(static_cast<int>(code & 0xFF)) == Fold(static_cast<unsigned char>(text[0]));
+  }
+}
+
+int CharacterCompare(std::uintptr_t code, const char* text) {
+  switch (code) {
+    case OpAssign:
+      return CompareCount(":=", text, 2, false);
+    case OpTrue:
+      return BeginsWithFolded(text, ".t.") ? 0 : CompareCount(".y.", text, 3, true);
+    case OpFalse:
+      return BeginsWithFolded(text, ".f.") ? 0 : CompareCount(".n.", text, 3, true);
+    case OpAnd:
+    case OpOr:
+    case OpNot: {
+      const char* spelling = OperatorSpelling(code);
+      return CompareCount(spelling, text, std::strlen(spelling), true);
+    }
+    default:
+      return Fold(static_cast<int>(code & 0xFF)) - Fold(static_cast<unsigned char>(text[0]));
+  }
+}
+
+}  // namespace
+
+const char* OperatorSpelling(std::uintptr_t code) {
+  switch (code) {
+    case OpAssign: return ":=";
+    case OpTrue: return ".t.";
+    case OpFalse: return ".f.";
+    case OpAnd: return ".and.";
+    case OpOr: return ".or.";
+    case OpNot: return ".not.";
+    default: return nullptr;
+  }
+}
+
+bool TokenMatches(const PatternNode* element, const char* text) {
+  if (element == nullptr || text == nullptr) return false;
+  std::uint16_t elementKind = ElementKindOf(element);
+  if (elementKind == PAT_CHAR) return CharacterMatches(element->value.code, text);
+  if (!IsKeywordKind(elementKind) || element->value.text == nullptr) return false;
+  bool acceptable = false;
+  int order = KeywordOrder(element, text, acceptable);
+  return acceptable && order == 0;
+}
+
+int TokenCompare(const PatternNode* element, const char* text) {
+  if (element == nullptr || text == nullptr) return -1;
+  std::uint16_t elementKind = ElementKindOf(element);
+  if (elementKind == PAT_CHAR) return CharacterCompare(element->value.code, text);
+  if (!IsKeywordKind(elementKind) || element->value.text == nullptr) return -1;
+  bool acceptable = false;
+  return KeywordOrder(element, text, acceptable);
+}

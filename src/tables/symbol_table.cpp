@@ -1,0 +1,168 @@
+// Identifier tables: every definition in definition order, newest last, and
+// a search tree over the first words kept in one array of numbered nodes
+// (node 0 is "no node") that grows 512 nodes at a time and is never
+// rebalanced.
+#include "tables/symbol_table.h"
+
+#include <cstring>
+
+#include "rules/pattern.h"
+#include "rules/token_compare.h"
+#include "vrkerr.h"
+
+namespace {
+
+SymbolIndex* IndexCreate() {
+  SymbolIndex* index = static_cast<SymbolIndex*>(ndbgcalloc(1, sizeof(SymbolIndex)));
+  index->nodes = static_cast<SymbolIndexNode*>(ndbgcalloc(kIndexGrowth, sizeof(SymbolIndexNode)));
+  index->capacity = kIndexGrowth;
+  index->lastUsable = kIndexGrowth - 1;
+  index->nextFree = 1;
+  return index;
+}
+
+// Hands out the next free node number, growing the array when it is used up.
+std::uint32_t IndexTakeNode(SymbolIndex* index) {
+  if (index->nextFree > index->lastUsable) {
+    std::uint32_t capacity = index->capacity + kIndexGrowth;
+    index->nodes = static_cast<SymbolIndexNode*>(
+        ndbgrealloc(index->nodes, static_cast<unsigned>(capacity * sizeof(SymbolIndexNode))));
+    std::memset(index->nodes + index->capacity, 0, kIndexGrowth * sizeof(SymbolIndexNode));
+    index->capacity = capacity;
+    index->lastUsable = capacity - 1;
+  }
+  return index->nextFree++;
+}
+
+// The node number whose key compares equal to `text`, or 0.
+std::uint32_t IndexSearch(const SymbolIndex* index, const char* text) {
+  std::uint32_t number = index->root;
+  while (number != 0) {
+    const SymbolIndexNode& node = index->nodes[number];
+    int order = TokenCompare(node.key, text);
+    if (order == 0) return number;
+    number = order > 0 ? node.positive : node.negative;
+  }
+  return 0;
+}
+
+void IndexInsert(SymbolIndex* index, PatternNode* key, const char* text, SymbolEntry* entry) {
+  std::uint32_t parent = 0;
+  bool positive = false;
+  for (std::uint32_t number = index->root; number != 0;) {
+    SymbolIndexNode& node = index->nodes[number];
+    int order = TokenCompare(node.key, text);
+    if (order == 0) {
+      node.value = entry;
+      return;
+    }
+    parent = number;
+    positive = order > 0;
+    number = positive ? node.positive : node.negative;
+  }
+  std::uint32_t number = IndexTakeNode(index);  // may move the array
+  index->nodes[number].key = key;
+  index->nodes[number].value = entry;
+  if (parent == 0) {
+    index->root = number;
+  } else if (positive) {
+    index->nodes[parent].positive = number;
+  } else {
+    index->nodes[parent].negative = number;
+  }
+}
+
+// The text a key node stands for: an operator's spelling, a single
+// character, or the node's word. `single` holds a one-character text.
+const char* KeyText(const PatternNode* key, char (&single)[2]) {
+  if (ElementKindOf(key) == PAT_CHAR) {
+    const char* spelling = OperatorSpelling(key->value.code);
+    if (spelling != nullptr) return spelling;
+    single[0] = static_cast<char>(key->value.code & 0xFF);
+    single[1] = '\0';
+    return single;
+  }
+  if (ElementKindOf(key) == PAT_MARKER || ElementKindOf(key) == PAT_OPTION) return "";
+  return key->value.text != nullptr ? key->value.text : "";
+}
+
+SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
+  std::uint32_t number = IndexSearch(table->index, keyText);
+  return number != 0 ? table->index->nodes[number].value : nullptr;
+}
+
+}  // namespace
+
+SymbolTable* SymbolTableCreate() {
+  SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
+  table->index = IndexCreate();
+  return table;
+}
+
+void SymbolTableDestroy(SymbolTable** table) {
+  if (table == nullptr || *table == nullptr) return;
+  SymbolEntry* entry = (*table)->oldest;
+  while (entry != nullptr) {
+    SymbolEntry* newer = entry->newer;
+    RuleDestroy(entry->data);
+    ndbgfree(entry);
+    entry = newer;
+  }
+  SymbolIndex* index = (*table)->index;
+  if (index != nullptr) {
+    ndbgfree(index->nodes);
+    ndbgfree(index);
+  }
+  ndbgfree(*table);
+  *table = nullptr;
+}
+
+int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
+  if (table == nullptr || keyNode == nullptr) return 0;
+  SymbolEntry* entry = static_cast<SymbolEntry*>(ndbgcalloc(1, sizeof(SymbolEntry)));
+  entry->key = keyNode;
+  entry->data = data;
+  entry->active = 1;
+  entry->older = table->newest;
+  if (table->newest != nullptr) {
+    table->newest->newer = entry;
+  } else {
+    table->oldest = entry;
+  }
+  table->newest = entry;
+  char single[2];
+  IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
+  return 1;
+}
+
+Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
+  entry = nullptr;
+  if (table == nullptr || keyText == nullptr) return nullptr;
+  entry = FindEntry(table, keyText);
+  return entry != nullptr && entry->active != 0 ? entry->data : nullptr;
+}
+
+Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
+  if (table == nullptr || keyText == nullptr) {
+    entry = nullptr;
+    return nullptr;
+  }
+  SymbolEntry* candidate = entry != nullptr ? entry->older : table->newest;
+  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->older;
+  entry = candidate;
+  return candidate != nullptr ? candidate->data : nullptr;
+}
+
+int SymbolTableIsDefined(SymbolTable* table, const char* keyText) {
+  if (table == nullptr || keyText == nullptr) return 0;
+  SymbolEntry* entry = FindEntry(table, keyText);
+  return entry != nullptr ? entry->active : 0;
+}
+
+int SymbolTableUndefine(SymbolTable* table, const char* keyText) {
+  if (table == nullptr || keyText == nullptr) return 0;
+  SymbolEntry* entry = FindEntry(table, keyText);
+  if (entry == nullptr) return 0;
+  entry->active = 0;
+  return 1;
+}

@@ -1,0 +1,298 @@
+// The identifier tables: newest-first lookup through the index, the walk to
+// older definitions, #undef, growth of the index array, operator keys, and
+// keys compared by the comparison of their rule kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/pattern.h"
+#include "rules/token_compare.h"
+#include "tables/symbol_table.h"
+
+namespace {
+
+// A rule whose source pattern is the single word `word`.
+Rule* WordRule(std::uint16_t kind, const char* word) {
+  Rule* rule = RuleCreate(kind);
+  rule->source = PatternListCreate(kind);
+  rule->result = PatternListCreate(kind);
+  PatternListAppendText(rule->source, PAT_STRING, word);
+  return rule;
+}
+
+Rule* CharacterRule(std::uint16_t kind, std::uintptr_t code) {
+  Rule* rule = RuleCreate(kind);
+  rule->source = PatternListCreate(kind);
+  PatternListAppendCode(rule->source, code);
+  return rule;
+}
+
+class SymbolTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { table_ = SymbolTableCreate(); }
+  void TearDown() override { SymbolTableDestroy(&table_); }
+
+  Rule* Define(Rule* rule) {
+    EXPECT_EQ(SymbolTableInsert(table_, rule->source->first, rule), 1);
+    return rule;
+  }
+  Rule* Find(const char* text) {
+    SymbolEntry* entry = nullptr;
+    return SymbolTableFind(table_, text, entry);
+  }
+
+  SymbolTable* table_ = nullptr;
+};
+
+TEST_F(SymbolTableTest, CreatedEmptyWithFiveHundredTwelveNodes) {
+  ASSERT_NE(table_->index, nullptr);
+  EXPECT_EQ(table_->oldest, nullptr);
+  EXPECT_EQ(table_->newest, nullptr);
+  EXPECT_EQ(table_->index->capacity, 512u);
+  EXPECT_EQ(table_->index->lastUsable, 511u);
+  EXPECT_EQ(table_->index->nextFree, 1u);
+  EXPECT_EQ(table_->index->root, 0u);
+  EXPECT_EQ(Find("ANY"), nullptr);
+}
+
+TEST_F(SymbolTableTest, TwoDefinitionsUnderOneWordAreFoundNewestFirst) {
+  Rule* older = Define(WordRule(RuleCommand, "CLS"));
+  Define(WordRule(RuleCommand, "OTHER"));
+  Rule* newer = Define(WordRule(RuleCommand, "CLS"));
+  SymbolEntry* entry = nullptr;
+  EXPECT_EQ(SymbolTableFind(table_, "CLS", entry), newer);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->data, newer);
+  EXPECT_EQ(SymbolTableNext(table_, "cls", entry), older);
+  EXPECT_EQ(entry->data, older);
+  EXPECT_EQ(SymbolTableNext(table_, "cls", entry), nullptr);
+  EXPECT_EQ(entry, nullptr);
+  // From a null entry the walk starts at the newest.
+  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), newer);
+  // Two keys equal to each other share one index node.
+  EXPECT_EQ(table_->index->nextFree, 3u);
+}
+
+TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {
+  Rule* a = Define(WordRule(RuleDefine, "A1"));
+  Rule* b = Define(WordRule(RuleDefine, "B1"));
+  EXPECT_EQ(table_->oldest->data, a);
+  EXPECT_EQ(table_->newest->data, b);
+  EXPECT_EQ(table_->oldest->newer, table_->newest);
+  EXPECT_EQ(table_->newest->older, table_->oldest);
+  EXPECT_EQ(table_->oldest->older, nullptr);
+  EXPECT_EQ(table_->newest->newer, nullptr);
+  EXPECT_EQ(table_->oldest->active, 1);
+}
+
+TEST_F(SymbolTableTest, UndefineSwitchesOffTheNewestOnly) {
+  Rule* older = Define(WordRule(RuleDefine, "DEBUG"));
+  Rule* newer = Define(WordRule(RuleDefine, "DEBUG"));
+  EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 1);
+  EXPECT_EQ(SymbolTableUndefine(table_, "DEBUG"), 1);
+  EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 0);
+  SymbolEntry* entry = nullptr;
+  EXPECT_EQ(SymbolTableFind(table_, "DEBUG", entry), nullptr);
+  ASSERT_NE(entry, nullptr);  // still reported
+  EXPECT_EQ(entry->data, newer);
+  EXPECT_EQ(entry->active, 0);
+  // The walk hands out inactive and active definitions alike.
+  entry = nullptr;
+  EXPECT_EQ(SymbolTableNext(table_, "DEBUG", entry), newer);
+  EXPECT_EQ(SymbolTableNext(table_, "DEBUG", entry), older);
+  EXPECT_EQ(entry->active, 1);
+  // A later definition makes the name defined again.
+  Rule* again = Define(WordRule(RuleDefine, "DEBUG"));
+  EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 1);
+  EXPECT_EQ(Find("DEBUG"), again);
+}
+
+TEST_F(SymbolTableTest, UndefineOfAnUnknownNameReportsZero) {
+  Define(WordRule(RuleDefine, "KNOWN"));
+  EXPECT_EQ(SymbolTableUndefine(table_, "NEVERSEEN"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(table_, "NEVERSEEN"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(table_, "KNOWN"), 1);
+}
+
+TEST_F(SymbolTableTest, NullArgumentsGiveNullOrZero) {
+  SymbolEntry* entry = table_->newest;
+  EXPECT_EQ(SymbolTableFind(nullptr, "X", entry), nullptr);
+  EXPECT_EQ(SymbolTableFind(table_, nullptr, entry), nullptr);
+  EXPECT_EQ(SymbolTableNext(nullptr, "X", entry), nullptr);
+  EXPECT_EQ(SymbolTableIsDefined(nullptr, "X"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(table_, nullptr), 0);
+  EXPECT_EQ(SymbolTableUndefine(nullptr, "X"), 0);
+  EXPECT_EQ(SymbolTableUndefine(table_, nullptr), 0);
+  Rule* rule = WordRule(RuleDefine, "X");
+  EXPECT_EQ(SymbolTableInsert(nullptr, rule->source->first, rule), 0);
+  EXPECT_EQ(SymbolTableInsert(table_, nullptr, rule), 0);
+  RuleDestroy(rule);
+  SymbolTableDestroy(nullptr);
+  SymbolTable* none = nullptr;
+  SymbolTableDestroy(&none);
+}
+
+// Node numbers are handed out from 1; a positive comparison (key after the
+// text) continues with the third field, a negative one with the fourth.
+TEST_F(SymbolTableTest, TreeFollowsTheOrderOfInsertion) {
+  Define(WordRule(RuleDefine, "M"));
+  Define(WordRule(RuleDefine, "A"));
+  Define(WordRule(RuleDefine, "Z"));
+  Define(WordRule(RuleDefine, "B"));
+  const SymbolIndex* index = table_->index;
+  EXPECT_EQ(index->root, 1u);
+  EXPECT_EQ(index->nodes[1].positive, 2u);  // "M" orders after "A"
+  EXPECT_EQ(index->nodes[1].negative, 3u);  // "M" orders before "Z"
+  EXPECT_EQ(index->nodes[2].negative, 4u);  // "A" orders before "B"
+  EXPECT_EQ(index->nodes[0].key, nullptr);
+  EXPECT_EQ(index->nodes[0].value, nullptr);
+  for (const char* key : {"M", "A", "Z", "B"}) EXPECT_NE(Find(key), nullptr) << key;
+  EXPECT_EQ(Find("C"), nullptr);
+}
+
+TEST_F(SymbolTableTest, FiveHundredTwelfthDistinctKeyGrowsTheIndex) {
+  std::vector<std::string> keys;
+  std::vector<Rule*> rules;
+  for (int i = 0; i < 512; ++i) keys.push_back("K" + std::to_string(i * 7919 % 100003));
+  for (int i = 0; i < 511; ++i) rules.push_back(Define(WordRule(RuleDefine, keys[i].c_str())));
+  EXPECT_EQ(table_->index->capacity, 512u);
+  EXPECT_EQ(table_->index->nextFree, 512u);
+  rules.push_back(Define(WordRule(RuleDefine, keys[511].c_str())));
+  EXPECT_EQ(table_->index->capacity, 1024u);
+  EXPECT_EQ(table_->index->lastUsable, 1023u);
+  EXPECT_EQ(table_->index->nextFree, 513u);
+  EXPECT_EQ(table_->index->nodes[1023].key, nullptr);  // new nodes zero-filled
+  EXPECT_EQ(table_->index->nodes[1023].positive, 0u);
+  for (int i = 0; i < 512; ++i) EXPECT_EQ(Find(keys[i].c_str()), rules[i]) << keys[i];
+}
+
+struct OperatorCase {
+  std::uintptr_t code;
+  const char* text;
+};
+
+TEST_F(SymbolTableTest, OperatorAndCharacterKeysAreFoundByTheirSpelling) {
+  const OperatorCase cases[] = {{OpAssign, ":="}, {OpTrue, ".T."},  {OpFalse, ".f."}, {OpAnd, ".and."},
+                                {OpOr, ".OR."},   {OpNot, ".not."}, {'?', "?"},       {'@', "@ 1,2"}};
+  std::vector<Rule*> rules;
+  for (const OperatorCase& c : cases) rules.push_back(Define(CharacterRule(RuleTranslate, c.code)));
+  for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(Find(cases[i].text), rules[i]) << cases[i].text;
+  EXPECT_EQ(Find("="), nullptr);
+  EXPECT_EQ(Find(":"), nullptr);
+}
+
+struct KindCase {
+  std::uint16_t kind;
+  const char* key;
+  const char* text;
+  bool found;    // by the index
+  bool matches;  // by the walk
+};
+
+class SymbolTableKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(SymbolTableKindTest, KeysCompareByTheirRuleKind) {
+  const KindCase& c = GetParam();
+  SymbolTable* table = SymbolTableCreate();
+  Rule* rule = WordRule(c.kind, c.key);
+  SymbolTableInsert(table, rule->source->first, rule);
+  SymbolEntry* entry = nullptr;
+  EXPECT_EQ(SymbolTableFind(table, c.text, entry) == rule, c.found) << c.key << " / " << c.text;
+  entry = nullptr;
+  EXPECT_EQ(SymbolTableNext(table, c.text, entry) == rule, c.matches) << c.key << " / " << c.text;
+  SymbolTableDestroy(&table);
+  EXPECT_EQ(table, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SymbolTableKindTest,
+    ::testing::Values(KindCase{RuleDefine, "Foo", "Foo", true, true}, KindCase{RuleDefine, "Foo", "FOO", false, false},
+                      KindCase{RuleDefine, "Foo", "Foo(1)", true, true},
+                      KindCase{RuleCommand, "DISPLAY", "disp", true, true},
+                      KindCase{RuleCommand, "DISPLAY", "Display all", true, true},
+                      KindCase{RuleCommand, "DISPLAY", "DISPLAYX", false, false},
+                      // the index compares only the text's length; the walk needs four
+                      KindCase{RuleCommand, "DISPLAY", "dis", true, false},
+                      KindCase{RuleTranslate, "COLOUR", "colo", true, false},
+                      KindCase{RuleTranslate, "COLOUR", "colou", true, true},
+                      KindCase{RuleXCommand, "DISPLAY", "display", true, true},
+                      KindCase{RuleXCommand, "DISPLAY", "disp", false, false},
+                      KindCase{RuleXTranslate, "DISPLAY", "DISPLAYS", false, false}));
+
+// ---- the comparisons the tables and the matcher share
+
+struct CompareCase {
+  std::uint16_t element;
+  std::uint16_t kind;
+  const char* word;      // keyword text, or null for a character element
+  std::uintptr_t code;   // character or operator code
+  const char* text;
+  bool matches;
+  int order;             // sign of TokenCompare
+};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+class TokenComparisonTest : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(TokenComparisonTest, MatchesAndOrdersByKindAndRule) {
+  const CompareCase& c = GetParam();
+  PatternNode* node = c.word != nullptr ? PatternNodeCreateText(c.element, c.kind, c.word)
+                                        : PatternNodeCreateCode(c.kind, c.code);
+  EXPECT_EQ(TokenMatches(node, c.text), c.matches) << (c.word ? c.word : "code") << " / " << c.text;
+  EXPECT_EQ(Sign(TokenCompare(node, c.text)), c.order) << (c.word ? c.word : "code") << " / " << c.text;
+  PatternNodeDestroy(node);
+}
+
+constexpr std::uint16_t S = PAT_STRING;
+constexpr std::uint16_t C = PAT_CHAR;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokenComparisonTest,
+    ::testing::Values(
+        // a #command keyword may be abbreviated down to four characters
+        CompareCase{S, RuleCommand, "DELETE", 0, "dele", true, 0}, CompareCase{S, RuleCommand, "DELETE", 0, "DELET x", true, 0},
+        CompareCase{S, RuleCommand, "DELETE", 0, "delete", true, 0}, CompareCase{S, RuleCommand, "DELETE", 0, "DEL", false, 0},
+        CompareCase{S, RuleCommand, "DELETE", 0, "DELETES", false, -1},
+        CompareCase{S, RuleCommand, "DELETE", 0, "ZAP", false, -1}, CompareCase{S, RuleCommand, "DELETE", 0, "ALL", false, 1},
+        CompareCase{S, RuleCommand, "COLOUR", 0, "COLO", false, 0}, CompareCase{S, RuleCommand, "COLOUR", 0, "colou", true, 0},
+        CompareCase{S, RuleTranslate, "TO", 0, "to", true, 0},
+        // #xcommand and #xtranslate keywords in full, any case
+        CompareCase{S, RuleXCommand, "DELETE", 0, "delete", true, 0},
+        CompareCase{S, RuleXCommand, "DELETE", 0, "dele", false, 1},
+        CompareCase{S, RuleXTranslate, "DELETE", 0, "DELETES", false, -1},
+        // #define names with case
+        CompareCase{S, RuleDefine, "Foo", 0, "Foo", true, 0}, CompareCase{S, RuleDefine, "Foo", 0, "FOO", false, 1},
+        CompareCase{S, RuleDefine, "Foo", 0, "Food", false, -1},
+        CompareCase{PAT_LIST, RuleXCommand, "ab", 0, "AB", true, 0},
+        CompareCase{PAT_TEXT, RuleDefine, "ab", 0, "ab+1", true, 0},
+        // characters fold case for every rule kind; operators by spelling
+        CompareCase{C, RuleDefine, nullptr, 'a', "A", true, 0}, CompareCase{C, RuleCommand, nullptr, 'b', "c", false, -1},
+        CompareCase{C, RuleCommand, nullptr, 'b', "A", false, 1},
+        CompareCase{C, RuleCommand, nullptr, '.', ".and.", true, 0},  // no exception here
+        CompareCase{C, RuleCommand, nullptr, OpAssign, ":=", true, 0},
+        CompareCase{C, RuleCommand, nullptr, OpAssign, ":>", false, -1},
+        CompareCase{C, RuleCommand, nullptr, OpAssign, ":", false, 1},
+        CompareCase{C, RuleCommand, nullptr, OpTrue, ".t.", true, 0}, CompareCase{C, RuleCommand, nullptr, OpTrue, ".Y.", true, 0},
+        CompareCase{C, RuleCommand, nullptr, OpTrue, ".z.", false, -1},
+        CompareCase{C, RuleCommand, nullptr, OpTrue, ".f.", false, 1},
+        CompareCase{C, RuleCommand, nullptr, OpFalse, ".N.", true, 0}, CompareCase{C, RuleCommand, nullptr, OpFalse, ".F.", true, 0},
+        CompareCase{C, RuleCommand, nullptr, OpFalse, ".t.", false, -1},
+        CompareCase{C, RuleCommand, nullptr, OpAnd, ".AND.", true, 0}, CompareCase{C, RuleCommand, nullptr, OpOr, ".or.", true, 0},
+        CompareCase{C, RuleCommand, nullptr, OpNot, ".Not.", true, 0}, CompareCase{C, RuleCommand, nullptr, OpNot, ".and.", false, 1}));
+
+TEST(TokenComparison, OtherKindsNeitherMatchNorOrder) {
+  PatternNode* param = PatternNodeCreateText(PAT_PARAM, RuleDefine, "x");
+  EXPECT_FALSE(TokenMatches(param, "x"));
+  EXPECT_EQ(TokenCompare(param, "x"), -1);
+  PatternNodeDestroy(param);
+  PatternNode* word = PatternNodeCreateText(PAT_STRING, 3, "AB");  // rule kind 3 is never made
+  EXPECT_FALSE(TokenMatches(word, "AB"));
+  EXPECT_EQ(TokenCompare(word, "AB"), -1);
+  PatternNodeDestroy(word);
+  EXPECT_FALSE(TokenMatches(nullptr, "x"));
+  EXPECT_EQ(TokenCompare(nullptr, "x"), -1);
+}
+
+}  // namespace
