@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <gtest/gtest.h>
+#include "source/diagnostics.h"
+#include "vrkcfe.h"
 #include "vrkerr.h"
 
 namespace fs = std::filesystem;
@@ -96,3 +99,20 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir) : previou
 }
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() { fs::current_path(previous); }
+
+namespace {
+
+// The progress display is set up once per process: switch it off for every
+// test; the tests of the display itself reset it.
+class QuietEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    InitOptions();
+    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    ProgressSetUp();
+  }
+};
+
+const testing::Environment* const kQuiet = testing::AddGlobalTestEnvironment(new QuietEnvironment);
+
+}  // namespace

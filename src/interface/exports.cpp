@@ -115,6 +115,9 @@ void ReadStandardHeader(char* fileName) {
 }
 
 struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
+  // The name is current before the load, so that a report that the file
+  // cannot be read does not carry the previous file's name.
+  SetCurrentFileName(fileName);
   SourceGuard source(SourceCreateForFile(fileName));
   if (source.source == nullptr) {
     PpError(ErrNoRecord, 0, fileName);
@@ -124,7 +127,6 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
     PpError(ErrSourceUnreadable, 0, fileName);
     return nullptr;  // such a source holds no text to read
   }
-  SetCurrentFileName(fileName);
   char outputName[kFileNameCapacity];
   bool named = DeriveOutputName(fileName, outputName, sizeof outputName);
   OutputGuard output(OutputCreate(named ? outputName : ""));

@@ -1,0 +1,109 @@
+// The reporting functions under NOERROR and without it, and the progress
+// display that gives way to the first message.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include "source/diagnostics.h"
+#include "source/source_file.h"
+#include "test_support.h"
+#include "vrkcfe.h"
+#include "vrkerr.h"
+
+namespace {
+
+class Reporting : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitOptions();
+    OptionNew(31, const_cast<char*>("NOERROR"), 0, 0);
+    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    SetCurrentFileName("r.prg");
+  }
+};
+
+TEST_F(Reporting, ErrorsAndWarningsReachTheHost) {
+  DiagnosticCapture diagnostics;
+  PpWarning(WarnRedefined, 4, "X");
+  PpError(ErrUnknownDirective, 5, nullptr);
+  EXPECT_EQ(diagnostics.Lines(), "r.prg:4: warning PP110\nr.prg:5: error PP503\n");
+  EXPECT_EQ(diagnostics.messages[0], "'X' is already defined; the new definition hides the old one");
+}
+
+TEST_F(Reporting, FatalErrorsReportAndStop) {
+  DiagnosticCapture diagnostics;
+  testing::internal::CaptureStdout();
+  try {
+    PpFatalError(ErrBufferOverflow, 0, nullptr);
+    FAIL() << "no stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.value, 23);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\n");
+  EXPECT_EQ(diagnostics.Lines(), "r.prg: error PP523\n");
+}
+
+TEST_F(Reporting, NoErrorSilencesWarningsAndStopsOnErrors) {
+  OptionSet(31, 1);
+  OptionSet(12, 0);
+  DiagnosticCapture diagnostics;
+  PpWarning(WarnRedefined, 1, "X");
+  EXPECT_EQ(OptionIsSet(12), 0);  // a dropped warning changes nothing
+  for (int number : {501, 507, 522, 527}) {
+    try {
+      PpError(number, 1, nullptr);
+      ADD_FAILURE() << number << " did not stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.value, number - 500);
+    }
+  }
+  EXPECT_THROW(PpFatalError(ErrSourceUnreadable, 1, nullptr), FatalStop);
+  EXPECT_EQ(diagnostics.Lines(), "");
+}
+
+TEST_F(Reporting, HostWarningsAreNeverSilenced) {
+  OptionSet(31, 1);
+  DiagnosticCapture diagnostics;
+  PpHostWarning(WarnCommentUnclosed, "c.prg", 9);
+  EXPECT_EQ(diagnostics.Lines(), "c.prg:9: warning PP113\n");
+}
+
+TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
+  ProgressResetForTests();
+  OptionSet(12, 0);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "\n";
+  std::string path = TestTempDir("progress") + "/p.prg";
+  WriteFileBytes(path, text + "x\n");
+  SourceGuard source(SourceCreateForFile("p.prg"));  // sets the display up: on
+  SourceFree(source.release());
+  source.source = SourceCreateForText(text.c_str(), 1);
+  source.source->name = static_cast<char*>(ndbgmalloc(6));
+  std::memcpy(source.source->name, "p.prg", 6);
+
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 16; ++i) SourceNextChar(source.source);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  SourceNextChar(source.source);  // the 17th newline
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "File: p.prg Line:   18");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 17; ++i) SourceNextChar(source.source);  // same length: plain backspaces
+  std::string second = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(second, std::string(22, '\b') + "File: p.prg Line:   35");
+
+  DiagnosticCapture diagnostics;
+  testing::internal::CaptureStderr();
+  PpWarning(WarnRedefined, 1, "X");
+  std::string erased;
+  for (int i = 0; i < 22; ++i) erased += "\b \b";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), erased);
+  EXPECT_NE(OptionIsSet(12), 0);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 6; ++i) SourceNextChar(source.source);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // never shown again
+  ProgressResetForTests();
+  ProgressSetUp();
+}
+
+}  // namespace

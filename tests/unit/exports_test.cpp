@@ -1,0 +1,239 @@
+// The exports of both families: their lifecycle, result codes, the lock,
+// the include directories, output names and the stops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include "interface/library_state.h"
+#include "platform/platform.h"
+#include "source/source_file.h"
+#include "test_support.h"
+#include "vrkcfe.h"
+#include "vrkgen.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+char* C(const std::string& s) { return const_cast<char*>(s.c_str()); }
+
+class StandAlone : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("INCLUDE");
+    dir = TestTempDir(std::string("sa_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    cwd = std::make_unique<ScopedWorkingDirectory>(dir);
+  }
+  void TearDown() override {
+    PreProcessorUninstall();
+    cwd.reset();
+  }
+  std::string Line(const char* text, unsigned size = 4096) {
+    std::string out(size + 1, '#');
+    last = PreProcessLine(const_cast<char*>(text), out.data(), size);
+    return out.c_str();
+  }
+  std::string dir;
+  std::unique_ptr<ScopedWorkingDirectory> cwd;
+  int last = -1;
+};
+
+TEST(Version, IsTheVersionWord) { EXPECT_EQ(vk2PPVersion(), 0x015A014Bu); }
+
+TEST_F(StandAlone, NotInstalledCallsFail) {
+  char out[8];
+  EXPECT_EQ(PreProcessFile(C("x.prg"), nullptr), VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(PreProcessLine(C("x"), out, 4), VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(PreProcessorUninstall(), 0);  // changes nothing
+}
+
+TEST_F(StandAlone, SecondInstallFailsAndChangesNothing) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  SymbolTable* tables = Library.defineTable;
+  EXPECT_EQ(PreProcessorInstall(nullptr), VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(Library.defineTable, tables);
+  EXPECT_NE(OptionIsSet(31), 0);  // NOERROR and Q start set
+  EXPECT_NE(OptionIsSet(12), 0);
+}
+
+TEST_F(StandAlone, ArgumentAndSourceFailures) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  char out[8];
+  EXPECT_EQ(PreProcessLine(nullptr, out, 4), VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(PreProcessFile(nullptr, nullptr), VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(PreProcessFile(C("missing.prg"), C("missing.ppo")), VRKPP_SOURCE_UNREADABLE);
+  EXPECT_FALSE(std::filesystem::exists("missing.ppo"));
+}
+
+TEST_F(StandAlone, LineOutputIsCutToSize) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  EXPECT_EQ(Line("abcdef", 3), "abc");
+  EXPECT_EQ(last, VRKPP_OK);
+  EXPECT_EQ(Line("abcdef", 100), "abcdef");
+  EXPECT_EQ(Line(""), "");  // no line: no output, no error
+  EXPECT_EQ(last, VRKPP_OK);
+}
+
+TEST_F(StandAlone, FileIsWrittenWithCrLf) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  WriteFileBytes("p.prg", "a\n\n   \nb");
+  EXPECT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
+  EXPECT_EQ(ReadFileBytes("p.ppo"), "a\r\n\r\n\r\nb\r\n");
+  EXPECT_NE(OptionIsSet(11), 0);  // registered again, set, for an output file
+}
+
+TEST_F(StandAlone, MissingIncludeStopsWithItsNumber) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  WriteFileBytes("p.prg", "#include \"none.ch\"\nx\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), 7);
+  EXPECT_EQ(diagnostics.Lines(), "");  // NOERROR: nothing is printed
+  EXPECT_FALSE(std::filesystem::exists("p.ppo"));
+  // The library is usable again after the stop.
+  WriteFileBytes("q.prg", "y\n");
+  EXPECT_EQ(PreProcessFile(C("q.prg"), C("q.ppo")), VRKPP_OK);
+  EXPECT_EQ(IncludeDepth, 0);
+}
+
+TEST_F(StandAlone, StopInsideNestedIncludesFreesEverything) {
+  // Three nested sources are open when the stop unwinds; the sanitizer
+  // build's leak checker shows that each is freed.
+  WriteFileBytes("a.ch", "#include \"b.ch\"\n");
+  WriteFileBytes("b.ch", "#include \"c.ch\"\n");
+  WriteFileBytes("c.ch", "#include \"none.ch\"\n");
+  WriteFileBytes("p.prg", "#include \"a.ch\"\n");
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  EXPECT_EQ(PreProcessFile(C("p.prg"), nullptr), 7);
+}
+
+TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
+  EXPECT_EQ(PreProcessorInstall(C("no_header.ch")), 7);
+  EXPECT_NE(Library.lock, nullptr);
+  EXPECT_EQ(Line("x"), "x");
+  EXPECT_EQ(last, VRKPP_OK);
+}
+
+TEST_F(StandAlone, IncludeVariableIsSplitAtSemicolons) {
+  setenv("INCLUDE", "a;;b;", 1);
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  ASSERT_EQ(Library.includeDirCount, 2);
+  EXPECT_STREQ(Library.includeDirs[0], "a");
+  EXPECT_STREQ(Library.includeDirs[1], "b");
+  unsetenv("INCLUDE");
+}
+
+TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  ASSERT_EQ(PlatformLockWait(Library.lock), 1);  // as if another call were running
+  std::atomic<bool> finished{false};
+  int result = -1;
+  char out[64] = {};
+  std::thread second([&] {
+    result = PreProcessLine(C("from the second thread"), out, sizeof out - 1);
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(finished);
+  PlatformLockRelease(Library.lock);
+  second.join();
+  EXPECT_EQ(result, VRKPP_OK);
+  EXPECT_STREQ(out, "from the second thread");
+  EXPECT_EQ(Line("then this one"), "then this one");
+}
+
+class Compiler : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("INCLUDE");
+    dir = TestTempDir(std::string("cc_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    cwd = std::make_unique<ScopedWorkingDirectory>(dir);
+    ASSERT_EQ(InstallPreProcessor(), 1);
+    InitOptions();
+    OptionNew(31, C("NOERROR"), 0, 0);
+    OptionNew(12, C("Q"), 1, 0);
+    OptionNew(16, C("U"), 0, 1);
+    OptionSetString(16, nullptr);  // no standard header unless a test gives one
+  }
+  void TearDown() override {
+    EXPECT_EQ(UninstallPreProcessor(), 1);
+    IncludeDirsClear();
+    cwd.reset();
+  }
+  std::string Run(const std::string& file, unsigned long writePpo = 0) {
+    struct CodeBuf* text = preprocess(C(file), writePpo);
+    if (text == nullptr) return "<null>";
+    std::string s(text->bytes, text->count);
+    CodeBufDelete(&text);
+    return s;
+  }
+  std::string dir;
+  std::unique_ptr<ScopedWorkingDirectory> cwd;
+};
+
+TEST_F(Compiler, OutputNamesAreDerivedFromTheFileName) {
+  std::filesystem::create_directories("src");
+  std::filesystem::create_directories("work.d");
+  WriteFileBytes("prog", "a\n");
+  WriteFileBytes("src/prog.prg", "b\n");
+  WriteFileBytes("work.d/prog", "c\n");
+  EXPECT_EQ(Run("prog", 1), "a\n");
+  EXPECT_EQ(Run("src\\prog.prg", 1), "b\n");
+  EXPECT_EQ(Run("work.d\\prog", 1), "c\n");
+  EXPECT_EQ(ReadFileBytes("prog.ppo"), "a\r\n");
+  EXPECT_EQ(ReadFileBytes("src/prog.ppo"), "b\r\n");
+  EXPECT_EQ(ReadFileBytes("work.d/prog.ppo"), "c\r\n");
+}
+
+TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
+  std::filesystem::create_directories("inc");
+  WriteFileBytes("inc/STD.CH", "// the standard header\n");
+  WriteFileBytes("p.prg", "x\n");
+  OptionNew(16, C("U"), 0, 1);  // the default header, found in "inc"
+  DMM_addIncludePath(C("inc"));
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(Library.includeDirCount, 0);
+  DiagnosticCapture diagnostics;  // without the directory the header is missing
+  EXPECT_EQ(Run("p.prg"), "x\n");
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
+}
+
+TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("none.prg"), "<null>");
+  EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\n");
+}
+
+TEST_F(Compiler, ErrorsAreReportedAndProcessingGoesOn) {
+  WriteFileBytes("p.prg", "a\n#include \"none.ch\"\nb\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "a\n\nb\n");
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:2: error PP507\n");
+}
+
+TEST_F(Compiler, NoErrorTurnsErrorsIntoStops) {
+  OptionSet(31, 1);
+  WriteFileBytes("p.prg", "a\n#include \"none.ch\"\nb\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "<null>");
+  EXPECT_EQ(diagnostics.Lines(), "");
+}
+
+TEST_F(Compiler, IncludeDirectoryListHolds128) {
+  for (int i = 0; i < 129; ++i) DMM_addIncludePath(C("d" + std::to_string(i)));
+  ASSERT_EQ(Library.includeDirCount, 128);
+  EXPECT_STREQ(Library.includeDirs[127], "d127");
+}
+
+TEST_F(Compiler, QuietOffEndsWithANewlineOnStandardError) {
+  OptionSet(12, 0);
+  WriteFileBytes("p.prg", "x\n");
+  testing::internal::CaptureStderr();
+  Run("p.prg");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n");
+  OptionSet(12, 1);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The host libraries: the option store, the byte buffer, the file list and
+// the message table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include "vrkcfe.h"
+#include "vrkerr.h"
+#include "vrkgen.h"
+
+namespace {
+
+TEST(HostOptions, RegisterSetAndStrings) {
+  InitOptions();
+  EXPECT_EQ(OptionIsSet(42), 0);  // never registered: unset
+  OptionNew(31, const_cast<char*>("NOERROR"), 1, 0);
+  OptionNew(16, const_cast<char*>("U"), 0, 1);
+  EXPECT_NE(OptionIsSet(31), 0);
+  EXPECT_EQ(OptionIsSet(16), 0);
+  EXPECT_EQ(OptionGetString(16), nullptr);
+  OptionSetString(16, const_cast<char*>("MY.CH"));
+  EXPECT_NE(OptionIsSet(16), 0);
+  EXPECT_STREQ(OptionGetString(16), "MY.CH");
+  OptionSet(42, 1);
+  EXPECT_NE(OptionIsSet(42), 0);
+  OptionSet(31, 0);
+  EXPECT_EQ(OptionIsSet(31), 0);
+  EXPECT_EQ(OptionIsSet(-1), 0);
+  EXPECT_EQ(OptionIsSet(100000), 0);
+  InitOptions();
+  EXPECT_EQ(OptionGetString(16), nullptr);
+  OptionNew(12, const_cast<char*>("Q"), 1, 0);  // keep the progress display off
+}
+
+TEST(HostCodeBuf, GrowsAndKeepsItsFirstTwoFields) {
+  struct CodeBuf* buf = CodeBuf(0);
+  for (int i = 0; i < 100000; ++i) CodeBufPutByte(buf, static_cast<char>('a' + i % 26));
+  char more[] = "xyz";
+  CodeBufPutData(buf, more, 3);
+  CodeBufPutData(buf, more, 0);
+  CodeBufPutData(buf, more, -4);
+  ASSERT_EQ(buf->count, 100003u);
+  EXPECT_EQ(buf->bytes[26], 'a');
+  EXPECT_EQ(std::string(buf->bytes + 100000, 3), "xyz");
+  // The layout callers rely on: the byte pointer, then the 32-bit count.
+  EXPECT_EQ(reinterpret_cast<char*>(&buf->bytes), reinterpret_cast<char*>(buf));
+  EXPECT_EQ(reinterpret_cast<char*>(&buf->count), reinterpret_cast<char*>(buf) + sizeof(char*));
+  CodeBufDelete(&buf);
+  CodeBufDelete(&buf);  // null is ignored
+}
+
+TEST(HostFixList, NodesOwnTheirNamesInAppendOrder) {
+  struct FixList* list = FixList();
+  char name[] = "first.prg";
+  FixListAppend(list, FixNode(11, name, 0, 0));
+  name[0] = 'X';  // the node holds its own copy
+  FixListAppend(list, FixNode(11, const_cast<char*>("second.prg"), 0, 0));
+  ASSERT_EQ(list->count, 2);
+  EXPECT_STREQ(list->first->name, "first.prg");
+  EXPECT_STREQ(list->first->next->name, "second.prg");
+  EXPECT_EQ(list->first->next, list->last);
+  FixListDelete(&list);
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
+  char out[256];
+  for (int number : {110, 113, 115, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
+                     515, 516, 517, 521, 522, 523, 524, 525, 526, 527}) {
+    Vk2FormatMessage(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)), nullptr, nullptr, out, sizeof out);
+    EXPECT_STRNE(out, "unknown diagnostic") << number;
+  }
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 527u), const_cast<char*>("Hook"), const_cast<char*>("lib.so"), out,
+                   sizeof out);
+  EXPECT_STREQ(out, "entry point 'Hook' not found in plug-in library 'lib.so'");
+  Vk2FormatMessage(static_cast<int>(0x40000000u + 110u), const_cast<char*>("X"), nullptr, out, 8);
+  EXPECT_EQ(std::string(out).size(), 7u);  // cut to the buffer
+}
+
+TEST(HostReports, CountsAndDefaultFormat) {
+  Vk2ResetCounts();
+  testing::internal::CaptureStderr();
+  Vk2Error(static_cast<int>(0xC0000000u + 507u), const_cast<char*>("a.prg"), 3, const_cast<char*>("x.ch"), 0);
+  Vk2Warning(static_cast<int>(0x40000000u + 110u), const_cast<char*>("a.prg"), 0, const_cast<char*>("N"), 0);
+  Vk2Error(static_cast<int>(0xC0000000u + 517u), nullptr, 0, const_cast<char*>(" oops"), 0);
+  std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed,
+            "a.prg:3: error PP507: cannot find include file 'x.ch'\n"
+            "a.prg: warning PP110: 'N' is already defined; the new definition hides the old one\n"
+            "vrkpp: error PP517: #error: oops\n");
+  EXPECT_EQ(Vk2ErrorCount(), 2);
+  EXPECT_EQ(Vk2WarningCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Loading sources, reading them character by character, and the include
+// operation with its search, its nesting limit and its line markers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include "interface/library_state.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "test_support.h"
+#include "vrkcfe.h"
+#include "vrkgen.h"
+#include "vrkpp/vrkpp.h"
+
+using namespace std::literals;
+
+namespace {
+
+// The text a file loads as, or "<unreadable>".
+std::string LoadedText(const std::string& bytes) {
+  std::string path = TestTempDir("load") + "/f.prg";
+  WriteFileBytes(path, bytes);
+  SourceGuard source(SourceCreateForFile(path.c_str()));
+  if (!SourceLoad(source.source)) return "<unreadable>";
+  return std::string(source.source->buffer, source.source->end);
+}
+
+TEST(SourceLoad, NormalisesTheEndOfTheText) {
+  struct Case { std::string_view bytes; const char* text; } cases[] = {
+      {""sv, "     \n"},                  // an empty file is one line of five blanks
+      {"a"sv, "a\n"},                      // no final newline
+      {"a\n"sv, "a\n"},
+      {"a\n\n\n\x1A"sv, "a\n"},            // trailing newlines and Ctrl-Z dropped
+      {"\n\n\n"sv, "\n"},                  // only newlines: a single newline
+      {"a\r\nb\r\n"sv, "a\nb\n"},          // CR LF read as LF
+      {"a\rb\n"sv, "a\rb\n"},              // a lone CR stays
+      {"x\0\0"sv, "x\n"},                  // trailing NULs dropped
+  };
+  for (const Case& c : cases) {
+    std::string bytes(c.bytes);
+    EXPECT_EQ(LoadedText(bytes), c.text) << Visible(bytes);
+  }
+}
+
+TEST(SourceLoad, EmptyFileRecord) {
+  std::string path = TestTempDir("load_empty") + "/e.prg";
+  WriteFileBytes(path, "");
+  SourceGuard source(SourceCreateForFile(path.c_str()));
+  ASSERT_EQ(SourceLoad(source.source), 1);
+  EXPECT_EQ(source.source->fileSize, 5u);
+  EXPECT_EQ(source.source->line, 1);
+  EXPECT_EQ(source.source->flags, kSourceClosed | kSourceLoaded);
+}
+
+TEST(SourceLoad, MissingFileAndDirectoryAreUnreadable) {
+  std::string dir = TestTempDir("load_missing");
+  SourceGuard missing(SourceCreateForFile((dir + "/nothing.prg").c_str()));
+  EXPECT_EQ(SourceLoad(missing.source), 0);
+  SourceGuard directory(SourceCreateForFile(dir.c_str()));
+  EXPECT_EQ(SourceLoad(directory.source), 0);
+}
+
+TEST(SourceRead, NextCharPushBackAndLineCount) {
+  SourceGuard s(SourceCreateForText("a\nb", 1));
+  SourcePushBack(s.source);  // at the start: nothing happens
+  EXPECT_EQ(SourceNextChar(s.source), 'a');
+  EXPECT_EQ(SourceNextChar(s.source), '\n');
+  EXPECT_EQ(s.source->line, 2);
+  SourcePushBack(s.source);
+  EXPECT_EQ(s.source->line, 1);
+  EXPECT_EQ(SourceNextChar(s.source), '\n');
+  EXPECT_EQ(SourceNextChar(s.source), 'b');
+  EXPECT_EQ(SourceNextChar(s.source), -1);
+}
+
+TEST(SourceRead, TextSourceHasTwoNulsAndNoName) {
+  SourceGuard s(SourceCreateForText("xy", 0));
+  EXPECT_EQ(s.source->name, nullptr);
+  EXPECT_EQ(s.source->line, 0);
+  EXPECT_EQ(s.source->loadedSize, 2u);
+  EXPECT_EQ(s.source->end - s.source->buffer, 2);
+  EXPECT_EQ(s.source->buffer[2], '\0');
+  EXPECT_EQ(s.source->buffer[3], '\0');
+}
+
+TEST(SourceRead, ReadLineCopiesAtMostSizeMinusOne) {
+  SourceGuard s(SourceCreateForText("abcdef\ngh\n", 1));
+  char line[4] = "zz";
+  EXPECT_EQ(SourceReadLine(s.source, line, 1), 0);  // size below 2
+  EXPECT_STREQ(line, "zz");
+  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_STREQ(line, "abc");  // the rest of the line stays unread
+  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_STREQ(line, "def");  // full again: the newline is still unread
+  EXPECT_EQ(s.source->line, 1);
+  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(s.source->line, 2);
+  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_STREQ(line, "gh");
+  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 0);
+}
+
+TEST(SourceRead, SkipBlanksCollectsAtMost510) {
+  std::string text(600, ' ');
+  text += "x";
+  SourceGuard s(SourceCreateForText(text.c_str(), 1));
+  PendingBlanks[0] = '\0';
+  EXPECT_EQ(SourceSkipBlanks(s.source, 1, 1), 1);
+  EXPECT_EQ(SourcePeek(s.source), 'x');
+  EXPECT_EQ(std::string(PendingBlanks).size(), 510u);
+  PendingBlanks[0] = '\0';
+}
+
+TEST(SourceRead, SkipBlanksKeepBlanksModeStopsAtBlank) {
+  SourceGuard s(SourceCreateForText(" x", 1));
+  EXPECT_EQ(SourceSkipBlanks(s.source, 3, 0), 1);
+  EXPECT_EQ(SourcePeek(s.source), ' ');
+}
+
+// Include tests run with an output and the compiler's error reporting.
+class Include : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitOptions();
+    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    dir = TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    cwd = std::make_unique<ScopedWorkingDirectory>(dir);
+    output = OutputCreate(nullptr);
+    CurrentOutput = output;
+    IncludeDepth = 0;
+    SetCurrentFileName("main.prg");
+  }
+  void TearDown() override {
+    CurrentOutput = nullptr;
+    OutputDelete(output);
+    IncludeDirsClear();
+    cwd.reset();
+  }
+  std::string Text() const { return std::string(output->text->bytes, output->text->count); }
+  std::string dir;
+  std::unique_ptr<ScopedWorkingDirectory> cwd;
+  OutputBuffer* output = nullptr;
+};
+
+TEST_F(Include, MarkersFrameTheFileAndRestoreTheName) {
+  WriteFileBytes("a.ch", "A\n");
+  OutputPutString(output, "x\n\n\n\n");
+  EXPECT_EQ(SourceInclude("a.ch", CurrentFileName, 7), 1);
+  EXPECT_EQ(Text(), "x\n#line 1 \"a.ch\"@\"a.ch\" A\n#line 7 \"main.prg\" ");
+  EXPECT_STREQ(CurrentFileName, "main.prg");  // also when CurrentFileName itself was passed
+  EXPECT_EQ(CurrentLine, 7);
+  EXPECT_EQ(IncludeDepth, 0);
+}
+
+TEST_F(Include, WorkingDirectoryBeforeIncludeDirectories) {
+  std::filesystem::create_directories("d1");
+  std::filesystem::create_directories("d2");
+  WriteFileBytes("h.ch", "HERE\n");
+  WriteFileBytes("d1/h.ch", "D1\n");
+  WriteFileBytes("d2/only.ch", "D2\n");
+  DMM_addIncludePath(const_cast<char*>("d1"));
+  DMM_addIncludePath(const_cast<char*>("d2"));
+  SourceInclude("h.ch", "main.prg", 1);
+  EXPECT_NE(Text().find("HERE"), std::string::npos);
+  EXPECT_EQ(Text().find("D1"), std::string::npos);
+  SourceInclude("only.ch", "main.prg", 2);
+  EXPECT_NE(Text().find("#line 1 \"d2/only.ch\"@\"only.ch\" D2"), std::string::npos) << Visible(Text());
+}
+
+TEST_F(Include, MissingAndUnreadableFilesAreReported) {
+  std::filesystem::create_directories("adir");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(SourceInclude("none.ch", "main.prg", 3), 0);
+  EXPECT_EQ(SourceInclude("adir", "main.prg", 4), 0);  // exists, cannot be read
+  EXPECT_EQ(diagnostics.Lines(), "main.prg:3: error PP507\nmain.prg:4: error PP508\n");
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(Include, SixteenLevelsNestAndTheSeventeenthIsRefused) {
+  for (int i = 1; i <= 17; ++i) {
+    std::string body = i < 17 ? "#include \"f" + std::to_string(i + 1) + ".ch\"\n" : "DEEP\n";
+    WriteFileBytes("f" + std::to_string(i) + ".ch", body);
+  }
+  DiagnosticCapture diagnostics;
+  SourceInclude("f1.ch", "main.prg", 1);
+  EXPECT_EQ(diagnostics.Lines(), "f16.ch:1: error PP512\n");
+  EXPECT_EQ(Text().find("DEEP"), std::string::npos);
+  EXPECT_NE(Text().find("@\"f16.ch\""), std::string::npos);
+  EXPECT_EQ(IncludeDepth, 0);
+}
+
+TEST_F(Include, PathsTooLongForTheSearchAreSkipped) {
+  std::string longDir(2000, 'd');
+  DMM_addIncludePath(longDir.data());
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(SourceInclude("x.ch", "main.prg", 1), 0);
+  EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{507});
+}
+
+}  // namespace
