@@ -1,10 +1,26 @@
 // The line processor: reads a statement line and rewrites it with the
 // definitions, translate rules and command rules until nothing changes.
 #pragma once
+#include <cstdint>
 
 struct SourceFile;
 struct ConditionalStack;
+struct SymbolTable;
 
 // Processes the statement at the read position; its line end stays unread.
 // `suppressOutput` is option 29's state.
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput);
+// One token pass: copies `line` into `out` (capacity `size`), replacing the
+// leftmost token that a rule of `table` matches. `defineMode` 1 for the
+// DefineTable (identifier tokens, define-mode tokens), 0 for the
+// TranslateTable. 1 when `out` differs from `line`.
+int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode);
+// The command pass: every statement of `line` that a command rule matches
+// is replaced; a directive statement moves to PendingDirective. 1 when
+// `out` differs from `line`.
+int ApplyCommandRules(const char* line, char* out, std::uint32_t size);
+
+// Process-wide state of statement processing.
+// PasteOffset: characters from a "#paste" in a command pass's input to its
+// end, less the pending directive's length.
+extern std::int32_t PasteOffset;
