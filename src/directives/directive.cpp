@@ -1,80 +1,249 @@
-// Temporary directive handling for the foundation: "#include" is followed,
-// every other directive line is consumed with one newline written. The
-// dispatcher with the directive table replaces this file.
+// Directive dispatch: reads the word after "#", finds it in the directive
+// table, skips directive lines in inactive regions, and runs the simple
+// directives that read their operands straight from the source.
 #include "directives/directive.h"
 
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
 #include <cstring>
+#include "directives/conditional.h"
+#include "directives/conditional_directives.h"
+#include "directives/pending_directives.h"
 #include "interface/library_state.h"
+#include "interface/option_ids.h"
+#include "platform/platform.h"
+#include "rules/pattern.h"
+#include "scan/line_scanner.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "vrk_limits.h"
 #include "vrkcfe.h"
 #include "vrkgen.h"
 
+const DirectiveEntry DirectiveTable[] = {
+    {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},
+    {DirElse, "else"},               {DirEndif, "endif"},           {DirDefine, "define"},
+    {DirUndef, "undef"},             {DirTranslate, "translate"},   {DirXTranslate, "xtranslate"},
+    {DirCommand, "command"},         {DirXCommand, "xcommand"},     {DirLine, "line"},
+    {DirProcreq, "procreq"},         {DirError, "error"},           {DirStdout, "stdout"},
+    {DirPragma, "pragma"},           {DirIf, "if"},                 {DirCollect, "collect"},
+    {DirPaste, "paste"},             {DirPushCollect, "pushcollect"}, {DirPopPaste, "poppaste"},
+};
+const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
+
 namespace {
 
-void SkipToLineEnd(SourceFile* source) {
+constexpr std::size_t kShortestPrefix = 4;  // a shorter word must be the whole keyword
+constexpr int kRequiredFileFixType = 11;
+constexpr char kPluginWord[] = "ppplugin";
+constexpr std::size_t kPluginWordLength = sizeof kPluginWord - 1;
+constexpr char kDefaultExtension[] = ".prg";
+
+// Consumes the rest of the line and its line end (or up to the end of the
+// text), writing each character to the output unless `copy` is false.
+void ConsumeRestOfLine(SourceFile* source, bool copy) {
   int c;
-  while ((c = SourceNextChar(source)) >= 0 && c != '\n') {
-  }
+  while ((c = SourceNextChar(source)) >= 0 && c != '\n')
+    if (copy) OutputPutChar(CurrentOutput, static_cast<char>(c));
 }
 
-void SkipSpaces(SourceFile* source) {
-  while (SourcePeek(source) == ' ' || SourcePeek(source) == '\t') SourceNextChar(source);
+// The file name of an #include or #procreq operand: the token without its
+// first and last character. 0 when it is longer than the name buffer
+// holds; `name` then has its first 511 characters.
+int NameFromOperand(const char* token, char* name) {
+  std::size_t length = std::strlen(token);
+  std::size_t inner = length >= 2 ? length - 2 : 0;
+  std::size_t kept = std::min(inner, kDirectiveNameCapacity - 1);
+  std::memcpy(name, token + (length > 0 ? 1 : 0), kept);
+  name[kept] = '\0';
+  return kept == inner;
 }
 
-// Reads `word` (letters only) after the "#".
-void ReadWord(SourceFile* source, char* word, std::size_t size) {
-  std::size_t n = 0;
-  int c;
-  while ((c = SourcePeek(source)) >= 0 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) {
-    SourceNextChar(source);
-    if (n + 1 < size) word[n++] = static_cast<char>(c);
-  }
-  word[n] = '\0';
+// Reads the operand of #include or #procreq; 0 when there is none.
+int ReadOperand(SourceFile* source, char* token) {
+  ReadToken(source, token, kLineTokenCapacity, ScanLineStart);
+  return token[0] != '\0';
 }
 
-void IncludeQuoted(SourceFile* source) {
-  SkipSpaces(source);
-  int quote = SourceNextChar(source);
+void IncludeDirective(SourceFile* source) {
+  char token[kLineTokenCapacity];
+  if (!ReadOperand(source, token)) return;
   char name[kDirectiveNameCapacity];
-  std::size_t n = 0;
-  int c;
-  while ((c = SourcePeek(source)) >= 0 && c != quote && c != '\n') {
-    SourceNextChar(source);
-    if (n + 1 < sizeof name) name[n++] = static_cast<char>(c);
+  if (!NameFromOperand(token, name)) {
+    PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
+    return;
   }
-  if (c == quote) SourceNextChar(source);
-  name[n] = '\0';
   SourceInclude(name, source->name, source->line);
+}
+
+void LineDirective(SourceFile* source) {
+  OutputPutString(CurrentOutput, "#line");
+  ConsumeRestOfLine(source, true);
+}
+
+void ErrorDirective(SourceFile* source) {
+  char message[kErrorMessageCapacity];
+  std::size_t n = 0;
+  bool endedWithNewline = false;
+  for (int c; (c = SourceNextChar(source)) >= 0;) {
+    if (c == '\n') {
+      endedWithNewline = true;
+      break;
+    }
+    if (n + 1 < sizeof message) message[n++] = static_cast<char>(c);  // longer messages are cut
+  }
+  message[n] = '\0';
+  OutputPutChar(CurrentOutput, '\n');
+  PpError(ErrUserError, source->line - (endedWithNewline ? 1 : 0), message);
+}
+
+void StdoutDirective(SourceFile* source) {
+  ConsoleClearForMessages();
+  int c = SourceNextChar(source);
+  if (c >= 0 && c != ' ') SourcePushBack(source);
+  while ((c = SourceNextChar(source)) >= 0 && c != '\n') std::printf("%c", c);
+  std::printf("\n");
+  OutputPutChar(CurrentOutput, '\n');
+  std::fflush(stdout);
+}
+
+// Appends ".prg" when the part after the last backslash has no full stop;
+// 0 when the longer name would not fit.
+int AddDefaultExtension(char* name) {
+  const char* slash = std::strrchr(name, '\\');
+  const char* base = slash != nullptr ? slash + 1 : name;
+  if (std::strchr(base, '.') != nullptr) return 1;
+  if (std::strlen(name) + std::strlen(kDefaultExtension) >= kDirectiveNameCapacity) return 0;
+  std::strcat(name, kDefaultExtension);
+  return 1;
+}
+
+int IsRequiredAlready(const struct FixList* list, const char* name) {
+  for (const struct FixNode* node = list->first; node != nullptr; node = node->next)
+    if (EqualsNoCase(node->name, name, std::strlen(name) + 1)) return 1;
+  return 0;
+}
+
+void ProcreqDirective(SourceFile* source) {
+  char token[kLineTokenCapacity];
+  if (!ReadOperand(source, token)) return;
+  char name[kDirectiveNameCapacity];
+  const int fits = NameFromOperand(token, name);
+  if (OptionIsSet(OptNoRequiredFiles)) return;
+  if (Library.requiredFiles == nullptr) Library.requiredFiles = FixList();
+  // A name too long for the buffer names no file that could be opened.
+  if (!fits || !AddDefaultExtension(name) || !PlatformFileExists(name)) {
+    PpWarning(WarnRequiredMissing, source->line, name);
+    return;
+  }
+  if (IsRequiredAlready(Library.requiredFiles, name)) return;
+  FixListAppend(Library.requiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
+}
+
+void PragmaDirective(SourceFile* source) {
+  const char* p = source->position;
+  while (*p == ' ' || *p == '\t') ++p;  // looked at, not consumed
+  if (StartsWithNoCase(p, kPluginWord)) {
+    PendingPluginCollectDirective(DirPragma, source, p + kPluginWordLength);
+    ConsumeRestOfLine(source, false);
+  } else {
+    OutputPutString(CurrentOutput, "#pragma");
+    ConsumeRestOfLine(source, true);
+  }
+  OutputPutChar(CurrentOutput, '\n');
+}
+
+// In an inactive region: the line and its continuations leave one empty
+// output line each.
+void SkipInactiveDirective(SourceFile* source) {
+  const int first = source->line;
+  SkipDirectiveLine(source);
+  for (int line = first; line < source->line; ++line) OutputPutChar(CurrentOutput, '\n');
+}
+
+void RunActiveDirective(int number, SourceFile* source) {
+  switch (number) {
+    case DirInclude: IncludeDirective(source); break;
+    case DirDefine:
+    case DirUndef: PendingDefineDirective(number, source); break;
+    case DirTranslate: PendingRuleDirective(source, RuleTranslate); break;
+    case DirCommand: PendingRuleDirective(source, RuleCommand); break;
+    case DirXTranslate: PendingRuleDirective(source, RuleXTranslate); break;
+    case DirXCommand: PendingRuleDirective(source, RuleXCommand); break;
+    case DirLine: LineDirective(source); break;
+    case DirProcreq: ProcreqDirective(source); break;
+    case DirError: ErrorDirective(source); break;
+    case DirStdout: StdoutDirective(source); break;
+    case DirPragma: PragmaDirective(source); break;
+    case DirCollect:
+    case DirPaste:
+    case DirPushCollect:
+    case DirPopPaste: PendingPluginCollectDirective(number, source, nullptr); break;
+    default: PpError(ErrUnknownDirective, source->line, nullptr); break;
+  }
 }
 
 }  // namespace
 
-void ProcessDirective(SourceFile* source, ConditionalStack*) {
-  SourceNextChar(source);
-  SkipSpaces(source);
-  char word[kLineTokenCapacity];
-  ReadWord(source, word, sizeof word);
-  if (std::strlen(word) >= 4 && strncasecmp(word, "include", std::strlen(word)) == 0) {
-    IncludeQuoted(source);
-    return;  // the line end stays for the driver
-  }
-  SkipToLineEnd(source);
-  OutputPutChar(CurrentOutput, '\n');
+int LookupDirective(const char* word) {
+  std::size_t n = 0;
+  while (word[n] != '\0' && !IsBlank(static_cast<unsigned char>(word[n]))) ++n;
+  const std::size_t m = std::max(n, kShortestPrefix);
+  for (const DirectiveEntry& entry : DirectiveTable)
+    if (EqualsNoCase(word, entry.keyword, m)) return entry.number;
+  return DirNone;
 }
 
-int LookupDirective(const char*) { return 0; }
+void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
+  SourceNextChar(source);  // the "#"
+  char word[kLineTokenCapacity];
+  ReadToken(source, word, sizeof word, ScanLineStart);
+  const int number = LookupDirective(word);
+  switch (number) {
+    case DirIfdef: IfdefDirective(source, stack, 1); return;
+    case DirIfndef: IfdefDirective(source, stack, 0); return;
+    case DirElse: ElseDirective(source, stack); return;
+    case DirEndif: EndifDirective(source, stack); return;
+    case DirIf: PendingIfDirective(source, stack); return;
+    default: break;
+  }
+  if (ConditionalStackCurrent(stack) == 0) {
+    SkipInactiveDirective(source);
+    return;
+  }
+  RunActiveDirective(number, source);
+}
 
-void SkipDirectiveLine(SourceFile* source) { SkipToLineEnd(source); }
+void SkipDirectiveLine(SourceFile* source) {
+  char token[kLineTokenCapacity];
+  char previous = '\0';  // the first character of the token before
+  // A token reader that finds nothing (the end of the text, a NUL, or a
+  // string left open at the line end, whose line end it consumed) ends it.
+  while (ReadToken(source, token, sizeof token, ScanLineStart)) {
+    if (token[0] == '\n' && previous != ';') return;
+    previous = token[0];
+  }
+}
 
-void RunDirectiveText(const char*, int) {}
+void RunDirectiveText(const char* text, int line) {
+  SourceGuard source(SourceCreateForText(text, line));
+  ConditionalStackGuard stack;
+  ProcessDirective(source.source, stack.stack);
+  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.source->line, source.source->name);
+}
 
 void ProcessRequiredFiles() {
-  constexpr int kOptionNoRequired = 9;
-  if (Library.requiredFiles == nullptr) return;
-  if (!OptionIsSet(kOptionNoRequired)) {
-    for (struct FixNode* node = Library.requiredFiles->first; node != nullptr; node = node->next)
-      SourceInclude(node->name, CurrentFileName, CurrentLine);
-  }
-  FixListDelete(&Library.requiredFiles);
+  // The list leaves the library state first, so that a stop while a file is
+  // read still frees it.
+  struct ListGuard {
+    struct FixList* list;
+    ~ListGuard() { FixListDelete(&list); }
+  } owned{Library.requiredFiles};
+  Library.requiredFiles = nullptr;
+  if (owned.list == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
+  for (const struct FixNode* node = owned.list->first; node != nullptr; node = node->next)
+    SourceInclude(node->name, CurrentFileName, CurrentLine);
 }

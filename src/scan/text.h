@@ -14,6 +14,14 @@ int IsIdentStart(int c);   // letter or "_"
 int IsIdentChar(int c);    // letter, digit or "_"
 int IsWhiteSpace(int c);   // 0x09..0x0D, space
 int IsBlank(int c);        // space or tab
+// "A".."Z" to lower case; every other value unchanged (no locale).
+int LowerAscii(int c);
+// 1 when `text` begins with `lowerWord` (written in lower case), the
+// letter case of `text` ignored.
+int StartsWithNoCase(const char* text, const char* lowerWord);
+// 1 when the first `n` characters of `a` and `b` are equal, letter case
+// ignored; the comparison ends early, equal, where both texts end.
+int EqualsNoCase(const char* a, const char* b, std::size_t n);
 
 // 1 when the whole text is an identifier ("" is not).
 int IsIdentifier(const char* text);

@@ -1,0 +1,268 @@
+// The line scanner: skips blanks and comments, reads logical lines (joined
+// continuations, cut comments, ";"-separated statements, protected strings)
+// and single tokens from a SourceFile. Every reader writes into the caller's
+// buffer; running out of room is fatal error 523.
+#include "scan/line_scanner.h"
+
+#include "scan/text.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+
+int TextIntoPending = 0;
+
+namespace {
+
+// Undoes a read, unless the read found the end of the text (nothing moved).
+void PushBackRead(SourceFile* source, int c) {
+  if (c >= 0) SourcePushBack(source);
+}
+
+// The control characters a statement line must not hold outside a string.
+int IsForbiddenControl(int c) {
+  return (c >= 0x03 && c <= 0x06) || c == 0x0E || c == 0x0F || (c >= 0x12 && c <= 0x14) || c == 0x16 ||
+         c == 0x17;
+}
+
+[[noreturn]] void Overflow() { PpFatalError(ErrBufferOverflow, 0, nullptr); }
+
+// ReadToken's number: digits, then a fraction, hexadecimal digits or an
+// exponent, each started by its letter or "."; the first character that
+// does not fit the state stays unread.
+void ReadNumber(SourceFile* source, char* buffer, std::size_t capacity, std::size_t& n) {
+  enum { Integer, Fraction, Hexadecimal, Exponent } state = Integer;
+  while (n < capacity) {
+    int c = SourcePeek(source);
+    bool take = false;
+    switch (state) {
+      case Integer:
+        take = true;
+        if (c == '.')
+          state = Fraction;
+        else if (c == 'x' || c == 'X')
+          state = Hexadecimal;
+        else if (c == 'e' || c == 'E')
+          state = Exponent;
+        else
+          take = IsDigit(c);
+        break;
+      case Fraction:
+        take = true;
+        if (c == 'e' || c == 'E')
+          state = Exponent;
+        else
+          take = IsDigit(c);
+        break;
+      case Hexadecimal:
+        take = IsHexDigit(c);
+        break;
+      case Exponent:
+        take = IsDigit(c) || c == '+' || c == '-';
+        break;
+    }
+    if (!take) return;
+    buffer[n++] = static_cast<char>(SourceNextChar(source));
+  }
+}
+
+// A quoted token, closed by `delimiter` on its line. 0 when the line or
+// the text ends first (the line end is consumed then).
+int ReadQuoted(SourceFile* source, char* buffer, std::size_t capacity, int delimiter) {
+  std::size_t n = 0;
+  buffer[n++] = static_cast<char>(SourceNextChar(source));
+  if (n >= capacity) Overflow();
+  for (;;) {
+    int c = SourceNextChar(source);
+    if (c == '\n' || c < 0) {
+      buffer[n] = '\0';
+      return 0;
+    }
+    buffer[n++] = static_cast<char>(c);
+    if (c == delimiter || n >= capacity) break;
+  }
+  if (n >= capacity) Overflow();
+  buffer[n] = '\0';
+  return 1;
+}
+
+}  // namespace
+
+int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
+  for (;;) {
+    SourceSkipBlanks(source, mode, collect);
+    int c = SourceNextChar(source);
+    if (c < 0) return 0;
+    if (c == '&') {
+      int d = SourceNextChar(source);
+      if (d == '&') {
+        SkipLineComment(source);
+        continue;
+      }
+      PushBackRead(source, d);
+    } else if (c == '*') {
+      if (mode == ScanLineStart) {
+        SkipLineComment(source);
+        continue;
+      }
+    } else if (c == '/') {
+      int d = SourceNextChar(source);
+      if (d == '/') {
+        SkipLineComment(source);
+        continue;
+      }
+      if (d == '*') {
+        SkipBlockComment(source);
+        continue;
+      }
+      PushBackRead(source, d);
+    }
+    SourcePushBack(source);
+    return 1;
+  }
+}
+
+int SkipLineComment(SourceFile* source) {
+  for (;;) {
+    int c = SourceNextChar(source);
+    if (c < 0) return 0;
+    if (c == '\n') {
+      SourcePushBack(source);
+      return 1;
+    }
+  }
+}
+
+int SkipBlockComment(SourceFile* source) {
+  for (;;) {
+    int c = SourceNextChar(source);
+    if (c < 0) {
+      PpHostWarning(WarnCommentUnclosed, source->name, source->line);
+      return 0;
+    }
+    if (c == '\n') {
+      OutputPutChar(CurrentOutput, '\n');  // the output keeps the source's line count
+    } else if (c == '*') {
+      int d = SourceNextChar(source);
+      if (d == '/') return 1;
+      PushBackRead(source, d);
+    }
+  }
+}
+
+int BracketOpensString(const char* start, std::size_t written) {
+  while (written > 0 && IsWhiteSpace(static_cast<unsigned char>(start[written - 1]))) --written;
+  return written > 0 && !IsIdentChar(static_cast<unsigned char>(start[written - 1]));
+}
+
+int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity) {
+  if (source == nullptr || buffer == nullptr) return 0;
+  if (!SkipBlanksAndComments(source, ScanLineStart, 0)) return 0;
+  std::size_t n = 0;
+  bool inString = false;
+  int close = 0;
+  bool finished = false;
+  auto write = [&](int c) { buffer[n++] = static_cast<char>(c); };
+  while (!finished && n < capacity) {
+    int c = SourceNextChar(source);
+    if (c < 0) break;
+    if (inString) {
+      if (c == '\n') {
+        SourcePushBack(source);
+        finished = true;
+        if (!TextIntoPending) PpError(ErrStringUnterminated, source->line, nullptr);
+      } else {
+        write(c);
+        if (c == close) inString = false;
+      }
+      continue;
+    }
+    if (IsForbiddenControl(c)) PpFatalError(ErrSourceUnreadable, source->line, nullptr);
+    switch (c) {
+      case '\n':
+        SourcePushBack(source);
+        finished = true;
+        break;
+      case '"':
+      case '\'':
+        write(c);
+        inString = true;
+        close = c;
+        break;
+      case '[':
+        if (BracketOpensString(buffer, n)) {
+          inString = true;
+          close = ']';
+        }
+        write(c);
+        break;
+      case '/':
+        if (SourcePeek(source) == '/') {
+          SkipLineComment(source);
+          finished = true;
+        } else if (SourcePeek(source) == '*') {
+          SourceNextChar(source);
+          SkipBlockComment(source);
+        } else {
+          write(c);
+        }
+        break;
+      case '&':
+        if (SourcePeek(source) == '&') {
+          SkipLineComment(source);
+          finished = true;
+        } else {
+          write(c);
+        }
+        break;
+      case ';':
+        if (SourcePeek(source) == ';') SourceNextChar(source);
+        SkipBlanksAndComments(source, ScanInline, 0);
+        if (SourcePeek(source) == '\n') {
+          // A continuation: one blank stands for the ";", and the joined
+          // line end still reaches the output.
+          SourceNextChar(source);
+          SkipBlanksAndComments(source, ScanInline, 0);
+          write(' ');
+          OutputPutChar(CurrentOutput, '\n');
+        } else {
+          write(c);
+          finished = true;
+        }
+        break;
+      default:
+        write(c);
+        break;
+    }
+  }
+  if (n >= capacity) Overflow();
+  buffer[n] = '\0';
+  return 1;
+}
+
+int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode) {
+  buffer[0] = '\0';
+  SkipBlanksAndComments(source, mode, 0);
+  int c = SourcePeek(source);
+  if (c <= 0) return 0;  // the end of the text, or a NUL in it
+  std::size_t n = 0;
+  if (IsBlank(c)) {
+    buffer[n++] = static_cast<char>(SourceNextChar(source));
+    while (IsBlank(SourcePeek(source))) SourceNextChar(source);
+  } else if (c == '"' || c == '\'') {
+    return ReadQuoted(source, buffer, capacity, c);
+  } else if (IsIdentStart(c)) {
+    while (n < capacity && IsIdentChar(SourcePeek(source))) buffer[n++] = static_cast<char>(SourceNextChar(source));
+  } else if (IsDigit(c)) {
+    ReadNumber(source, buffer, capacity, n);
+  } else {
+    buffer[n++] = static_cast<char>(SourceNextChar(source));
+  }
+  if (n >= capacity) Overflow();
+  buffer[n] = '\0';
+  return 1;
+}
+
+void FlushPendingBlanks() {
+  if (PendingBlanks[0] != '\0') OutputPutString(CurrentOutput, PendingBlanks);
+  PendingBlanks[0] = '\0';
+}

@@ -1,0 +1,188 @@
+// Character classes, tests on pieces of text, the remaining-room appends
+// and ReadIdentifier. Classes cover 7-bit ASCII only: bytes 128..255 are
+// in none of them, whatever the locale says.
+#include "scan/text.h"
+
+#include <cstring>
+#include "vrk_limits.h"
+#include "scan/line_scanner.h"
+#include "source/diagnostics.h"
+#include "source/source_file.h"
+
+int IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+int IsDigit(int c) { return c >= '0' && c <= '9'; }
+int IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int IsIdentStart(int c) { return IsLetter(c) || c == '_'; }
+int IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
+int IsWhiteSpace(int c) { return (c >= '\t' && c <= '\r') || c == ' '; }
+int IsBlank(int c) { return c == ' ' || c == '\t'; }
+int LowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+int StartsWithNoCase(const char* text, const char* lowerWord) {
+  for (; *lowerWord != '\0'; ++text, ++lowerWord)
+    if (LowerAscii(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*lowerWord)) return 0;
+  return 1;
+}
+
+int EqualsNoCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    int ca = LowerAscii(static_cast<unsigned char>(a[i]));
+    if (ca != LowerAscii(static_cast<unsigned char>(b[i]))) return 0;
+    if (ca == '\0') return 1;
+  }
+  return 1;
+}
+
+namespace {
+
+int At(const char* p) { return static_cast<unsigned char>(*p); }
+
+const char* SkipWhiteSpace(const char* p) {
+  while (IsWhiteSpace(At(p))) ++p;
+  return p;
+}
+
+int IsLogicalLetter(int c) {
+  c = LowerAscii(c);
+  return c == 't' || c == 'f' || c == 'y' || c == 'n';
+}
+
+// Every append checks before it adds: the text must leave room for the NUL.
+void RequireRoom(std::uint32_t room, std::size_t adding) {
+  if (room <= adding) PpFatalError(ErrBufferOverflow, 0, nullptr);
+}
+
+}  // namespace
+
+int IsIdentifier(const char* text) {
+  if (!IsIdentStart(At(text))) return 0;
+  for (++text; *text != '\0'; ++text)
+    if (!IsIdentChar(At(text))) return 0;
+  return 1;
+}
+
+int HasText(const char* text) { return *SkipWhiteSpace(text) != '\0'; }
+
+int IsMacroParen(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = SkipWhiteSpace(text);
+  if (*p != '&') return 0;
+  return *SkipWhiteSpace(p + 1) == '(';
+}
+
+int IsBlockStart(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = SkipWhiteSpace(text);
+  if (*p != '{') return 0;
+  return *SkipWhiteSpace(p + 1) == '|';
+}
+
+int IsMacroName(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = SkipWhiteSpace(text);
+  if (*p != '&') return 0;
+  ++p;
+  while (IsIdentChar(At(p)) || *p == '.') ++p;
+  return *SkipWhiteSpace(p) == '\0';
+}
+
+int IsQuotedLiteral(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = SkipWhiteSpace(text);
+  char close;
+  if (*p == '"' || *p == '\'')
+    close = *p;
+  else if (*p == '[')
+    close = ']';
+  else
+    return 0;
+  const char* end = std::strchr(p + 1, close);
+  if (end == nullptr) return 0;
+  return *SkipWhiteSpace(end + 1) == '\0';
+}
+
+char ChooseQuote(const char* text) {
+  if (text == nullptr || std::strchr(text, '"') == nullptr) return '"';
+  if (std::strchr(text, '\'') == nullptr) return '\'';
+  return '[';
+}
+
+int TokenLength(const char* text) {
+  if (text[0] == '.' && IsLogicalLetter(At(text + 1)) && text[2] == '.') return 3;
+  if (StartsWithNoCase(text, ".and.") || StartsWithNoCase(text, ".not.")) return 5;
+  if (StartsWithNoCase(text, ".or.")) return 4;
+  if (!IsIdentChar(At(text))) return 1;
+  int n = 0;
+  while (IsIdentChar(At(text + n))) ++n;
+  return n;
+}
+
+int AppendText(char* dest, const char* text, std::uint32_t& room) {
+  std::size_t n = std::strlen(text);
+  RequireRoom(room, n);
+  std::memcpy(dest + std::strlen(dest), text, n + 1);
+  room -= static_cast<std::uint32_t>(n);
+  return 1;
+}
+
+int AppendChar(char* dest, char c, std::uint32_t& room) {
+  RequireRoom(room, 1);
+  std::size_t at = std::strlen(dest);
+  dest[at] = c;
+  dest[at + 1] = '\0';
+  room -= 1;
+  return 1;
+}
+
+int AppendCount(char* dest, const char* text, std::uint32_t n, std::uint32_t& room) {
+  RequireRoom(room, n);
+  char* at = dest + std::strlen(dest);
+  std::uint32_t i = 0;
+  for (; i < n && text[i] != '\0'; ++i) at[i] = text[i];
+  at[i] = '\0';
+  room -= n;
+  return 1;
+}
+
+int AppendFromParen(char* dest, const char* text, std::uint32_t& room) {
+  RequireRoom(room, std::strlen(text) + 2);
+  const char* paren = std::strchr(text, '(');
+  if (paren == nullptr) return 1;
+  std::size_t n = std::strlen(paren);
+  std::memcpy(dest + std::strlen(dest), paren, n + 1);
+  room -= static_cast<std::uint32_t>(n);
+  return 1;
+}
+
+int AppendMacroName(char* dest, char* text, std::uint32_t& room) {
+  std::size_t n = std::strlen(text);
+  RequireRoom(room, n + 2);
+  char* at = dest + std::strlen(dest);
+  char* dot = std::strchr(text, '.');
+  if (dot != nullptr && dot[1] != '\0' && !IsWhiteSpace(At(dot + 1))) {
+    at[0] = '"';
+    std::memcpy(at + 1, text, n);
+    at[n + 1] = '"';
+    at[n + 2] = '\0';
+    room -= static_cast<std::uint32_t>(n + 2);
+    return 1;
+  }
+  if (dot != nullptr) *dot = '\0';
+  // Without its "&"; an empty text has no first character to drop.
+  const char* name = text[0] != '\0' ? text + 1 : text;
+  std::size_t length = std::strlen(name);
+  std::memcpy(at, name, length + 1);
+  room -= static_cast<std::uint32_t>(length);
+  return 1;
+}
+
+int ReadIdentifier(SourceFile* source, char* field, std::size_t size) {
+  char token[kCompilerTokenCapacity];
+  if (!ReadToken(source, token, sizeof token, ScanLineStart))
+    PpError(ErrIdentifierMissing, source->line, token);
+  else if (!IsIdentifier(token))
+    PpError(ErrNotIdentifier, source->line, token);
+  std::strncpy(field, token, size);
+  field[size] = '\0';
+  return 1;
+}

@@ -1,0 +1,150 @@
+// The text tokenizer: one token at a position of a statement text held in
+// memory, and the split of such a text into its ";"-separated statements.
+// The text has lost its comments already, so no comment is known here.
+#include "scan/tokenizer.h"
+
+#include <cstdint>
+#include <cstring>
+#include "vrk_limits.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
+
+namespace {
+
+int At(const char* p) { return static_cast<unsigned char>(*p); }
+
+// The characters that end a token of the other state once written.
+int IsOperatorChar(int c) {
+  return c == '\n' || (c != '\0' && std::strchr("()[]{}|;:*+-/%&.,\"'!=?<>^~\\@$#", c) != nullptr);
+}
+
+// The length of the dotted word at `text`: a logical operator or literal,
+// or 1 for a "." that begins none.
+std::size_t DottedLength(const char* text) {
+  if (StartsWithNoCase(text, ".and.")) return 5;
+  if (StartsWithNoCase(text, ".or.")) return 4;
+  if (StartsWithNoCase(text, ".not.")) return 5;
+  if (text[1] != '\0' && std::strchr("TtFfYyNn", text[1]) != nullptr && text[2] == '.') return 3;
+  return 1;
+}
+
+enum class TokenState { Start, Word, Number, Other, Quoted };
+
+}  // namespace
+
+int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
+  const int wasOperand = operand;
+  operand = 0;
+  if (capacity == 0) return 0;  // not even the NUL fits
+  buffer[0] = '\0';
+  std::size_t n = 0;  // characters written, which is also characters consumed
+  TokenState state = TokenState::Start;
+  bool macroWord = false;
+  char close = '\0';
+  std::size_t bracketAt = 0;
+  bool bracketString = false;
+  bool done = false;
+  auto write = [&](char c) { buffer[n++] = c; };
+
+  while (!done && text[n] != '\0' && n < capacity) {
+    const char c = text[n];
+    const int u = At(text + n);
+    switch (state) {
+      case TokenState::Start:
+        if (IsIdentStart(u)) {
+          state = TokenState::Word;
+          operand = 1;
+        } else if (c == '&' && IsIdentStart(At(text + n + 1))) {
+          state = TokenState::Word;
+          macroWord = true;
+          operand = 1;
+        } else if (IsDigit(u)) {
+          state = TokenState::Number;
+        } else {
+          state = TokenState::Other;
+        }
+        break;
+      case TokenState::Word:
+        if (IsIdentChar(u) || c == '&' || (macroWord && c == '.')) {
+          write(c);
+          operand = 1;
+        } else {
+          done = true;
+        }
+        break;
+      case TokenState::Number:
+        if (IsDigit(u))
+          write(c);
+        else
+          done = true;
+        break;
+      case TokenState::Other:
+        if (IsBlank(u)) {
+          write(c);
+          done = true;
+        } else if (c == '"' || c == '\'') {
+          write(c);
+          close = c;
+          state = TokenState::Quoted;
+        } else if (c == '.') {
+          std::size_t length = DottedLength(text + n);
+          for (std::size_t i = 0; i < length && n < capacity; ++i) write(text[n]);
+          done = true;
+        } else if (c == ':') {
+          write(c);
+          if (text[n] == '=' && n < capacity) write('=');
+          done = true;
+        } else if (c == ';') {
+          if (n == 0) write(c);
+          done = true;
+        } else if (c == '[') {
+          if (wasOperand == 0) {
+            bracketAt = n;
+            bracketString = true;
+            close = ']';
+            state = TokenState::Quoted;
+          } else {
+            done = true;
+          }
+          write(c);
+        } else {
+          write(c);
+          if (IsOperatorChar(u)) done = true;
+        }
+        break;
+      case TokenState::Quoted:
+        if (mode == TokenRuleMode && bracketString && c == '(') {
+          // Not a bracket string after all: the token ends with its "[".
+          n = bracketAt + 1;
+          buffer[n] = '\0';
+          return static_cast<int>(n);
+        }
+        write(c);
+        if (c == close) done = true;
+        break;
+    }
+  }
+  if (n >= capacity) PpFatalError(ErrBufferOverflow, 0, nullptr);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
+  buffer[0] = '\0';
+  while (IsWhiteSpace(At(position))) ++position;
+  std::uint32_t room = static_cast<std::uint32_t>(capacity);
+  int operand = 0;
+  char token[kStatementTokenCapacity];
+  for (;;) {
+    int taken = NextToken(position, token, sizeof token, operand, TokenRuleMode);
+    if (taken == 0) return 0;
+    if (std::strcmp(token, ";") == 0) {
+      if (buffer[0] != '\0') return 1;
+      AppendText(buffer, token, room);
+      position += taken;
+      return 1;
+    }
+    AppendText(buffer, token, room);
+    position += taken;
+  }
+}

@@ -1,0 +1,187 @@
+// The text tokenizer: NextToken in both modes with its operand flag, and
+// ReadStatement.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#include "vrk_limits.h"
+#include "scan/tokenizer.h"
+#include "scan_support.h"
+
+namespace {
+
+// The tokens of `text`, the operand flag carried from token to token as
+// the line processor carries it. Each token takes exactly its own length.
+std::vector<std::string> Tokens(const std::string& text, int mode, int operand = 0) {
+  std::vector<std::string> tokens;
+  const char* p = text.c_str();
+  char buffer[kTokenCapacity];
+  while (*p != '\0') {
+    int taken = NextToken(p, buffer, sizeof buffer, operand, mode);
+    EXPECT_EQ(static_cast<std::size_t>(taken), std::strlen(buffer));
+    if (taken <= 0) break;
+    tokens.emplace_back(buffer);
+    p += taken;
+  }
+  return tokens;
+}
+
+using TokenList = std::vector<std::string>;
+
+struct TokenRow {
+  const char* text;
+  int operand;  // on entry to the first token
+  TokenList rule;
+  TokenList define;  // empty: as in rule mode
+};
+
+TEST(NextToken, SplitsTextInBothModes) {
+  const TokenRow rows[] = {
+      {".NOT.x", 0, {".NOT.", "x"}, {}},
+      {".T.", 0, {".T."}, {}},
+      {".x.", 0, {".", "x", "."}, {}},
+      {"a.and.b .Or. c", 0, {"a", ".and.", "b", " ", ".Or.", " ", "c"}, {}},
+      {".n..Y.", 0, {".n.", ".Y."}, {}},
+      {"&cVar.ext", 0, {"&cVar.ext"}, {}},
+      {"cVar.ext", 0, {"cVar", ".", "ext"}, {}},
+      {"a&b&c", 0, {"a&b&c"}, {}},
+      {"&(x)", 0, {"&", "(", "x", ")"}, {}},
+      {"&1", 0, {"&", "1"}, {}},
+      {"[abc]", 0, {"[abc]"}, {}},
+      {"[abc]", 1, {"[", "abc", "]"}, {}},
+      {"[a[1]]", 0, {"[a[1]", "]"}, {}},
+      {"[a(1)]", 0, {"[", "a", "(", "1", ")", "]"}, {"[a(1)]"}},
+      {"x[1]", 0, {"x", "[", "1", "]"}, {}},
+      {"[open", 0, {"[open"}, {}},
+      {"1.5", 0, {"1", ".", "5"}, {}},
+      {"12abc", 0, {"12", "abc"}, {}},
+      {"\x80\x81" "ab+c", 0, {"\x80\x81" "ab+", "c"}, {}},
+      {"\xE9;", 0, {"\xE9", ";"}, {}},
+      {"\xE9 x", 0, {"\xE9 ", "x"}, {}},
+      {"a := b", 0, {"a", " ", ":=", " ", "b"}, {}},
+      {"::=", 0, {":", ":="}, {}},
+      {"x;;y", 0, {"x", ";", ";", "y"}, {}},
+      {"'a;b' \"c'd\"", 0, {"'a;b'", " ", "\"c'd\""}, {}},
+      {"'open", 0, {"'open"}, {}},
+      {"a->b", 0, {"a", "-", ">", "b"}, {}},
+      {"\t\n", 0, {"\t", "\n"}, {}},
+      {"a\\b", 0, {"a", "\\", "b"}, {}},
+  };
+  for (const TokenRow& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(Tokens(r.text, TokenRuleMode, r.operand), r.rule);
+    EXPECT_EQ(Tokens(r.text, TokenDefineMode, r.operand), r.define.empty() ? r.rule : r.define);
+  }
+}
+
+TEST(NextToken, SetsTheOperandFlagAfterAWordOnly) {
+  struct Row {
+    const char* text;
+    int entry;
+    int after;
+  };
+  const Row rows[] = {{"abc", 0, 1}, {"&m.x", 0, 1}, {"+", 1, 0}, {"12", 1, 0},
+                      {"[", 1, 0},   {"'s'", 1, 0},  {" ", 1, 0}, {".T.", 1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    char buffer[kTokenCapacity];
+    int operand = r.entry;
+    NextToken(r.text, buffer, sizeof buffer, operand, TokenRuleMode);
+    EXPECT_EQ(operand, r.after);
+  }
+}
+
+TEST(NextToken, EmptyTextTakesNothing) {
+  char buffer[8] = "junk";
+  int operand = 1;
+  EXPECT_EQ(NextToken("", buffer, sizeof buffer, operand, TokenDefineMode), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(operand, 0);
+}
+
+TEST(NextToken, ZeroCapacityWritesNothing) {
+  char buffer[2] = {'q', 'q'};
+  int operand = 0;
+  EXPECT_EQ(NextToken("abc", buffer, 0, operand, TokenRuleMode), 0);
+  EXPECT_EQ(buffer[0], 'q');
+}
+
+class NextTokenCapacity : public ScanTest {
+ protected:
+  void SetUp() override {
+    ScanTest::SetUp();
+    SetNoError(true);
+  }
+};
+
+TEST_F(NextTokenCapacity, TokenMustLeaveRoomForTheNul) {
+  struct Row {
+    const char* text;
+    std::size_t capacity;
+    bool stops;
+  };
+  const Row rows[] = {
+      {"abc", 4, false}, {"abcd", 4, true},   {"[ab]", 5, false},  {"[ab]", 4, true},
+      {".and.", 6, false}, {".and.", 5, true}, {"1234", 5, false}, {"1234", 4, true},
+      {":=", 3, false},  {":=", 2, true},     {"+", 2, false},     {"+", 1, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.text) + " capacity " + std::to_string(r.capacity));
+    char buffer[16];
+    int operand = 0;
+    int stop = StopValueOf([&] { NextToken(r.text, buffer, r.capacity, operand, TokenDefineMode); });
+    EXPECT_EQ(stop, r.stops ? ErrBufferOverflow - kStopValueBase : -1);
+    if (!r.stops) {
+      EXPECT_STREQ(buffer, r.text);
+    }
+  }
+}
+
+// ---- ReadStatement
+
+TEST(ReadStatement, SplitsAtSemicolonTokens) {
+  const char* text = "a := 1 ; b";
+  const char* p = text;
+  char buffer[kStatementCapacity];
+  EXPECT_EQ(ReadStatement(p, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "a := 1 ");
+  EXPECT_EQ(*p, ';');
+  EXPECT_EQ(ReadStatement(p, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, ";");
+  EXPECT_EQ(p, text + 8);
+  EXPECT_EQ(ReadStatement(p, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "b");
+  EXPECT_EQ(*p, '\0');
+  EXPECT_EQ(ReadStatement(p, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST(ReadStatement, KeepsSemicolonsInsideStringsAndBrackets) {
+  const char* p = "  ? 'a;b', [c;d], x[1] ;y";
+  char buffer[kStatementCapacity];
+  EXPECT_EQ(ReadStatement(p, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "? 'a;b', [c;d], x[1] ");
+  EXPECT_STREQ(p, ";y");
+}
+
+TEST_F(NextTokenCapacity, ReadStatementOverflow) {
+  char buffer[kStatementCapacity];
+  const char* fits = "ab + cd";  // 7 characters
+  const char* p = fits;
+  EXPECT_EQ(StopValueOf([&] { ReadStatement(p, buffer, 8); }), -1);
+  EXPECT_STREQ(buffer, fits);
+  p = fits;
+  EXPECT_EQ(StopValueOf([&] { ReadStatement(p, buffer, 7); }), ErrBufferOverflow - kStopValueBase);
+
+  // A single token is read into a buffer of its own.
+  std::string word(kStatementTokenCapacity - 1, 'w');
+  p = word.c_str();
+  EXPECT_EQ(StopValueOf([&] { ReadStatement(p, buffer, sizeof buffer); }), -1);
+  EXPECT_EQ(std::string(buffer), word);
+  word += 'w';
+  p = word.c_str();
+  EXPECT_EQ(StopValueOf([&] { ReadStatement(p, buffer, sizeof buffer); }), ErrBufferOverflow - kStopValueBase);
+}
+
+}  // namespace
