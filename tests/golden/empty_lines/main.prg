@@ -1,0 +1,9 @@
+
+   
+  // only a comment
+a
+   b
+	c
+
+
+

@@ -1,0 +1,2 @@
+#include "a.ch"
+inB

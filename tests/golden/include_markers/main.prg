@@ -1,0 +1,5 @@
+first
+#include "a.ch"
+after
+
+#include "b.ch"
