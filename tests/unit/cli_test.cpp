@@ -1,0 +1,87 @@
+// The command-line host, run as a program: its modes, output targets and
+// exit statuses. It goes through libvrkpp.so, so this also shows the
+// shared library at work.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+#include "test_support.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+};
+
+// Runs the host with `args` in `dir`, capturing standard output (standard
+// error goes to err.txt in `dir`).
+RunResult RunCli(const std::string& dir, const std::string& args) {
+  std::string command = "cd '" + dir + "' && INCLUDE= '" + VRKPP_CLI_PATH + "' " + args + " 2>err.txt";
+  RunResult r{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+  int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+TEST(Cli, ExitStatuses) {
+  std::string dir = TestTempDir("cli_status");
+  WriteFileBytes(dir + "/ok.prg", "x := 1\n");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  EXPECT_EQ(RunCli(dir, "--no-std-header ok.prg").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/ok.ppo"), "x := 1\r\n");
+  EXPECT_EQ(RunCli(dir, "--no-std-header bad.prg").status, 1);
+  EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("bad.prg:1: error PP507: cannot find include file 'none.ch'"),
+            std::string::npos);
+  EXPECT_EQ(RunCli(dir, "--no-std-header missing.prg").status, 2);
+  EXPECT_EQ(RunCli(dir, "--bogus ok.prg").status, 2);
+  EXPECT_EQ(RunCli(dir, "").status, 2);
+  EXPECT_EQ(RunCli(dir, "-o out.ppo ok.prg bad.prg").status, 2);
+}
+
+TEST(Cli, OutputToStandardOutput) {
+  std::string dir = TestTempDir("cli_stdout");
+  WriteFileBytes(dir + "/p.prg", "a\n\nb\n");
+  RunResult r = RunCli(dir, "--no-std-header -q -o - p.prg");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "a\n\nb\n");
+}
+
+TEST(Cli, StandardHeaderIsFoundByDefault) {
+  std::string dir = TestTempDir("cli_std");
+  WriteFileBytes(dir + "/p.prg", "a\n");
+  RunResult r = RunCli(dir, "-o - p.prg");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("#line 1 \"", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("@\"STD.CH\" "), std::string::npos) << r.out;
+}
+
+TEST(Cli, StandAloneAndLineModes) {
+  std::string dir = TestTempDir("cli_standalone");
+  WriteFileBytes(dir + "/p.prg", "a\n");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  EXPECT_EQ(RunCli(dir, "--standalone p.prg").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/p.ppo"), "a\r\n");
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("stopped by error PP507"), std::string::npos);
+  EXPECT_EQ(RunCli(dir, "--standalone none.prg").status, 2);
+  RunResult line = RunCli(dir, "--line 'x := 1'");
+  EXPECT_EQ(line.status, 0);
+  EXPECT_EQ(line.out, "x := 1\n");
+}
+
+TEST(Cli, HelpAndVersion) {
+  std::string dir = TestTempDir("cli_help");
+  RunResult help = RunCli(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: vrkpp"), std::string::npos);
+  RunResult version = RunCli(dir, "--version");
+  EXPECT_EQ(version.out, "vrkpp 1.90.0331\n");
+}
+
+}  // namespace
