@@ -1,0 +1,368 @@
+// The source-pattern compiler. One token loop per nesting level builds the
+// list of a pattern or clause; the level that reads "]" closes its clause.
+// When the definition ends inside a clause, every open level ends with it and
+// the whole pattern reports the clause once.
+#include "rules/source_compiler.h"
+
+#include <cstring>
+
+#include "interface/library_state.h"
+#include "rules/pattern.h"
+#include "scan/line_scanner.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+
+namespace {
+
+struct SourceCompile {
+  SourceFile* source;
+  std::uint16_t kind;
+  bool ended;     // the definition has ended: line end, "=>" or end of text
+  bool unclosed;  // a clause was still open when it ended
+};
+
+bool Is(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
+
+bool BeginsWithFolded(const char* text, const char* spelling) {
+  for (; *spelling != '\0'; ++text, ++spelling) {
+    int c = static_cast<unsigned char>(*text);
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    if (c != *spelling) return false;
+  }
+  return true;
+}
+
+void Skip(SourceFile* source, int count) {
+  for (int i = 0; i < count; ++i) SourceNextChar(source);
+}
+
+// After a "." has been read: the operator code it begins, its rest skipped,
+// or 0 when it is a plain full stop.
+std::uintptr_t ReadDotOperator(SourceFile* source) {
+  const char* p = source->position - 1;
+  struct Spelled {
+    const char* text;
+    std::uintptr_t code;
+  };
+  static const Spelled kWords[] = {{".and.", OpAnd}, {".or.", OpOr}, {".not.", OpNot}};
+  for (const Spelled& word : kWords) {
+    if (BeginsWithFolded(p, word.text)) {
+      Skip(source, static_cast<int>(std::strlen(word.text)) - 1);
+      return word.code;
+    }
+  }
+  if (p[1] != '\0' && std::strchr("TtFfYyNn", p[1]) != nullptr && p[2] == '.') {
+    Skip(source, 2);
+    return std::strchr("TtYy", p[1]) != nullptr ? OpTrue : OpFalse;
+  }
+  return 0;
+}
+
+void AppendOrdinary(PatternList* list, const char* token) {
+  if (std::strlen(token) >= 2 || IsIdentifier(token)) {
+    PatternListAppendText(list, PAT_STRING, token);
+  } else {
+    PatternListAppendCode(list, static_cast<unsigned char>(token[0]));
+  }
+}
+
+void AppendMarker(PatternList* list, MarkerRecord* record) {
+  PatternValue value;
+  value.marker = record;
+  PatternListAppend(list, PAT_MARKER, value);
+}
+
+PatternList* CompileLevel(SourceCompile& c, int level);
+
+void AppendClause(SourceCompile& c, PatternList* list, int level) {
+  ++OptionalDepth;
+  PatternListGuard clause(CompileLevel(c, level + 1));
+  PatternValue value;
+  value.clause = clause.release();
+  PatternListAppend(list, PAT_OPTION, value);
+  SetClauseOwner(list->last->value.clause, list->last);
+}
+
+// The token loop of one level: the whole pattern at level 0, a clause above.
+PatternList* CompileLevel(SourceCompile& c, int level) {
+  SourceFile* source = c.source;
+  PatternListGuard guard(PatternListCreate(c.kind));
+  PatternList* list = guard.list;
+  char token[kCompilerTokenCapacity];
+  char previous[kCompilerTokenCapacity] = "";
+  bool stop = false;
+  while (!stop && ReadToken(source, token, sizeof token, ScanInline)) {
+    bool ordinary = false;
+    switch (token[0]) {
+      case '\n':
+        if (Is(previous, ";")) {
+          PatternListDropLast(list);  // the ";" continues the definition
+          OutputPutChar(CurrentOutput, '\n');
+        } else {
+          stop = true;
+        }
+        std::strcpy(previous, token);
+        break;
+      case '\\': {
+        int escaped = SourceNextChar(source);
+        if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
+        previous[0] = '\0';
+        break;
+      }
+      case '<':
+        if (SourcePeek(source) == '=' || SourcePeek(source) == '>') {
+          ordinary = true;
+        } else {
+          MarkerGuard marker(ReadMatchMarker(source));
+          AppendMarker(list, marker.release());
+          previous[0] = '\0';
+        }
+        break;
+      case '[':
+        AppendClause(c, list, level);
+        previous[0] = '\0';
+        stop = c.ended;
+        break;
+      case ']':
+        if (OptionalDepth > 0) {
+          --OptionalDepth;
+          return guard.release();
+        }
+        ordinary = true;
+        break;
+      case ':':
+        if (SourcePeek(source) == '=') {
+          SourceNextChar(source);
+          PatternListAppendCode(list, OpAssign);
+          previous[0] = '\0';
+        } else {
+          ordinary = true;
+        }
+        break;
+      case '.': {
+        std::uintptr_t code = ReadDotOperator(source);
+        if (code != 0) {
+          PatternListAppendCode(list, code);
+          previous[0] = '\0';
+        } else {
+          ordinary = true;
+        }
+        break;
+      }
+      case '=':
+        if (SourcePeek(source) == '>') {
+          SourcePushBack(source);  // the "=>" is the caller's
+          stop = true;
+        } else {
+          ordinary = true;
+        }
+        break;
+      default:
+        ordinary = true;
+        break;
+    }
+    if (ordinary) {
+      std::strcpy(previous, token);
+      AppendOrdinary(list, token);
+    }
+  }
+  // The definition has ended here, not at a "]".
+  c.ended = true;
+  if (level > 0) {
+    c.unclosed = true;
+    if (OptionalDepth > 0) --OptionalDepth;
+  }
+  OrderOptionalClauses(list);
+  return guard.release();
+}
+
+bool IsLiteralLed(const PatternList* clause) {
+  const PatternNode* first = clause->first;
+  return first != nullptr && (ElementKindOf(first) == PAT_CHAR || ElementKindOf(first) == PAT_STRING);
+}
+
+bool BeginsWithMarker(const PatternList* clause) {
+  return clause->first != nullptr && ElementKindOf(clause->first) == PAT_MARKER;
+}
+
+bool IsMarkerLed(const PatternList* clause) {
+  return BeginsWithMarker(clause) && clause->first->value.marker->type != MarkerRestricted;
+}
+
+bool IsOption(const PatternNode* node) { return node != nullptr && ElementKindOf(node) == PAT_OPTION; }
+
+void Unlink(PatternList* list, PatternNode* node) {
+  if (node->prev != nullptr) node->prev->next = node->next; else list->first = node->next;
+  if (node->next != nullptr) node->next->prev = node->prev; else list->last = node->prev;
+  node->next = node->prev = nullptr;
+}
+
+void InsertAfter(PatternList* list, PatternNode* anchor, PatternNode* node) {
+  node->prev = anchor;
+  node->next = anchor->next;
+  if (anchor->next != nullptr) anchor->next->prev = node; else list->last = node;
+  anchor->next = node;
+}
+
+// Orders one run from `first` to `last`; returns the run's new last clause.
+PatternNode* OrderRun(PatternList* list, PatternNode* first, PatternNode* last) {
+  int literalLed = 0;
+  int markerLed = 0;
+  for (PatternNode* clause = first; clause != last; clause = clause->next) {
+    PatternList* body = clause->value.clause;
+    if (IsLiteralLed(body)) {
+      ++literalLed;
+    } else if (BeginsWithMarker(body)) {
+      ++markerLed;
+    } else if (IsOption(body->first)) {
+      OrderOptionalClauses(body);
+    }
+  }
+  if (literalLed == 0 || markerLed == 0) return last;
+  PatternNode* runLast = last;
+  PatternNode* clause = first;
+  while (clause != last) {
+    PatternNode* next = clause->next;
+    if (IsMarkerLed(clause->value.clause)) {
+      Unlink(list, clause);
+      InsertAfter(list, runLast, clause);
+      runLast = clause;
+    }
+    clause = next;
+  }
+  return runLast;
+}
+
+}  // namespace
+
+int ReadMarkerToken(SourceFile* source, char* token) {
+  int read = ReadToken(source, token, kCompilerTokenCapacity, ScanInline);
+  if (read != 0 && Is(token, "\n")) SourcePushBack(source);
+  return read;
+}
+
+PatternList* CompileSourcePattern(SourceFile* source, std::uint16_t kind) {
+  if (source == nullptr) return nullptr;
+  SourceCompile c{source, kind, false, false};
+  int line = source->line;
+  int depth = OptionalDepth;
+  try {
+    PatternListGuard guard(CompileLevel(c, 0));
+    if (c.unclosed) PpError(ErrMarkerUnclosed, line, nullptr);
+    return guard.release();
+  } catch (const FatalStop&) {
+    OptionalDepth = depth;
+    throw;
+  }
+}
+
+MarkerRecord* ReadMatchMarker(SourceFile* source) {
+  MarkerGuard guard(MarkerCreate(MarkerRegular));
+  MarkerRecord* record = guard.record;
+  switch (SourcePeek(source)) {
+    case '*': SourceNextChar(source); record->type = MarkerWild; break;
+    case '#': SourceNextChar(source); record->type = MarkerBlank; break;
+    case '(': SourceNextChar(source); break;
+    default: break;
+  }
+  ReadIdentifier(source, record->name, kMarkerNameLength);
+  if (record->name[0] == '\n') {  // the line end still ends the definition
+    SourcePushBack(source);
+    record->name[0] = '\0';
+  }
+  char token[kCompilerTokenCapacity];
+  bool malformed = false;
+  ReadMarkerToken(source, token);
+  if (Is(token, ",")) {
+    record->type = MarkerList;
+    for (int i = 0; i < 3; ++i) ReadMarkerToken(source, token);  // the "..."
+  } else if (Is(token, ":")) {
+    record->words = ReadWordList(source);
+    record->type = MarkerRestricted;
+  } else if (Is(token, "*")) {
+    malformed = record->type != MarkerWild;
+  }
+  if (record->type != MarkerRegular && record->type != MarkerBlank) ReadMarkerToken(source, token);
+  if (Is(token, ")")) ReadMarkerToken(source, token);
+  if (!Is(token, ">") || malformed) {
+    MarkerMakeInert(record);
+    PpError(ErrMarkerUnclosed, source->line, nullptr);
+  }
+  return guard.release();
+}
+
+PatternList* ReadWordList(SourceFile* source) {
+  PatternListGuard guard(PatternListCreate(RuleDefine));
+  char token[kCompilerTokenCapacity];
+  while (ReadToken(source, token, sizeof token, ScanLineStart)) {
+    if (Is(token, ",")) {
+      PatternListAppendCode(guard.list, ',');
+    } else if (Is(token, ")") || Is(token, ">") || Is(token, "\n")) {
+      SourcePushBack(source);
+      break;
+    } else {
+      PatternListAppendText(guard.list, PAT_PARAM, token);
+    }
+  }
+  return guard.release();
+}
+
+void SetClauseOwner(PatternList* clause, PatternNode* option) {
+  if (clause == nullptr) return;
+  for (PatternNode* node = clause->first; node != nullptr; node = node->next) node->clause = option;
+}
+
+void OrderOptionalClauses(PatternList* list) {
+  if (list == nullptr) return;
+  PatternNode* node = list->first;
+  while (node != nullptr) {
+    if (!IsOption(node) || !IsOption(node->next)) {
+      node = node->next;
+      continue;
+    }
+    PatternNode* last = node->next;
+    while (IsOption(last->next)) last = last->next;
+    node = OrderRun(list, node, last)->next;
+  }
+}
+
+int BuildStopLists(PatternList* list) {
+  if (list == nullptr) return 0;
+  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
+    std::uint16_t elementKind = ElementKindOf(node);
+    if (elementKind == PAT_OPTION) {
+      BuildStopLists(node->value.clause);
+      continue;
+    }
+    if (elementKind != PAT_MARKER) continue;
+    MarkerRecord* record = node->value.marker;
+    if (record->type != MarkerRegular && record->type != MarkerList && record->type != MarkerRestricted) continue;
+    if (record->stopList == nullptr) record->stopList = PatternListCreate(list->kind);
+    if (node->clause != nullptr) PatternListAppendCopy(record->stopList, list->first);
+    CollectFollowers(node, record->stopList, 1);
+  }
+  return 1;
+}
+
+void CollectFollowers(PatternNode* node, PatternList* stopList, int advance) {
+  if (node == nullptr) return;
+  if (advance != 0) {
+    while (node != nullptr && node->next == nullptr) node = node->clause;
+    if (node == nullptr) {
+      PatternListAppendCode(stopList, 0);  // the end of the statement
+      return;
+    }
+    node = node->next;
+  }
+  if (ElementKindOf(node) != PAT_OPTION) {
+    PatternListAppendCopy(stopList, node);
+    return;
+  }
+  PatternList* clause = node->value.clause;
+  if (clause->first != nullptr) CollectFollowers(clause->first, stopList, 0);
+  // The clause may be absent: what follows it can follow too. This always
+  // advances; without it a clause at the start of a clause would be met again.
+  if (node->next != nullptr) CollectFollowers(node, stopList, 1);
+}
