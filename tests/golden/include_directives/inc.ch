@@ -1,0 +1,3 @@
+/* header comment
+   two lines */
+in1 := 1

@@ -1,0 +1,2 @@
+#define D 1
+deep := 1
