@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF >/dev/null
 cmake --build build --target vrkpp_bin >/dev/null
 status=0
-./build/vrkpp -q examples/hello.prg || status=$?
-tr -d '\r' < examples/hello.ppo
+./build/vrkpp -q -o build/hello.ppo examples/hello.prg || status=$?
+tr -d '\r' < build/hello.ppo
 exit $status

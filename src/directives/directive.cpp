@@ -156,12 +156,23 @@ void PragmaDirective(SourceFile* source) {
   OutputPutChar(CurrentOutput, '\n');
 }
 
+// Newlines at the end of the output after byte `from`.
+int NewlinesSince(std::uint32_t from) {
+  if (CurrentOutput == nullptr) return 0;
+  int n = 0;
+  for (std::uint32_t i = from; i < CurrentOutput->text->count; ++i) n += CurrentOutput->text->bytes[i] == '\n';
+  return n;
+}
+
 // In an inactive region: the line and its continuations leave one empty
-// output line each.
-void SkipInactiveDirective(SourceFile* source) {
-  const int first = source->line;
-  SkipDirectiveLine(source);
-  for (int line = first; line < source->line; ++line) OutputPutChar(CurrentOutput, '\n');
+// output line each. A lone "#" has read its line end as the directive word
+// and is skipped already; block comments write their own line ends.
+void SkipInactiveDirective(SourceFile* source, bool wordEndedLine) {
+  const int first = source->line - (wordEndedLine ? 1 : 0);
+  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  if (!wordEndedLine) SkipDirectiveLine(source);
+  const int missing = source->line - first - NewlinesSince(outputBefore);
+  for (int i = 0; i < missing; ++i) OutputPutChar(CurrentOutput, '\n');
 }
 
 void RunActiveDirective(int number, SourceFile* source) {
@@ -211,7 +222,7 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
     default: break;
   }
   if (ConditionalStackCurrent(stack) == 0) {
-    SkipInactiveDirective(source);
+    SkipInactiveDirective(source, word[0] == '\n');
     return;
   }
   RunActiveDirective(number, source);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interface/library_state.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
@@ -19,11 +20,10 @@ namespace {
 struct SourceCompile {
   SourceFile* source;
   std::uint16_t kind;
-  bool ended;     // the definition has ended: line end, "=>" or end of text
-  bool unclosed;  // a clause was still open when it ended
+  DefinitionState state;
 };
 
-bool Is(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
+bool Is(const char* token, const char* text) { return TokenIs(token, text); }
 
 bool BeginsWithFolded(const char* text, const char* spelling) {
   for (; *spelling != '\0'; ++text, ++spelling) {
@@ -68,21 +68,12 @@ void AppendOrdinary(PatternList* list, const char* token) {
   }
 }
 
-void AppendMarker(PatternList* list, MarkerRecord* record) {
-  PatternValue value;
-  value.marker = record;
-  PatternListAppend(list, PAT_MARKER, value);
-}
-
 PatternList* CompileLevel(SourceCompile& c, int level);
 
 void AppendClause(SourceCompile& c, PatternList* list, int level) {
   ++OptionalDepth;
-  PatternListGuard clause(CompileLevel(c, level + 1));
-  PatternValue value;
-  value.clause = clause.release();
-  PatternListAppend(list, PAT_OPTION, value);
-  SetClauseOwner(list->last->value.clause, list->last);
+  PatternNode* option = AppendOptionNode(list, CompileLevel(c, level + 1));
+  SetClauseOwner(option->value.clause, option);
 }
 
 // The token loop of one level: the whole pattern at level 0, a clause above.
@@ -97,12 +88,7 @@ PatternList* CompileLevel(SourceCompile& c, int level) {
     bool ordinary = false;
     switch (token[0]) {
       case '\n':
-        if (Is(previous, ";")) {
-          PatternListDropLast(list);  // the ";" continues the definition
-          OutputPutChar(CurrentOutput, '\n');
-        } else {
-          stop = true;
-        }
+        stop = !ContinueAtLineEnd(source, list, previous, false);
         std::strcpy(previous, token);
         break;
       case '\\': {
@@ -115,15 +101,14 @@ PatternList* CompileLevel(SourceCompile& c, int level) {
         if (SourcePeek(source) == '=' || SourcePeek(source) == '>') {
           ordinary = true;
         } else {
-          MarkerGuard marker(ReadMatchMarker(source));
-          AppendMarker(list, marker.release());
+          AppendMarkerNode(list, ReadMatchMarker(source));
           previous[0] = '\0';
         }
         break;
       case '[':
         AppendClause(c, list, level);
         previous[0] = '\0';
-        stop = c.ended;
+        stop = c.state.ended;
         break;
       case ']':
         if (OptionalDepth > 0) {
@@ -168,12 +153,7 @@ PatternList* CompileLevel(SourceCompile& c, int level) {
       AppendOrdinary(list, token);
     }
   }
-  // The definition has ended here, not at a "]".
-  c.ended = true;
-  if (level > 0) {
-    c.unclosed = true;
-    if (OptionalDepth > 0) --OptionalDepth;
-  }
+  EndLevel(c.state, level);  // the definition has ended here, not at a "]"
   OrderOptionalClauses(list);
   return guard.release();
 }
@@ -237,6 +217,11 @@ PatternNode* OrderRun(PatternList* list, PatternNode* first, PatternNode* last) 
 
 }  // namespace
 
+void ReadMarkerName(SourceFile* source, char* name) {
+  ReadIdentifier(source, name, kMarkerNameLength);
+  if (name[0] == '\n') name[0] = '\0';  // left unread: it still ends the definition
+}
+
 int ReadMarkerToken(SourceFile* source, char* token) {
   int read = ReadToken(source, token, kCompilerTokenCapacity, ScanInline);
   if (read != 0 && Is(token, "\n")) SourcePushBack(source);
@@ -245,17 +230,8 @@ int ReadMarkerToken(SourceFile* source, char* token) {
 
 PatternList* CompileSourcePattern(SourceFile* source, std::uint16_t kind) {
   if (source == nullptr) return nullptr;
-  SourceCompile c{source, kind, false, false};
-  int line = source->line;
-  int depth = OptionalDepth;
-  try {
-    PatternListGuard guard(CompileLevel(c, 0));
-    if (c.unclosed) PpError(ErrMarkerUnclosed, line, nullptr);
-    return guard.release();
-  } catch (const FatalStop&) {
-    OptionalDepth = depth;
-    throw;
-  }
+  SourceCompile c{source, kind, {}};
+  return CompileDefinition(source->line, c.state, [&] { return CompileLevel(c, 0); });
 }
 
 MarkerRecord* ReadMatchMarker(SourceFile* source) {
@@ -267,11 +243,7 @@ MarkerRecord* ReadMatchMarker(SourceFile* source) {
     case '(': SourceNextChar(source); break;
     default: break;
   }
-  ReadIdentifier(source, record->name, kMarkerNameLength);
-  if (record->name[0] == '\n') {  // the line end still ends the definition
-    SourcePushBack(source);
-    record->name[0] = '\0';
-  }
+  ReadMarkerName(source, record->name);
   char token[kCompilerTokenCapacity];
   bool malformed = false;
   ReadMarkerToken(source, token);

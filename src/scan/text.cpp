@@ -178,7 +178,11 @@ int AppendMacroName(char* dest, char* text, std::uint32_t& room) {
 
 int ReadIdentifier(SourceFile* source, char* field, std::size_t size) {
   char token[kCompilerTokenCapacity];
-  if (!ReadToken(source, token, sizeof token, ScanLineStart))
+  int read = ReadToken(source, token, sizeof token, ScanLineStart);
+  // A line end where the name should be stays in the source, so that the
+  // line still ends there and keeps its output line.
+  if (read && token[0] == '\n') SourcePushBack(source);
+  if (!read)
     PpError(ErrIdentifierMissing, source->line, token);
   else if (!IsIdentifier(token))
     PpError(ErrNotIdentifier, source->line, token);

@@ -157,7 +157,7 @@ const CompileCase kMarkers[] = {
     {"WordListEndsAtEndOfText", RuleCommand, "FOO <x: ON", "STRING 4 3 \"FOO\"\nMARKER 4 0 inert x\n", "",
      "test.prg:1: error PP509\n"},
     {"NameMissingAtLineEnd", RuleCommand, "FOO <\nNEXT", "STRING 4 3 \"FOO\"\nMARKER 4 0 inert \n", "NEXT",
-     "test.prg:2: error PP506\ntest.prg:1: error PP509\n"},
+     "test.prg:1: error PP506\ntest.prg:1: error PP509\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Markers, SourceCompileTest, ::testing::ValuesIn(kMarkers),
                          CaseName<CompileCase>);

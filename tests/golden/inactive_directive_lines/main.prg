@@ -1,0 +1,9 @@
+#ifdef NOTDEF
+#
+#define X /* a
+  b */ 1
+#endif
+after
+#ifdef
+last
+#endif
