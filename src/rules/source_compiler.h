@@ -42,6 +42,10 @@ int BuildStopLists(PatternList* list);
 // clauses, what follows them, and PAT_CHAR 0 at the end of the statement.
 void CollectFollowers(PatternNode* node, PatternList* stopList, int advance);
 
+// Reads a marker name into `name` (kMarkerNameCapacity bytes) with
+// ReadIdentifier; a line end in its place stays unread and leaves the name
+// empty.
+void ReadMarkerName(SourceFile* source, char* name);
 // Reads one token as the marker readers do (inline, 512 bytes); a line end
 // is pushed back and still returned, so that the definition ends with it.
 // 0 when there is no token.

@@ -68,14 +68,13 @@ class CompilerTest : public ::testing::Test {
   static void SetNoError(bool on) { OptionSet(kOptionNoError, on ? 1 : 0); }
 
   // Checks the links of `list` and of every clause in it: prev and next agree,
-  // first and last are the ends, and a source clause's nodes name their clause.
+  // first and last are the ends, and a source clause's nodes name their clause
+  // (with `clauseLinks`) or no node has a clause link (without).
   static void ExpectLinked(const PatternList* list, const PatternNode* owner, bool clauseLinks) {
     const PatternNode* previous = nullptr;
     for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
       EXPECT_EQ(node->prev, previous);
-      if (clauseLinks) {
-        EXPECT_EQ(node->clause, owner);
-      }
+      EXPECT_EQ(node->clause, clauseLinks ? owner : nullptr);
       if (ElementKindOf(node) == PAT_OPTION) ExpectLinked(node->value.clause, node, clauseLinks);
       previous = node;
     }

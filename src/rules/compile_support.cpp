@@ -1,0 +1,40 @@
+// Pieces shared by the source-pattern, result-pattern and #define-body
+// compilers.
+#include "rules/compile_support.h"
+
+#include <cstring>
+
+#include "scan/line_scanner.h"
+#include "source/output.h"
+
+bool TokenIs(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
+
+bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previous, bool skipLeading) {
+  if (!TokenIs(previous, ";")) return false;
+  PatternListDropLast(list);
+  if (skipLeading) SkipBlanksAndComments(source, ScanInline, 0);
+  OutputPutChar(CurrentOutput, '\n');
+  return true;
+}
+
+PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record) {
+  PatternValue value;
+  value.marker = record;
+  PatternListAppend(list, PAT_MARKER, value);
+  return list->last;
+}
+
+PatternNode* AppendOptionNode(PatternList* list, PatternList* clause) {
+  PatternValue value;
+  value.clause = clause;
+  PatternListAppend(list, PAT_OPTION, value);
+  return list->last;
+}
+
+void EndLevel(DefinitionState& state, int level) {
+  state.ended = true;
+  if (level > 0) {
+    state.unclosed = true;
+    if (OptionalDepth > 0) --OptionalDepth;
+  }
+}

@@ -1,0 +1,237 @@
+// The result-pattern and #define-body compilers share one token loop in
+// keep-blanks mode; a #define body knows no markers and no clauses. The
+// level that reads "]" closes its clause; when the definition ends inside a
+// clause every open level ends with it and the clause is reported once.
+#include "rules/result_compiler.h"
+
+#include <cstring>
+
+#include "interface/library_state.h"
+#include "rules/compile_support.h"
+#include "rules/pattern.h"
+#include "rules/source_compiler.h"
+#include "scan/line_scanner.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+
+namespace {
+
+struct ResultCompile {
+  SourceFile* source;
+  const PatternList* sourcePattern;  // result patterns: the markers to bind to
+  const PatternList* nameList;       // #define bodies: the parameters
+  std::uint16_t kind;
+  bool defineBody;
+  DefinitionState state;
+};
+
+bool Is(const char* token, const char* text) { return TokenIs(token, text); }
+
+void AppendOrdinary(const ResultCompile& c, PatternList* list, const char* token) {
+  if (c.defineBody && IsIdentifier(token)) {
+    PatternNode* parameter = FindParameter(c.nameList, token);
+    PatternListAppendText(list, parameter != nullptr ? PAT_PARAM : PAT_TEXT, token);
+    list->last->slot = parameter;
+  } else if (std::strlen(token) >= 2) {
+    PatternListAppendText(list, PAT_STRING, token);
+  } else {
+    PatternListAppendCode(list, static_cast<unsigned char>(token[0]));
+  }
+}
+
+void AppendResultMarker(const ResultCompile& c, PatternList* list) {
+  PatternNode* node = AppendMarkerNode(list, ReadResultMarker(c.source));
+  node->slot = FindSourceMarker(c.sourcePattern, node->value.marker);
+  if (node->slot == nullptr) PpError(ErrUnboundMarker, c.source->line, nullptr);
+}
+
+// After "#": true when a marker "#<name>" begins here, its "<" read.
+bool DumbMarkerFollows(SourceFile* source) {
+  if (SourcePeek(source) != '<') return false;
+  SourceNextChar(source);
+  if (SourcePeek(source) == '=' || SourcePeek(source) == '>') {
+    SourcePushBack(source);  // "#<=" and "#<>" are characters
+    return false;
+  }
+  return true;
+}
+
+PatternList* CompileLevel(ResultCompile& c, int level);
+
+// The token loop of one level: the whole text at level 0, a clause above.
+PatternList* CompileLevel(ResultCompile& c, int level) {
+  SourceFile* source = c.source;
+  PatternListGuard guard(PatternListCreate(c.kind));
+  PatternList* list = guard.list;
+  char token[kCompilerTokenCapacity];
+  char previous[kCompilerTokenCapacity] = "";
+  bool stop = false;
+  while (!stop && ReadToken(source, token, sizeof token, ScanKeepBlanks)) {
+    bool ordinary = false;
+    switch (token[0]) {
+      case '\n':
+        stop = !ContinueAtLineEnd(source, list, previous, true);
+        std::strcpy(previous, token);
+        break;
+      case '\\':
+        if (c.defineBody) {
+          ordinary = true;  // kept as a text of its own
+        } else {
+          int escaped = SourceNextChar(source);
+          if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
+          previous[0] = '\0';
+        }
+        break;
+      case '<':
+        if (c.defineBody || SourcePeek(source) == '=' || SourcePeek(source) == '>') {
+          ordinary = true;
+        } else {
+          AppendResultMarker(c, list);
+          previous[0] = '\0';
+        }
+        break;
+      case '#':
+        if (!c.defineBody && DumbMarkerFollows(source)) {
+          AppendResultMarker(c, list);
+          previous[0] = '\0';
+        } else {
+          ordinary = true;
+        }
+        break;
+      case '[':
+        if (c.defineBody) {
+          ordinary = true;
+        } else {
+          ++OptionalDepth;
+          AppendOptionNode(list, CompileLevel(c, level + 1));
+          previous[0] = '\0';
+          stop = c.state.ended;
+        }
+        break;
+      case ']':
+        if (!c.defineBody && OptionalDepth > 0) {
+          --OptionalDepth;
+          return guard.release();
+        }
+        ordinary = true;
+        break;
+      case ';':
+        SourceSkipBlanks(source, ScanInline, 0);
+        ordinary = true;
+        break;
+      default:
+        ordinary = true;
+        break;
+    }
+    if (ordinary) {
+      std::strcpy(previous, token);
+      if (c.defineBody && token[0] == '\\') {
+        PatternListAppendText(list, PAT_STRING, "\\");
+      } else {
+        AppendOrdinary(c, list, token);
+      }
+    }
+  }
+  EndLevel(c.state, level);  // the definition has ended here, not at a "]"
+  return guard.release();
+}
+
+PatternList* Compile(ResultCompile& c) {
+  return CompileDefinition(c.source->line, c.state, [&] { return CompileLevel(c, 0); });
+}
+
+// Reads the closing token of a form and reports 509 when it is none of
+// `closers` (one-character tokens).
+void ExpectCloser(SourceFile* source, const char* closers) {
+  char token[kCompilerTokenCapacity];
+  ReadMarkerToken(source, token);
+  if (token[0] == '\0' || token[1] != '\0' || std::strchr(closers, token[0]) == nullptr) {
+    PpError(ErrMarkerUnclosed, source->line, nullptr);
+  }
+}
+
+// Reads the name and the closing characters of the form opened by `opener`.
+void ReadResultForm(SourceFile* source, MarkerRecord* record, int opener) {
+  ReadMarkerName(source, record->name);
+  switch (opener) {
+    case '"': {
+      record->type = ResultNormal;
+      SkipBlanksAndComments(source, ScanInline, 0);
+      int closer = SourceNextChar(source);
+      if (closer == '\n') SourcePushBack(source);  // the line end still ends the definition
+      if (closer != '"') PpError(ErrMarkerUnclosed, source->line, nullptr);
+      break;
+    }
+    case '(':
+      record->type = ResultSmart;
+      ExpectCloser(source, ")");
+      break;
+    case '[':
+    case '{':
+      record->type = ResultBlockify;
+      ExpectCloser(source, "]}");
+      break;
+    default:
+      record->type = ResultLogify;
+      ExpectCloser(source, ".");
+      break;
+  }
+}
+
+}  // namespace
+
+PatternList* CompileResultPattern(SourceFile* source, const PatternList* sourcePattern, std::uint16_t kind) {
+  if (source == nullptr) return nullptr;
+  ResultCompile c{source, sourcePattern, nullptr, kind, false, {}};
+  return Compile(c);
+}
+
+MarkerRecord* ReadResultMarker(SourceFile* source) {
+  MarkerGuard guard(MarkerCreate(ResultRegular));
+  MarkerRecord* record = guard.record;
+  if (source->position - source->buffer >= 2 && source->position[-2] == '#') record->type = ResultDumb;
+  int opener = SourcePeek(source);
+  if (record->type == ResultDumb || opener < 0 || std::strchr("\"([{.", opener) == nullptr) {
+    ReadMarkerName(source, record->name);
+  } else {
+    SourceNextChar(source);
+    ReadResultForm(source, record, opener);
+  }
+  char token[kCompilerTokenCapacity];
+  ReadMarkerToken(source, token);
+  if (!Is(token, ">")) {
+    MarkerMakeInert(record);
+    PpError(ErrMarkerUnclosed, source->line, nullptr);
+  }
+  return guard.release();
+}
+
+PatternNode* FindSourceMarker(const PatternList* sourcePattern, const MarkerRecord* record) {
+  if (sourcePattern == nullptr || record == nullptr) return nullptr;
+  for (PatternNode* node = sourcePattern->first; node != nullptr; node = node->next) {
+    if (ElementKindOf(node) == PAT_MARKER) {
+      if (std::strcmp(node->value.marker->name, record->name) == 0) return node;
+    } else if (ElementKindOf(node) == PAT_OPTION) {
+      PatternNode* found = FindSourceMarker(node->value.clause, record);
+      if (found != nullptr) return found;
+    }
+  }
+  return nullptr;
+}
+
+PatternList* CompileDefineBody(SourceFile* source, const PatternList* nameList) {
+  if (source == nullptr) return nullptr;
+  SkipBlanksAndComments(source, ScanInline, 0);
+  ResultCompile c{source, nullptr, nameList, RuleDefine, true, {}};
+  return Compile(c);
+}
+
+PatternNode* FindParameter(const PatternList* nameList, const char* name) {
+  if (nameList == nullptr || name == nullptr) return nullptr;
+  for (PatternNode* node = nameList->first; node != nullptr; node = node->next) {
+    if (ElementKindOf(node) == PAT_PARAM && std::strcmp(node->value.text, name) == 0) return node;
+  }
+  return nullptr;
+}
