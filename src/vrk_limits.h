@@ -15,6 +15,10 @@ inline constexpr std::size_t kFileNameCapacity = 256;     // CurrentFileName, ou
 inline constexpr std::size_t kDirectiveNameCapacity = 512;  // #include / #procreq file names: 511 characters
 inline constexpr std::size_t kErrorMessageCapacity = 2048;  // #error message: 2047 characters
 inline constexpr std::size_t kConditionalNameCapacity = 128;  // #ifdef / #ifndef identifier
+inline constexpr std::size_t kDefineNameLength = 128;         // #define / #undef names: longer ones are cut to 128 characters
+inline constexpr std::size_t kIfOperandCapacity = 128;        // #if operand token and text: 127 characters
+inline constexpr std::size_t kIfOperatorCapacity = 7;         // #if token after an operand: 6 characters
+inline constexpr std::size_t kIfReplacementCapacity = 128;    // a definition used as #if operand: 127 characters, longer is 523
 inline constexpr std::size_t kMarkerNameLength = 16;      // marker names are cut to 16 characters
 inline constexpr std::size_t kMarkerNameCapacity = kMarkerNameLength + 1;
 inline constexpr std::size_t kProgressTextLength = 255;   // progress display text is cut to 255
@@ -48,6 +52,11 @@ inline constexpr std::uint32_t kIndexGrowth = 512;
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+// The LALR(1) tables of the expression grammar are built once into static
+// arrays; the grammar needs fewer states and kernel items than these (a unit
+// test checks that the tables were built).
+inline constexpr int kExpressionMaxStates = 512;
+inline constexpr int kExpressionMaxKernelItems = 4096;
 
 // ---- marker matching: a single captured token or word is at most 511 characters
 inline constexpr std::size_t kMatchTokenCapacity = 512;

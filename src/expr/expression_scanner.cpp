@@ -1,0 +1,264 @@
+// The expression scanner. Each token class has a function telling how long
+// its token at a position would be (0: none); the longest wins, and on equal
+// lengths the class tried first: fixed spellings (keywords, operators), then
+// dotted words, so "NIL" is Nil and "12.5" a dotted word.
+#include "expr/expression_scanner.h"
+
+#include <cstring>
+#include <string>
+
+#include "expr/expression_parser.h"
+
+static bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+static bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+static bool IsHexDigit(unsigned char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+static bool IsWordStart(unsigned char c) { return IsAsciiLetter(c) || c == '_'; }
+static bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsAsciiDigit(c); }
+static bool IsWildChar(unsigned char c) { return IsWordChar(c) || c == '$' || c == '?'; }
+static bool IsDottedChar(unsigned char c) { return IsWildChar(c) || c == '.'; }
+static bool IsPathChar(unsigned char c) { return IsDottedChar(c) || c == '*' || c == '\\'; }
+static bool IsMarkerChar(unsigned char c) {
+  return IsWordChar(c) || c == '(' || c == ')' || c == ',' || c == '.';
+}
+static unsigned char AsciiUpper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+static unsigned RunLength(const char* s, bool (*inRun)(unsigned char)) {
+  unsigned n = 0;
+  while (inRun(static_cast<unsigned char>(s[n]))) ++n;
+  return n;
+}
+
+static bool RunHas(const char* s, unsigned n, char c) { return std::memchr(s, c, n) != nullptr; }
+
+// Whether `spelling` (upper case) begins `s`, letters in either case.
+static bool SpellingAt(const char* s, const char* spelling) {
+  for (; *spelling; ++s, ++spelling) {
+    if (AsciiUpper(static_cast<unsigned char>(*s)) != static_cast<unsigned char>(*spelling)) return false;
+  }
+  return true;
+}
+
+struct FixedSpelling {
+  const char* text;
+  ExprSymbol terminal;
+};
+
+static constexpr FixedSpelling kFixedSpellings[] = {
+    {"CONTEXT.PARAMLIST", TK_PARAM_LIST}, {".PARAMLIST", TK_PARAM_LIST}, {"NIL", TK_NIL},
+    {".T.", TK_LOGICAL}, {".F.", TK_LOGICAL}, {".Y.", TK_LOGICAL}, {".N.", TK_LOGICAL},
+    {".OR.", TK_OR}, {".AND.", TK_AND}, {".NOT.", TK_NOT}, {"!", TK_NOT},
+    {":=", TK_ASSIGN}, {"+=", TK_PLUS_ASSIGN}, {"-=", TK_MINUS_ASSIGN}, {"*=", TK_MUL_ASSIGN},
+    {"/=", TK_DIV_ASSIGN}, {"%=", TK_MOD_ASSIGN}, {"^=", TK_POW_ASSIGN}, {"**=", TK_POW_ASSIGN},
+    {"=", TK_EQUAL}, {"==", TK_EXACT_EQUAL}, {"!=", TK_NOT_EQUAL}, {"<>", TK_NOT_EQUAL},
+    {"<=", TK_LESS_EQUAL}, {">=", TK_GREATER_EQUAL}, {"**", TK_POW}, {"^", TK_POW},
+    {"++", TK_INC}, {"--", TK_DEC}, {"->", TK_ALIAS},
+    {"(", TK_LPAREN}, {")", TK_RPAREN}, {"{", TK_LBRACE}, {"}", TK_RBRACE},
+    {"[", TK_LBRACKET}, {"]", TK_RBRACKET}, {",", TK_COMMA}, {":", TK_COLON}, {"@", TK_AT},
+    {"&", TK_AMP}, {"|", TK_BAR}, {"<", TK_LESS}, {">", TK_GREATER}, {"$", TK_DOLLAR},
+    {"#", TK_HASH}, {"+", TK_PLUS}, {"-", TK_MINUS}, {"*", TK_STAR}, {"/", TK_SLASH},
+    {"%", TK_PERCENT},
+};
+
+// The spellings grouped by first character, sorted once at compile time.
+struct FixedIndex {
+  FixedSpelling spellings[sizeof kFixedSpellings / sizeof kFixedSpellings[0]];
+  unsigned lengths[sizeof kFixedSpellings / sizeof kFixedSpellings[0]];
+  unsigned start[129];  // spellings beginning with c: start[c] .. start[c + 1]
+};
+
+static constexpr FixedIndex FixedIndexMake() {
+  FixedIndex index{};
+  unsigned used = 0;
+  for (unsigned c = 0; c < 128; ++c) {
+    index.start[c] = used;
+    for (const FixedSpelling& f : kFixedSpellings) {
+      if (static_cast<unsigned char>(f.text[0]) != c) continue;
+      index.spellings[used] = f;
+      index.lengths[used] = static_cast<unsigned>(std::char_traits<char>::length(f.text));
+      ++used;
+    }
+  }
+  index.start[128] = used;
+  return index;
+}
+
+static constexpr FixedIndex kFixedIndex = FixedIndexMake();
+static_assert(kFixedIndex.start[128] == sizeof kFixedSpellings / sizeof kFixedSpellings[0],
+              "every spelling begins with a 7-bit character");
+
+// Keywords, logical literals and operators: the longest spelling at `s`.
+static unsigned FixedLength(const char* s, int& terminal) {
+  unsigned char first = AsciiUpper(static_cast<unsigned char>(s[0]));
+  if (first >= 128) return 0;
+  unsigned best = 0;
+  for (unsigned i = kFixedIndex.start[first]; i < kFixedIndex.start[first + 1]; ++i) {
+    if (kFixedIndex.lengths[i] > best && SpellingAt(s, kFixedIndex.spellings[i].text)) {
+      best = kFixedIndex.lengths[i];
+      terminal = kFixedIndex.spellings[i].terminal;
+    }
+  }
+  return best;
+}
+
+// Letters, digits, "_", "$", "?", ".", "*" and backslashes with a backslash
+// among them, optionally behind a drive prefix ("c:").
+static unsigned PathWordLength(const char* s) {
+  unsigned best = 0;
+  unsigned n = RunLength(s, IsPathChar);
+  if (RunHas(s, n, '\\')) best = n;
+  if (IsAsciiLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+    unsigned m = RunLength(s + 2, IsPathChar);
+    if (RunHas(s + 2, m, '\\') && m + 2 > best) best = m + 2;
+  }
+  return best;
+}
+
+static unsigned WildWordLength(const char* s) {
+  unsigned n = RunLength(s, IsWildChar);
+  return RunHas(s, n, '?') ? n : 0;
+}
+
+static unsigned DottedWordLength(const char* s) {
+  if (s[0] == '.' || !IsDottedChar(static_cast<unsigned char>(s[0]))) return 0;
+  unsigned n = RunLength(s, IsDottedChar);
+  return RunHas(s, n, '.') ? n : 0;
+}
+
+// A dotted word holding ".OR.", ".AND." or ".NOT." (looked for in this
+// order) ends before the first occurrence of the first one found.
+static unsigned DottedWordCut(const char* s, unsigned n) {
+  static const char* const kWordOperators[] = {".OR.", ".AND.", ".NOT."};
+  for (const char* op : kWordOperators) {
+    auto opLength = static_cast<unsigned>(std::strlen(op));
+    for (unsigned i = 0; i + opLength <= n; ++i) {
+      if (SpellingAt(s + i, op)) return i;
+    }
+  }
+  return n;
+}
+
+// An optional word, then one or more "&" word parts, each optionally closed
+// by "." and followed by more word characters ("&x", "&x.", "&x.y", "a&b").
+static unsigned MacroWordLength(const char* s) {
+  unsigned q = IsWordStart(static_cast<unsigned char>(s[0])) ? RunLength(s, IsWordChar) : 0;
+  bool macro = false;
+  while (s[q] == '&' && IsWordStart(static_cast<unsigned char>(s[q + 1]))) {
+    macro = true;
+    q += 1 + RunLength(s + q + 1, IsWordChar);
+    if (s[q] == '.') {
+      ++q;
+      q += RunLength(s + q, IsWordChar);
+    }
+  }
+  return macro ? q : 0;
+}
+
+static unsigned ExponentLength(const char* s) {
+  if (s[0] != 'e' && s[0] != 'E') return 0;
+  unsigned i = (s[1] == '+' || s[1] == '-') ? 2 : 1;
+  unsigned digits = RunLength(s + i, IsAsciiDigit);
+  return digits ? i + digits : 0;
+}
+
+// "1e5", "1E+5", ".5", ".5e3", "0.0E+0".
+static unsigned DecimalLength(const char* s) {
+  if (s[0] == '.') {
+    unsigned fraction = RunLength(s + 1, IsAsciiDigit);
+    return fraction ? 1 + fraction + ExponentLength(s + 1 + fraction) : 0;
+  }
+  unsigned digits = RunLength(s, IsAsciiDigit);
+  if (digits == 0) return 0;
+  if (unsigned e = ExponentLength(s + digits)) return digits + e;
+  if (s[digits] != '.') return 0;
+  unsigned fraction = RunLength(s + digits + 1, IsAsciiDigit);
+  unsigned e = fraction ? ExponentLength(s + digits + 1 + fraction) : 0;
+  return e ? digits + 1 + fraction + e : 0;
+}
+
+static unsigned IntegerLength(const char* s) {
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && IsHexDigit(static_cast<unsigned char>(s[2]))) {
+    return 2 + RunLength(s + 2, IsHexDigit);
+  }
+  return RunLength(s, IsAsciiDigit);
+}
+
+// A word, or a marker word such as "<x>", "<(x)>", "<x,...>".
+static unsigned IdentifierLength(const char* s) {
+  if (IsWordStart(static_cast<unsigned char>(s[0]))) return RunLength(s, IsWordChar);
+  if (s[0] != '<') return 0;
+  unsigned n = RunLength(s + 1, IsMarkerChar);
+  return (n && s[1 + n] == '>') ? n + 2 : 0;
+}
+
+// Quoted text, or bracketed text where "[" cannot be a subscript.
+static unsigned StringLength(const char* s, bool operand) {
+  char close = 0;
+  if (s[0] == '\'' || s[0] == '"') close = s[0];
+  if (s[0] == '[' && !operand) close = ']';
+  if (close == 0) return 0;
+  const char* end = std::strchr(s + 1, close);
+  return end ? static_cast<unsigned>(end - s) + 1 : 0;
+}
+
+static void Prefer(unsigned& length, int& terminal, unsigned candidate, int candidateTerminal) {
+  if (candidate > length) {
+    length = candidate;
+    terminal = candidateTerminal;
+  }
+}
+
+static bool EndsOperand(int terminal) {
+  switch (terminal) {
+    case TK_NAME_WORD: case TK_PARAM_LIST: case TK_NIL: case TK_LOGICAL: case TK_INTEGER:
+    case TK_DECIMAL: case TK_STRING: case TK_RPAREN: case TK_RBRACKET: case TK_RBRACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ExprScannerReset(ExprScanner& scanner, const char* text) {
+  scanner.text = text;
+  scanner.position = 0;
+  scanner.tokenStart = 0;
+  scanner.tokenEnd = 0;
+  scanner.reach = 0;
+  scanner.operand = false;
+}
+
+int ExprScannerNext(ExprScanner& scanner) {
+  constexpr int kDottedWord = -1;  // a name word still to be cut
+  unsigned pos = scanner.position;
+  while (scanner.text[pos] == ' ' || scanner.text[pos] == '\t') ++pos;
+  scanner.tokenStart = pos;
+  const char* s = scanner.text + pos;
+  if (*s == ';' || *s == '\0') {
+    scanner.position = scanner.tokenEnd = pos;
+    scanner.operand = false;
+    return TK_END;
+  }
+  int terminal = TK_BAD;
+  unsigned length = FixedLength(s, terminal);
+  if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string
+  Prefer(length, terminal, DottedWordLength(s), kDottedWord);
+  Prefer(length, terminal, PathWordLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, MacroWordLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, WildWordLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, DecimalLength(s), TK_DECIMAL);
+  Prefer(length, terminal, IntegerLength(s), TK_INTEGER);
+  Prefer(length, terminal, IdentifierLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, StringLength(s, scanner.operand), TK_STRING);
+  if (length == 0) length = 1;  // a character no rule accepts
+  if (pos + length > scanner.reach) scanner.reach = pos + length;
+  if (terminal == kDottedWord) {
+    length = DottedWordCut(s, length);
+    terminal = TK_NAME_WORD;
+  }
+  scanner.position = scanner.tokenEnd = pos + length;
+  scanner.operand = EndsOperand(terminal);
+  return terminal;
+}
