@@ -4,6 +4,7 @@
 // references of #define bodies. Expected dumps are written by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -159,6 +160,51 @@ TEST_F(ResultCompileTest, UnboundMarkerUnderNoErrorStopsWithoutLeaking) {
   EXPECT_EQ(StopValueOf([&] { Own(CompileResultPattern(Source("[a [<nothere>]]"), pattern, RuleCommand)); }),
             ErrUnboundMarker - kStopValueBase);
   EXPECT_EQ(OptionalDepth, 0);
+}
+
+// ---- the rule listing
+
+std::string RuleText(const Rule* rule) {
+  std::string text;
+  RuleDump(rule, [](void* context, const char* piece) { *static_cast<std::string*>(context) += piece; }, &text);
+  return text;
+}
+
+TEST_F(CompilerTest, RuleDumpShowsBothPatterns) {
+  SourceFile* source = Source("? <x> => QOut( <x> )\n");
+  Rule* rule = RuleCreate(RuleCommand);
+  RuleGuard guard(rule);
+  rule->source = CompileSourcePattern(source, RuleCommand);
+  BuildStopLists(rule->source);
+  source->position += 3;  // "=> "
+  rule->result = CompileResultPattern(source, rule->source, RuleCommand);
+  const char* expected =
+      "RULE 4\n"
+      "source:\n"
+      "  CHAR 4 0 '?'\n"
+      "  MARKER 4 0 regular x\n"
+      "    stop:\n"
+      "      CHAR 4 0 end\n"
+      "result:\n"
+      "  STRING 4 4 \"QOut\"\n"
+      "  CHAR 4 0 '('\n"
+      "  CHAR 4 0 ' '\n"
+      "  MARKER 4 0 result x bound\n"
+      "  CHAR 4 0 ' '\n"
+      "  CHAR 4 0 ')'\n";
+  EXPECT_EQ(RuleText(rule), expected);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  RuleDumpToFile(rule, file);
+  std::rewind(file);
+  std::string written;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) written += static_cast<char>(c);
+  std::fclose(file);
+  EXPECT_EQ(written, expected);
+  PatternListDestroy(rule->result);
+  rule->result = nullptr;
+  EXPECT_EQ(RuleText(rule).substr(RuleText(rule).find("result:")), "result:\n  (none)\n");
+  EXPECT_EQ(RuleText(nullptr), "(no rule)\n");
 }
 
 // ---- #define bodies

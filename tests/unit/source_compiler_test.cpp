@@ -553,4 +553,35 @@ TEST_F(CompilerTest, DestroyingACompiledRuleReleasesEachRecordOnce) {
   EXPECT_EQ(Reports(), "");
 }
 
+// Inert markers left by malformed ones take part in ordering and stop lists
+// as elements, get no stop list themselves, and are released once.
+TEST_F(CompilerTest, InertMarkersAreNeverUsedAfterRelease) {
+  Rule* rule = RuleCreate(RuleCommand);
+  RuleGuard guard(rule);
+  rule->source = CompileSourcePattern(Source("X <a> <b c> [<d y>] [E] [F <f>] <g: P Q) Z"), RuleCommand);
+  BuildStopLists(rule->source);
+  rule->result = PatternListCreate(RuleCommand);
+  EXPECT_EQ(Dump(rule->source),
+            "STRING 4 1 \"X\"\n"
+            "MARKER 4 0 regular a\n"
+            "  stop:\n"
+            "    MARKER 4 0 inert b\n"
+            "MARKER 4 0 inert b\n"
+            "CHAR 4 0 '>'\n"
+            "OPTION 4 0 [\n"
+            "  STRING 4 1 \"E\"\n"
+            "OPTION 4 0 [\n"
+            "  STRING 4 1 \"F\"\n"
+            "  MARKER 4 0 regular f\n"
+            "    stop:\n"
+            "      STRING 4 1 \"F\"\n"
+            "      MARKER 4 0 inert d\n"
+            "      MARKER 4 0 inert g\n"
+            "OPTION 4 0 [\n"
+            "  MARKER 4 0 inert d\n"
+            "  CHAR 4 0 '>'\n"
+            "MARKER 4 0 inert g\n");  // the ")" took the "Z" as the place of ">"
+  EXPECT_EQ(Reports(), "test.prg:1: error PP509\ntest.prg:1: error PP509\ntest.prg:1: error PP509\n");
+}
+
 }  // namespace
