@@ -1,0 +1,68 @@
+// #define and #undef. A definition is a rule of kind 8: the name pattern
+// (the name, and for a parameter list "(", the parameters with "," between
+// them, and ")") and the compiled value, keyed in the DefineTable by name.
+#include "directives/define.h"
+
+#include "interface/library_state.h"
+#include "rules/pattern.h"
+#include "rules/result_compiler.h"
+#include "rules/source_compiler.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "tables/symbol_table.h"
+#include "vrk_limits.h"
+
+namespace {
+
+// Moves every node of `from`, in order, to the end of `to`; `from` is left
+// empty.
+void PatternListMoveNodes(PatternList* to, PatternList* from) {
+  if (from->first == nullptr) return;
+  from->first->prev = to->last;
+  if (to->last != nullptr)
+    to->last->next = from->first;
+  else
+    to->first = from->first;
+  to->last = from->last;
+  from->first = nullptr;
+  from->last = nullptr;
+}
+
+// The parameter list, its "(" next: appends "(", the parameters and ")" to
+// the name pattern. Whatever stands in place of a missing ")" is consumed.
+void ReadParameterList(SourceFile* source, PatternList* names) {
+  SourceNextChar(source);
+  PatternListAppendCode(names, '(');
+  PatternListGuard parameters(ReadWordList(source));
+  if (SourcePeek(source) != ')') PpError(ErrParamListOpen, source->line, nullptr);
+  SourceNextChar(source);
+  PatternListMoveNodes(names, parameters.list);
+  PatternListAppendCode(names, ')');
+}
+
+}  // namespace
+
+void DefineName(SourceFile* source) {
+  RuleGuard rule(RuleCreate(RuleDefine));
+  PatternList* names = PatternListCreate(RuleDefine);
+  rule.rule->source = names;  // the rule owns the name pattern from here on
+  char name[kDefineNameLength + 1];
+  ReadIdentifier(source, name, kDefineNameLength);
+  if (SymbolTableIsDefined(Library.defineTable, name)) {
+    ConsoleClearForMessages();  // even when NOERROR then drops the warning
+    PpWarning(WarnRedefined, source->line, name);
+  }
+  PatternListAppendText(names, PAT_STRING, name);
+  if (SourcePeek(source) == '(') ReadParameterList(source, names);
+  rule.rule->result = CompileDefineBody(source, names);
+  if (SymbolTableInsert(Library.defineTable, names->first, rule.rule)) rule.release();
+  OutputPutChar(CurrentOutput, '\n');
+}
+
+void UndefineName(SourceFile* source) {
+  char name[kDefineNameLength + 1];
+  ReadIdentifier(source, name, kDefineNameLength);
+  SymbolTableUndefine(Library.defineTable, name);
+}

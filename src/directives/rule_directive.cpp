@@ -1,0 +1,51 @@
+// #translate, #xtranslate, #command and #xcommand: the source pattern up to
+// "=>", its stop lists, the result pattern bound to its markers, and the
+// table the rule goes to, chosen by its kind.
+#include "directives/rule_directive.h"
+
+#include <cstring>
+#include "interface/library_state.h"
+#include "rules/pattern.h"
+#include "rules/result_compiler.h"
+#include "rules/source_compiler.h"
+#include "scan/line_scanner.h"
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "tables/symbol_table.h"
+#include "vrk_limits.h"
+
+namespace {
+
+// Reads the "=>" between the two patterns (510 when it is not there) and
+// the blanks after it; the result pattern starts at the next character.
+void ReadArrow(SourceFile* source) {
+  char token[kLineTokenCapacity];
+  ReadToken(source, token, sizeof token, ScanInline);
+  if (std::strcmp(token, "=") != 0 || SourcePeek(source) != '>') PpError(ErrArrowMissing, source->line, nullptr);
+  SourceNextChar(source);  // the ">", or whatever stands in its place
+  while (SourcePeek(source) == ' ' || SourcePeek(source) == '\t') SourceNextChar(source);
+}
+
+bool IsLiteralElement(const PatternNode* node) {
+  const std::uint16_t kind = ElementKindOf(node);
+  return kind == PAT_CHAR || kind == PAT_STRING || kind == PAT_LIST || kind == PAT_TEXT;
+}
+
+SymbolTable* TableForKind(unsigned short kind) {
+  return kind == RuleCommand || kind == RuleXCommand ? Library.commandTable : Library.translateTable;
+}
+
+}  // namespace
+
+void DefineRule(SourceFile* source, unsigned short kind) {
+  RuleGuard rule(RuleCreate(kind));
+  rule.rule->source = CompileSourcePattern(source, kind);
+  BuildStopLists(rule.rule->source);
+  ReadArrow(source);
+  rule.rule->result = CompileResultPattern(source, rule.rule->source, kind);
+  PatternNode* first = rule.rule->source->first;
+  if (first == nullptr) return;
+  if (IsLiteralElement(first) && SymbolTableInsert(TableForKind(kind), first, rule.rule)) rule.release();
+  OutputPutChar(CurrentOutput, '\n');
+}

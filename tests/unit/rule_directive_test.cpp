@@ -1,0 +1,117 @@
+// The rule definition directives: the table each kind goes to, rules that
+// are not stored (empty pattern, leading marker or clause), the "=>" and
+// the blanks after it, error 510, continuation lines and the newlines
+// written. Expected dumps are written by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include "directives/rule_directive.h"
+#include "table_support.h"
+
+namespace {
+
+struct RuleCase {
+  const char* name;
+  unsigned short kind;
+  const char* text;    // what follows the directive word
+  char table;          // 'C' CommandTable, 'T' TranslateTable, '-' none
+  const char* dump;    // the stored rule
+  const char* output;  // the newlines written
+  const char* rest;    // what is left unread
+  const char* reports;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+class RuleCaseTest : public TableTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RuleCaseTest, StoresTheRule) {
+  const RuleCase& c = GetParam();
+  SourceFile* source = Source(c.text);
+  DefineRule(source, c.kind);
+  const int commands = EntryCount(Library.commandTable);
+  const int translates = EntryCount(Library.translateTable);
+  EXPECT_EQ(commands, c.table == 'C' ? 1 : 0);
+  EXPECT_EQ(translates, c.table == 'T' ? 1 : 0);
+  EXPECT_EQ(EntryCount(Library.defineTable), 0);
+  const SymbolTable* table = c.table == 'C' ? Library.commandTable : Library.translateTable;
+  EXPECT_EQ(Newest(table), c.dump);
+  EXPECT_EQ(OutputText(), c.output);
+  EXPECT_EQ(Rest(source), c.rest);
+  EXPECT_EQ(ReportLines(), c.reports);
+  EXPECT_EQ(OptionalDepth, 0);
+}
+
+const RuleCase kRules[] = {
+    {"Command", RuleCommand, " CLS => Scroll()\nnext\n", 'C',
+     "RULE 4\nsource:\n  STRING 4 3 \"CLS\"\nresult:\n  STRING 4 4 \"Scroll\"\n  CHAR 4 0 '('\n  CHAR 4 0 ')'\n", "\n",
+     "next\n", ""},
+    {"XCommand", RuleXCommand, " CLEAR SCREEN => Cls()\n", 'C',
+     "RULE 2\nsource:\n  STRING 2 5 \"CLEAR\"\n  STRING 2 6 \"SCREEN\"\n"
+     "result:\n  STRING 2 3 \"Cls\"\n  CHAR 2 0 '('\n  CHAR 2 0 ')'\n",
+     "\n", "", ""},
+    {"Translate", RuleTranslate, " FOO => bar\n", 'T',
+     "RULE 1\nsource:\n  STRING 1 3 \"FOO\"\nresult:\n  STRING 1 3 \"bar\"\n", "\n", "", ""},
+    {"XTranslate", RuleXTranslate, " + => plus\n", 'T',
+     "RULE 0\nsource:\n  CHAR 0 0 '+'\nresult:\n  STRING 0 4 \"plus\"\n", "\n", "", ""},
+    {"MarkersBound", RuleCommand, " SET COLOR TO <x> => SetColor(<x>)\n", 'C',
+     "RULE 4\nsource:\n"
+     "  STRING 4 3 \"SET\"\n  STRING 4 4 \"COLOR\"\n  STRING 4 2 \"TO\"\n"
+     "  MARKER 4 0 regular x\n    stop:\n      CHAR 4 0 end\n"
+     "result:\n  STRING 4 4 \"SetColor\"\n  CHAR 4 0 '('\n  MARKER 4 0 result x bound\n  CHAR 4 0 ')'\n",
+     "\n", "", ""},
+    {"BlanksAfterTheArrowDropped", RuleTranslate, " A =>   \t b c\n", 'T',
+     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n  CHAR 1 0 ' '\n  CHAR 1 0 'c'\n", "\n", "", ""},
+    {"NoBlankAroundTheArrow", RuleTranslate, " A=>b\n", 'T',
+     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n", "", ""},
+    // Both patterns continue; each continuation writes one newline, the
+    // handler one for the last line.
+    {"Continued", RuleCommand, " A ;\n B => x ;\n y\nnext\n", 'C',
+     "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\n"
+     "result:\n  CHAR 4 0 'x'\n  CHAR 4 0 ' '\n  CHAR 4 0 'y'\n",
+     "\n\n\n", "next\n", ""},
+    {"LeadingMarkerNotStored", RuleTranslate, " <x> => y\nnext\n", '-', "", "\n", "next\n", ""},
+    {"LeadingClauseNotStored", RuleCommand, " [<x>] FOO => y\n", '-', "", "\n", "", ""},
+    // Nothing before "=>": nothing stored, no newline.
+    {"EmptyPatternNotStored", RuleCommand, " => y\nnext\n", '-', "", "", "next\n", ""},
+    // The pattern ends with its line; the next line's first token stands
+    // where "=>" belongs, one character is taken in place of ">", and the
+    // rest of that line is the result.
+    {"ArrowMissing", RuleCommand, " A B\nnext line\nlast\n", 'C',
+     "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\nresult:\n  STRING 4 4 \"line\"\n", "\n", "last\n",
+     "test.prg:2: error PP510\n"},
+    {"EqualsWithoutGreater", RuleTranslate, " A\n= b\n", 'T',
+     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n", "", "test.prg:2: error PP510\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, RuleCaseTest, ::testing::ValuesIn(kRules),
+                         [](const ::testing::TestParamInfo<RuleCase>& p) { return std::string(p.param.name); });
+
+using RuleDirectiveTest = TableTest;
+
+// Rules with one first word stay side by side, whatever their kinds; the one
+// defined last is found first.
+TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
+  DefineRule(Source(" FOO => one\n"), RuleXTranslate);
+  DefineRule(Source(" FOO => two\n"), RuleTranslate);
+  EXPECT_EQ(EntryCount(Library.translateTable), 2);
+  SymbolEntry* entry = nullptr;
+  const Rule* newest = SymbolTableFind(Library.translateTable, "FOO", entry);
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->kind, RuleTranslate);
+  EXPECT_STREQ(newest->result->first->value.text, "two");
+  const Rule* older = SymbolTableNext(Library.translateTable, "FOO", entry);
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->kind, RuleXTranslate);
+  EXPECT_EQ(ReportLines(), "");
+  EXPECT_EQ(OutputText(), "\n\n");
+}
+
+TEST_F(RuleDirectiveTest, ArrowMissingUnderNoErrorStops) {
+  SetNoError(true);
+  EXPECT_EQ(StopValueOf([&] { DefineRule(Source(" A B\nnext\n"), RuleCommand); }), 10);
+  EXPECT_EQ(EntryCount(Library.commandTable), 0);
+  EXPECT_EQ(ReportLines(), "");
+}
+
+}  // namespace
