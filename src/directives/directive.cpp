@@ -9,7 +9,9 @@
 #include <cstring>
 #include "directives/conditional.h"
 #include "directives/conditional_directives.h"
+#include "directives/define.h"
 #include "directives/pending_directives.h"
+#include "directives/rule_directive.h"
 #include "interface/library_state.h"
 #include "interface/option_ids.h"
 #include "platform/platform.h"
@@ -178,12 +180,12 @@ void SkipInactiveDirective(SourceFile* source, bool wordEndedLine) {
 void RunActiveDirective(int number, SourceFile* source) {
   switch (number) {
     case DirInclude: IncludeDirective(source); break;
-    case DirDefine:
-    case DirUndef: PendingDefineDirective(number, source); break;
-    case DirTranslate: PendingRuleDirective(source, RuleTranslate); break;
-    case DirCommand: PendingRuleDirective(source, RuleCommand); break;
-    case DirXTranslate: PendingRuleDirective(source, RuleXTranslate); break;
-    case DirXCommand: PendingRuleDirective(source, RuleXCommand); break;
+    case DirDefine: DefineName(source); break;
+    case DirUndef: UndefineName(source); break;
+    case DirTranslate: DefineRule(source, RuleTranslate); break;
+    case DirCommand: DefineRule(source, RuleCommand); break;
+    case DirXTranslate: DefineRule(source, RuleXTranslate); break;
+    case DirXCommand: DefineRule(source, RuleXCommand); break;
     case DirLine: LineDirective(source); break;
     case DirProcreq: ProcreqDirective(source); break;
     case DirError: ErrorDirective(source); break;

@@ -6,23 +6,9 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "scan/line_scanner.h"
-#include "scan/text.h"
-#include "source/output.h"
 #include "source/source_file.h"
-#include "vrk_limits.h"
 
 namespace {
-
-// Consumes a definition (line end and continuation lines included) and
-// writes a newline for each of its lines, as the definition directives do:
-// one per line end consumed, and one for a last line that ends the text.
-void ConsumeDefinition(SourceFile* source) {
-  const int first = source->line;
-  SkipDirectiveLine(source);
-  int lines = source->line - first;
-  if (source->position == source->buffer || source->position[-1] != '\n') ++lines;
-  for (int i = 0; i < lines; ++i) OutputPutChar(CurrentOutput, '\n');
-}
 
 void ConsumeLine(SourceFile* source) {
   int c;
@@ -37,17 +23,6 @@ void PendingIfDirective(SourceFile* source, ConditionalStack* stack) {
   ConditionalStackPush(stack, 0);
 }
 
-void PendingDefineDirective(int number, SourceFile* source) {
-  if (number == DirDefine) {
-    ConsumeDefinition(source);
-    return;
-  }
-  char name[kConditionalNameCapacity + 1];
-  ReadIdentifier(source, name, kConditionalNameCapacity);
-}
-
 void PendingPluginCollectDirective(int number, SourceFile* source, const char*) {
   if (number == DirCollect || number == DirPushCollect) ConsumeLine(source);
 }
-
-void PendingRuleDirective(SourceFile* source, unsigned short) { ConsumeDefinition(source); }

@@ -10,16 +10,8 @@ struct ConditionalStack;
 // #if: skips the expression up to the line end (left for the driver) and
 // opens a level that is never active, so that #else and #endif pair up.
 void PendingIfDirective(SourceFile* source, ConditionalStack* stack);
-// #define (`number` 6): consumes the definition, continuation lines and
-// line end included, writing one newline per line. #undef (7): reads the
-// name; the line end stays.
-void PendingDefineDirective(int number, SourceFile* source);
 // #collect and #pushcollect: consume the rest of the line and its line
 // end, writing nothing. #paste and #poppaste: nothing. #pragma PPPLUGIN
 // (`number` 16, `text` the text after the word "PPPLUGIN"): nothing; the
 // pragma consumes the line itself.
 void PendingPluginCollectDirective(int number, SourceFile* source, const char* text);
-// #translate, #xtranslate, #command, #xcommand of `kind`: consumes the
-// definition, continuation lines and line end included, writing one
-// newline per line.
-void PendingRuleDirective(SourceFile* source, unsigned short kind);

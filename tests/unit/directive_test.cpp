@@ -152,8 +152,8 @@ struct LineEndRow {
 TEST_F(Directive, EachDirectiveConsumesItsLineAsItShould) {
   const LineEndRow rows[] = {
       {"#define X 1\nz", "\n", "z"},
-      {"#define X 1 + ;\n 2 ;\n 3\nz", "\n\n\n", "z"},
-      {"#define X 1", "\n", ""},
+      {"#define Y 1 + ;\n 2 ;\n 3\nz", "\n\n\n", "z"},
+      {"#define Z 1", "\n", ""},
       {"#undef X\nz", "", "\nz"},
       {"#translate a => b\nz", "\n", "z"},
       {"#xtrans a => b ;\n c\nz", "\n\n", "z"},
