@@ -31,13 +31,17 @@ void PatternListMoveNodes(PatternList* to, PatternList* from) {
 }
 
 // The parameter list, its "(" next: appends "(", the parameters and ")" to
-// the name pattern. Whatever stands in place of a missing ")" is consumed.
+// the name pattern. Whatever stands in place of a missing ")" is consumed,
+// unless it is the line end.
 void ReadParameterList(SourceFile* source, PatternList* names) {
   SourceNextChar(source);
   PatternListAppendCode(names, '(');
   PatternListGuard parameters(ReadWordList(source));
-  if (SourcePeek(source) != ')') PpError(ErrParamListOpen, source->line, nullptr);
-  SourceNextChar(source);
+  const int closer = SourcePeek(source);
+  if (closer != ')') PpError(ErrParamListOpen, source->line, nullptr);
+  // A line end in place of ")" still ends the definition: the value is empty
+  // rather than the next line.
+  if (closer != '\n') SourceNextChar(source);
   PatternListMoveNodes(names, parameters.list);
   PatternListAppendCode(names, ')');
 }
