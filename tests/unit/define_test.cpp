@@ -66,12 +66,12 @@ const DefineCase kDefinitions[] = {
      "RULE 8\nsource:\n  STRING 8 1 \"X\"\n"
      "result:\n  CHAR 8 0 '1'\n  CHAR 8 0 ' '\n  CHAR 8 0 '2'\n  CHAR 8 0 ' '\n  CHAR 8 0 '3'\n",
      "\n\n\n", "next\n", ""},
-    // The line end stands where ")" belongs: it is consumed in its place, so
-    // the value is the next line.
+    // The line end stands where ")" belongs: it still ends the definition,
+    // whose value is empty; the next line is left alone.
     {"ParenthesisMissingAtTheLineEnd", " F(a b\nnext\nlast\n",
      "RULE 8\nsource:\n  STRING 8 1 \"F\"\n  CHAR 8 0 '('\n  PARAM 8 1 \"a\"\n  PARAM 8 1 \"b\"\n  CHAR 8 0 ')'\n"
-     "result:\n  TEXT 8 4 \"next\"\n",
-     "\n", "last\n", "test.prg:1: error PP502\n"},
+     "result:\n",
+     "\n", "next\nlast\n", "test.prg:1: error PP502\n"},
     {"ParenthesisReplacedByOther", " F(a> a\n",
      "RULE 8\nsource:\n  STRING 8 1 \"F\"\n  CHAR 8 0 '('\n  PARAM 8 1 \"a\"\n  CHAR 8 0 ')'\n"
      "result:\n  PARAM 8 1 \"a\" bound\n",
