@@ -1,24 +1,332 @@
-// Temporary statement handling: the statement is read as a logical line
-// (comments cut, continuations joined, one statement of several on a line)
-// and written behind its leading blanks. The line processor with the rule
-// passes replaces this file.
+// The line processor: each statement line goes through the define pass,
+// the translate pass and the command pass until a cycle over all three
+// changes nothing (at most 512 passes); the result is written behind the
+// line's leading blanks, and a directive that turned up in it runs after.
 #include "statements/line_processor.h"
 
+#include <cstdio>
+#include <cstring>
 #include "directives/conditional.h"
+#include "directives/directive.h"
+#include "directives/plugin.h"
+#include "interface/library_state.h"
+#include "interface/option_ids.h"
+#include "rules/matcher.h"
+#include "rules/pattern.h"
+#include "rules/substitute.h"
 #include "scan/line_scanner.h"
+#include "scan/text.h"
+#include "scan/tokenizer.h"
+#include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/set_argument.h"
+#include "statements/text_block.h"
+#include "tables/symbol_table.h"
 #include "vrk_limits.h"
+#include "vrkcfe.h"
+
+std::int32_t PasteOffset = 0;
 
 namespace {
 
-char StatementLine[kStatementCapacity];  // the statement being processed
+// The buffers of statement processing exist once in the process.
+struct LineBuffers {
+  char statementLine[kStatementCapacity];  // the line being processed
+  char workLine[kStatementCapacity];       // the result of the current pass
+  char lineAsRead[kStatementCapacity];     // the line before the first pass
+  char pendingDirective[kStatementCapacity];  // a directive found by the command pass
+  char statement[kStatementCapacity];      // one statement of the command pass
+  char token[kTokenCapacity];              // one token of a token pass
+};
+LineBuffers gLine;
+
+// Saved operand flags, one per open bracket. Brackets beyond the capacity
+// are counted, not stored; closing one of them gives 0.
+struct BracketStack {
+  std::int32_t entries[kBracketStackEntries];
+  int count;
+  int overflow;
+};
+BracketStack gBrackets;
+
+void BracketPush(std::int32_t value) {
+  if (gBrackets.count < kBracketStackEntries)
+    gBrackets.entries[gBrackets.count++] = value;
+  else
+    ++gBrackets.overflow;
+}
+
+std::int32_t BracketPop() {
+  if (gBrackets.overflow > 0) {
+    --gBrackets.overflow;
+    return 0;
+  }
+  return gBrackets.count > 0 ? gBrackets.entries[--gBrackets.count] : 0;
+}
+
+// Appends to a text built at `end`, moving `end` to its new NUL.
+void Append(char*& end, const char* text, std::uint32_t& room) {
+  AppendText(end, text, room);
+  end += std::strlen(end);
+}
+
+void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room) {
+  AppendCount(end, text, static_cast<std::uint32_t>(n), room);
+  end += std::strlen(end);
+}
+
+// Keeps the operand flag across brackets, so that "[" after a closing
+// bracket or a blank is judged by what came before it.
+void TrackBrackets(char first, int& flag, int& saved) {
+  if (first == '{') saved = 1;
+  if (first == '[' || first == '(' || first == '{') BracketPush(saved);
+  if (first == ']' || first == ')' || first == '}') {
+    flag = saved = BracketPop();
+    if (first == ')') flag = saved = 1;
+    return;
+  }
+  if (first == ' ' || first == '\t')
+    flag = saved;
+  else
+    saved = flag;
+}
+
+bool IsCandidate(const char* token, int defineMode) {
+  char first = token[0];
+  if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
+  if (std::strchr(token, '&') != nullptr) return false;
+  return !defineMode || IsIdentStart(static_cast<unsigned char>(first));
+}
+
+// Result of trying the candidate rules of a token.
+enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
+
+TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char*& end, std::uint32_t& room,
+                          const char*& matchEnd) {
+  SymbolEntry* entry = nullptr;
+  for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
+       rule = SymbolTableNext(table, gLine.token, entry)) {
+    const char* p = position;
+    if (!MatchRule(rule->source->first, &p, MatchCapture)) {
+      ClearCaptures(rule->source);
+      continue;
+    }
+    bool substituted = SubstituteResult(rule->result, end, room) != 0;
+    ClearCaptures(rule->source);
+    matchEnd = p;
+    if (!substituted) return TokenOutcome::SubstitutionFailed;
+    end += std::strlen(end);
+    return TokenOutcome::Replaced;
+  }
+  return TokenOutcome::NotReplaced;
+}
+
+// A statement that begins with "&", or with letters and digits directly
+// followed by "&", is a macro and never a command.
+bool IsMacroStatement(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  const char* p = s;
+  while (IsLetter(static_cast<unsigned char>(*p)) || IsDigit(static_cast<unsigned char>(*p))) ++p;
+  return *p == '&';
+}
+
+bool RestIsBlank(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return *p == '\0';
+}
+
+// Tries the command rules on one statement. 1 replaced, 0 no rule matched,
+// -1 a substitution failed.
+int ReplaceStatement(const char* statement, char*& end, std::uint32_t& room) {
+  SymbolTable* table = Library.commandTable;
+  SymbolEntry* entry = nullptr;
+  for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
+       rule = SymbolTableNext(table, statement, entry)) {
+    const char* p = statement;
+    if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) {
+      ClearCaptures(rule->source);
+      continue;
+    }
+    bool substituted = SubstituteResult(rule->result, end, room) != 0;
+    ClearCaptures(rule->source);
+    if (!substituted) return -1;
+    end += std::strlen(end);
+    return 1;
+  }
+  return 0;
+}
+
+const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }
+
+enum class Pass { Define, Translate, Command };
+
+// With option 42: the pass's heading, then its input and output.
+void Trace(Pass pass, const SourceFile* source) {
+  if (!OptionIsSet(OptTrace)) return;
+  const char* name = TraceName(source);
+  const int line = static_cast<int>(source->line);
+  switch (pass) {
+    case Pass::Define: std::printf("\nDEFINE-DIR\tECTIVE: File: %s  Line: %d\n", name, line); break;
+    case Pass::Translate: std::printf("\n(X)TRANSLATE-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
+    case Pass::Command: std::printf("\n(X)COMMAND-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
+  }
+  std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", gLine.statementLine, gLine.workLine);
+}
+
+// After a command pass that changed the line: where a "#paste" (or else a
+// "#poppaste") stood, counted from the end of the pass input.
+void ComputePasteOffset() {
+  const char* found = std::strstr(gLine.statementLine, "#paste");
+  if (found == nullptr) found = std::strstr(gLine.statementLine, "#poppaste");
+  if (found == nullptr) return;
+  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
+}
+
+void CopyLine(char* dest, const char* src) {
+  std::size_t n = std::strlen(src);
+  if (n >= kStatementCapacity) n = kStatementCapacity - 1;
+  std::memcpy(dest, src, n);
+  dest[n] = '\0';
+}
+
+// Runs passes until nothing changes; false when the pass limit was hit
+// (the line as read is then in the work line).
+bool RunPasses(const SourceFile* source) {
+  for (int pass = 1;; ++pass) {
+    if (pass > kMaxPasses) {
+      PpError(ErrTooManyPasses, source->line, gLine.lineAsRead);
+      CopyLine(gLine.workLine, gLine.lineAsRead);
+      return false;
+    }
+    if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.defineTable, 1)) {
+      Trace(Pass::Define, source);
+    } else if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.translateTable, 0)) {
+      Trace(Pass::Translate, source);
+    } else if (ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity)) {
+      Trace(Pass::Command, source);
+      ComputePasteOffset();
+    } else {
+      return true;
+    }
+    CopyLine(gLine.statementLine, gLine.workLine);
+  }
+}
+
+// A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.
+bool IsNoteLine(const char* line) {
+  return StartsWithNoCase(line, "note") && !IsIdentChar(static_cast<unsigned char>(line[4]));
+}
+
+}  // namespace
+
+int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
+  out[0] = '\0';
+  char* end = out;
+  std::uint32_t room = size;
+  gBrackets.count = gBrackets.overflow = 0;
+  int flag = 0;
+  int saved = 0;
+  const char* position = line;
+  for (;;) {
+    int n = NextToken(position, gLine.token, sizeof gLine.token, flag, defineMode ? TokenDefineMode : TokenRuleMode);
+    if (n == 0) break;
+    TrackBrackets(gLine.token[0], flag, saved);
+    if (IsCandidate(gLine.token, defineMode)) {
+      const char* matchEnd = position;
+      TokenOutcome outcome = ReplaceToken(table, position, end, room, matchEnd);
+      if (outcome == TokenOutcome::Replaced) {
+        Append(end, matchEnd, room);
+        break;
+      }
+      if (outcome == TokenOutcome::SubstitutionFailed) {
+        AppendPart(end, position, static_cast<std::size_t>(matchEnd - position), room);
+        position = matchEnd;
+        continue;
+      }
+    }
+    AppendPart(end, position, static_cast<std::size_t>(n), room);
+    position += n;
+  }
+  return std::strcmp(out, line) != 0 ? 1 : 0;
+}
+
+int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
+  out[0] = '\0';
+  char* end = out;
+  std::uint32_t room = size;
+  const char* position = line;
+  for (bool more = true; more;) {
+    more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
+    const char* s = gLine.statement;
+    if (*s == '\0') continue;
+    if (IsMacroStatement(s)) {
+      Append(end, s, room);
+    } else if (*s == '#') {
+      CopyLine(gLine.pendingDirective, s);
+      if (more && *position == ';') more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
+    } else {
+      int replaced = ReplaceStatement(s, end, room);
+      if (replaced < 0) {
+        CopyLine(out, line);
+        return 0;
+      }
+      if (replaced == 0) Append(end, s, room);
+    }
+  }
+  return std::strcmp(out, line) != 0 ? 1 : 0;
+}
+
+namespace {
+
+// Offers the line to a loaded plug-in. False when the plug-in took the line
+// over and wrote its output itself.
+bool OfferToPlugin() {
+  if (PluginHook == nullptr) return true;
+  char* answer = nullptr;
+  int result = PluginHook(gLine.statementLine, &answer);
+  if (result == 1 && answer != nullptr) {
+    CopyLine(gLine.statementLine, answer);
+  } else if (result == 2) {
+    FlushPendingBlanks();
+    OutputPutString(CurrentOutput, answer);
+    return false;
+  }
+  return true;
+}
+
+// Writes the processed line: what stands before a TEXT marker and then the
+// block it opens, or the line behind its leading blanks.
+void WriteLine(SourceFile* source) {
+  char variable[kTextVariableCapacity] = "";
+  char suffix[kTextSuffixCapacity] = "";
+  char option[kTextOptionCapacity] = "";
+  char* marker = nullptr;
+  if (FindTextMarker(gLine.workLine, &marker, variable, suffix, option)) {
+    for (const char* p = gLine.workLine; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
+    ConvertTextBlock(source, marker, variable, suffix, option);
+    TextIntoPending = 0;
+    return;
+  }
+  FlushPendingBlanks();
+  OutputPutString(CurrentOutput, gLine.workLine);
+}
 
 }  // namespace
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
-  if (!ReadLogicalLine(source, StatementLine, sizeof StatementLine)) return;
+  do {
+    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine)) return;
+    if (StartsWithNoCase(gLine.statementLine, "text into") || StartsWithNoCase(gLine.statementLine, "text to"))
+      TextIntoPending = 1;
+  } while (IsNoteLine(gLine.statementLine));
+  if (!OfferToPlugin()) return;
+  QuoteSetArgument(gLine.statementLine, source);
+  CopyLine(gLine.lineAsRead, gLine.statementLine);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
-  FlushPendingBlanks();
-  OutputPutString(CurrentOutput, StatementLine);
+  gLine.pendingDirective[0] = '\0';
+  bool finished = RunPasses(source);
+  WriteLine(source);
+  if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
+  gLine.pendingDirective[0] = '\0';
 }
