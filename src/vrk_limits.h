@@ -45,6 +45,21 @@ inline constexpr int kConditionalEntries = 256;
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
 
+// ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
+inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters
+inline constexpr std::size_t kTextSuffixCapacity = 32;     // field 2, the suffix: 31 characters
+inline constexpr std::size_t kTextOptionCapacity = 16;     // field 3, the option: 15 characters
+
+// ---- SET PATH / SET DEFAULT: the rewritten statement, prefix and quotes included
+inline constexpr std::size_t kSetArgumentCapacity = 1024;
+
+// ---- plug-ins: library and entry-point names of #pragma PPPLUGIN, 511
+// characters; a 512th stands where the closing quote must be
+inline constexpr std::size_t kPluginNameCapacity = 512;
+
+// ---- collect stack: saved texts, entry 0 unused as in the conditional stack
+inline constexpr int kCollectStackEntries = kConditionalEntries;
+
 // ---- identifier tables: the index array grows by 512 nodes, node 0 unused
 inline constexpr std::uint32_t kIndexGrowth = 512;
 

@@ -1,0 +1,101 @@
+// The gathered text and its stack. Saved texts are held by address, so the
+// stack is one of its own with pointer-wide entries; otherwise it behaves
+// as the conditional stack: 255 levels, deeper pushes counted but empty.
+#include "directives/collect.h"
+
+#include <algorithm>
+#include <cstdint>
+#include "source/diagnostics.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "statements/line_processor.h"
+#include "vrk_limits.h"
+#include "vrkerr.h"
+#include "vrkgen.h"
+
+namespace {
+
+constexpr unsigned long kCollectInitialCapacity = 256;
+
+struct CollectStack {
+  struct CodeBuf* entries[kCollectStackEntries];  // saved texts; entry 0 unused
+  std::int32_t depth;  // levels pushed, those beyond the 255th included
+};
+
+struct CollectState {
+  struct CodeBuf* text = nullptr;  // the gathered text; null while absent
+  CollectStack* stack = nullptr;   // null until the first #collect
+};
+
+CollectState Collect;
+
+bool Stored(std::int32_t depth) { return depth > 0 && depth < kCollectStackEntries; }
+
+// Takes the saved text of the top level (null for a level without one).
+struct CodeBuf* CollectStackPop(CollectStack* stack) {
+  struct CodeBuf* text = nullptr;
+  if (Stored(stack->depth)) std::swap(text, stack->entries[stack->depth]);
+  --stack->depth;
+  return text;
+}
+
+// Inserts `text` at (length - PasteOffset + 1) of the output, or appends it
+// when that position is not within the output text.
+void InsertIntoOutput(const struct CodeBuf* text) {
+  if (CurrentOutput == nullptr || text->count == 0) return;
+  struct CodeBuf* out = CurrentOutput->text;
+  const std::int64_t length = out->count;
+  std::int64_t at = length - static_cast<std::int64_t>(PasteOffset) + 1;
+  if (at < 0 || at > length) at = length;
+  CodeBufPutData(out, text->bytes, static_cast<int>(text->count));
+  std::rotate(out->bytes + at, out->bytes + length, out->bytes + out->count);
+}
+
+}  // namespace
+
+void CollectDirective(SourceFile* source) {
+  if (Collect.stack == nullptr)
+    Collect.stack = static_cast<CollectStack*>(ndbgcalloc(1, sizeof(CollectStack)));
+  if (Collect.text == nullptr) Collect.text = CodeBuf(kCollectInitialCapacity);
+  for (int c; (c = SourceNextChar(source)) >= 0 && c != '\n';) CodeBufPutByte(Collect.text, static_cast<char>(c));
+  char separator[] = "; ";
+  CodeBufPutData(Collect.text, separator, 2);
+}
+
+void PushCollectDirective(SourceFile* source) {
+  CollectDirective(source);
+  CollectStack* stack = Collect.stack;
+  ++stack->depth;
+  if (Stored(stack->depth)) {
+    stack->entries[stack->depth] = Collect.text;
+    Collect.text = nullptr;
+    return;
+  }
+  CodeBufDelete(&Collect.text);
+  PpError(ErrConditionalTooDeep, 0, nullptr);
+}
+
+void PasteDirective() {
+  if (Collect.text == nullptr) return;
+  InsertIntoOutput(Collect.text);
+  Collect.text->count = 0;
+}
+
+void PopPasteDirective() {
+  if (Collect.stack == nullptr) return;
+  CodeBufDelete(&Collect.text);
+  if (Collect.stack->depth <= 0) return;
+  Collect.text = CollectStackPop(Collect.stack);
+  PasteDirective();
+}
+
+void CollectResetForTests() {
+  CodeBufDelete(&Collect.text);
+  if (Collect.stack == nullptr) return;
+  while (Collect.stack->depth > 0) {
+    struct CodeBuf* text = CollectStackPop(Collect.stack);
+    CodeBufDelete(&text);
+  }
+  ndbgfree(Collect.stack);
+  Collect.stack = nullptr;
+}

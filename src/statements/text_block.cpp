@@ -1,0 +1,117 @@
+// TEXT block markers and their conversion. The closing text and each text
+// line live in buffers of this module, so the caller's line (which holds
+// the marker) stays as it was while the block is read.
+#include "statements/text_block.h"
+
+#include <cstring>
+#include <iterator>
+#include "scan/text.h"
+#include "source/output.h"
+#include "source/source_file.h"
+#include "vrk_limits.h"
+
+namespace {
+
+constexpr char kQOutMarker[] = "text QOut";
+constexpr char kLiteralMarker[] = "text literal";
+constexpr char kEndWord[] = "endtext";
+constexpr char kTrimOption[] = "ltrim";
+
+char ClosingText[kStatementCapacity];  // the text after the marker's first ","
+char TextLine[kStatementCapacity];     // one line of the block
+
+struct Field {
+  char* text;
+  std::size_t capacity;
+};
+
+// Fills the fields from the text after "text literal": up to the first,
+// second and third ",", white space dropped, each cut to its capacity.
+void SplitFields(const char* p, Field (&fields)[3]) {
+  std::size_t index = 0;
+  std::size_t length = 0;
+  for (Field& f : fields) f.text[0] = '\0';
+  for (; *p != '\0'; ++p) {
+    if (*p == ',') {
+      if (++index == std::size(fields)) return;
+      length = 0;
+      continue;
+    }
+    if (IsWhiteSpace(static_cast<unsigned char>(*p)) || length + 1 >= fields[index].capacity) continue;
+    fields[index].text[length++] = *p;
+    fields[index].text[length] = '\0';
+  }
+}
+
+// The marker starts the line or a statement after ";".
+bool StartsStatement(const char* line, const char* marker) {
+  for (const char* p = marker; p > line; --p)
+    if (!IsWhiteSpace(static_cast<unsigned char>(p[-1]))) return p[-1] == ';';
+  return true;
+}
+
+// Reads one source line into TextLine; 0 at the end of the text. A line
+// longer than the buffer is split and its rest read as the next line; one
+// that fills the buffer exactly keeps its line end with it.
+int ReadBlockLine(SourceFile* source) {
+  if (!SourceReadLine(source, TextLine, sizeof TextLine)) return 0;
+  if (std::strlen(TextLine) == sizeof TextLine - 1 && SourcePeek(source) == '\n') SourceNextChar(source);
+  return 1;
+}
+
+void WriteQuoted(const char* text, char open) {
+  OutputPutChar(CurrentOutput, open);
+  OutputPutString(CurrentOutput, text);
+  OutputPutChar(CurrentOutput, open == '[' ? ']' : open);
+}
+
+}  // namespace
+
+int FindTextMarker(char* line, char** marker, char* field1, char* field2, char* field3) {
+  char* found = std::strstr(line, kQOutMarker);
+  if (found == nullptr) {
+    found = std::strstr(line, kLiteralMarker);
+    if (found == nullptr) return 0;
+    Field fields[3] = {{field1, kTextVariableCapacity}, {field2, kTextSuffixCapacity}, {field3, kTextOptionCapacity}};
+    SplitFields(found + std::strlen(kLiteralMarker), fields);
+  }
+  if (!StartsStatement(line, found)) return 0;
+  *marker = found;
+  return 1;
+}
+
+void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* field2, char* field3) {
+  const bool toVariable = field1[0] != '\0';
+  const bool ltrim = EqualsNoCase(field3, kTrimOption, sizeof kTrimOption);
+  const char* comma = std::strchr(marker, ',');
+  ClosingText[0] = '\0';
+  if (comma != nullptr) std::strncat(ClosingText, comma + 1, sizeof ClosingText - 1);
+
+  ReadBlockLine(source);  // the rest of the opening statement's line
+  for (int index = 0; ReadBlockLine(source); ++index) {
+    const char* text = TextLine;
+    while (IsBlank(static_cast<unsigned char>(*text))) ++text;
+    if (StartsWithNoCase(text, kEndWord)) break;
+    const char open = ChooseQuote(TextLine);
+    if (!ltrim) text = TextLine;
+    if (!toVariable) {
+      OutputPutString(CurrentOutput, "Qout(");
+      WriteQuoted(text, open);
+      OutputPutString(CurrentOutput, ")\n");
+      continue;
+    }
+    OutputPutString(CurrentOutput, field1);
+    OutputPutString(CurrentOutput, index == 0 ? " := " : " += ");
+    WriteQuoted(text, open);
+    if (field2[0] != '\0') {
+      OutputPutString(CurrentOutput, " + ");
+      OutputPutString(CurrentOutput, field2);
+    }
+    OutputPutChar(CurrentOutput, '\n');
+  }
+  if (!toVariable) {
+    OutputPutString(CurrentOutput, ClosingText);
+    OutputPutString(CurrentOutput, "()");
+  }
+  OutputPutString(CurrentOutput, "\n\n");
+}
