@@ -508,7 +508,10 @@ TEST_F(Directive, RunDirectiveTextRunsOneDirective) {
   RunDirectiveText("#define Y 2", 13);
   RunDirectiveText("#endif", 14);
   EXPECT_EQ(ReportLines(), "test.prg:12: error PP517\ntest.prg:14: error PP504\n");
-  EXPECT_EQ(OutputText(), "\n\n");
+  // The statement line the directive came from keeps its single line end.
+  EXPECT_EQ(OutputText(), "");
+  RunDirectiveText("#pragma pack(1)", 15);
+  EXPECT_EQ(OutputText(), "#pragma pack(1)");
 }
 
 }  // namespace
