@@ -7,10 +7,12 @@
 #include <iterator>
 #include <cstdio>
 #include <cstring>
+#include "directives/collect.h"
 #include "directives/conditional.h"
 #include "directives/conditional_directives.h"
 #include "directives/define.h"
 #include "directives/pending_directives.h"
+#include "directives/plugin.h"
 #include "directives/rule_directive.h"
 #include "interface/library_state.h"
 #include "interface/option_ids.h"
@@ -149,7 +151,7 @@ void PragmaDirective(SourceFile* source) {
   const char* p = source->position;
   while (*p == ' ' || *p == '\t') ++p;  // looked at, not consumed
   if (StartsWithNoCase(p, kPluginWord)) {
-    PendingPluginCollectDirective(DirPragma, source, p + kPluginWordLength);
+    PluginDirective(p + kPluginWordLength, source);
     ConsumeRestOfLine(source, false);
   } else {
     OutputPutString(CurrentOutput, "#pragma");
@@ -191,10 +193,10 @@ void RunActiveDirective(int number, SourceFile* source) {
     case DirError: ErrorDirective(source); break;
     case DirStdout: StdoutDirective(source); break;
     case DirPragma: PragmaDirective(source); break;
-    case DirCollect:
-    case DirPaste:
-    case DirPushCollect:
-    case DirPopPaste: PendingPluginCollectDirective(number, source, nullptr); break;
+    case DirCollect: CollectDirective(source); break;
+    case DirPaste: PasteDirective(); break;
+    case DirPushCollect: PushCollectDirective(source); break;
+    case DirPopPaste: PopPasteDirective(); break;
     default: PpError(ErrUnknownDirective, source->line, nullptr); break;
   }
 }

@@ -10,8 +10,3 @@ struct ConditionalStack;
 // #if: skips the expression up to the line end (left for the driver) and
 // opens a level that is never active, so that #else and #endif pair up.
 void PendingIfDirective(SourceFile* source, ConditionalStack* stack);
-// #collect and #pushcollect: consume the rest of the line and its line
-// end, writing nothing. #paste and #poppaste: nothing. #pragma PPPLUGIN
-// (`number` 16, `text` the text after the word "PPPLUGIN"): nothing; the
-// pragma consumes the line itself.
-void PendingPluginCollectDirective(int number, SourceFile* source, const char* text);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "directives/collect.h"
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "interface/driver.h"
@@ -170,8 +171,10 @@ TEST_F(Directive, EachDirectiveConsumesItsLineAsItShould) {
       {"#collect a := 1\nz", "", "z"},
       {"#pushcollect a := 1\nz", "", "z"},
       {"#paste\nz", "", "\nz"},
-      {"#poppaste\nz", "", "\nz"},
+      // The text gathered by the two rows before, saved by #pushcollect.
+      {"#poppaste\nz", " a := 1;  a := 1; ", "\nz"},
   };
+  CollectResetForTests();
   for (const LineEndRow& r : rows) {
     SCOPED_TRACE(r.text);
     CurrentOutput->text->count = 0;
@@ -179,7 +182,9 @@ TEST_F(Directive, EachDirectiveConsumesItsLineAsItShould) {
     EXPECT_EQ(OutputText(), r.output);
     EXPECT_EQ(Rest(s), r.rest);
   }
-  EXPECT_EQ(ReportLines(), "");
+  CollectResetForTests();
+  // The plug-in rows name no library that exists.
+  EXPECT_EQ(ReportLines(), "vrkpp:1: error PP526\nvrkpp:1: error PP526\n");
 }
 
 // ---- inactive regions
