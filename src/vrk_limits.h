@@ -75,3 +75,6 @@ inline constexpr int kExpressionMaxKernelItems = 4096;
 
 // ---- marker matching: a single captured token or word is at most 511 characters
 inline constexpr std::size_t kMatchTokenCapacity = 512;
+// The keyword search over a marker's text walks it one expression at a time;
+// each expression is examined through a buffer of this size (2047 characters).
+inline constexpr std::size_t kStopExpressionCapacity = 2048;

@@ -1,0 +1,370 @@
+// Marker matching over the recognizer's extents. The scratch buffers exist
+// once in the process; nothing here allocates except the capture entries. A
+// text cut at a stop element is copied only as far as the recognizer looks.
+#include "rules/marker_match.h"
+
+#include <cstring>
+
+#include "expr/expression.h"
+#include "rules/matcher.h"
+#include "rules/pattern.h"
+#include "rules/token_compare.h"
+#include "scan/text.h"
+#include "vrk_limits.h"
+
+namespace {
+
+struct MarkerScratch {
+  char markerText[kStatementCapacity];           // one regular, list-element, macro, wild or blank capture
+  char listText[kStatementCapacity];             // the joined text of one list match
+  char cutText[kStatementCapacity];              // the text before the nearest stop element
+  char paramText[kStatementCapacity];            // one #define argument
+  char stopExpression[kStopExpressionCapacity];  // the expressions of the keyword search
+  char words[kMatchTokenCapacity];               // the words a restricted marker matched
+};
+MarkerScratch gScratch;
+
+int At(const char* p) { return static_cast<unsigned char>(*p); }
+
+// The first occurrence of `word` in `text`, case ignored, or null.
+const char* FindNoCase(const char* text, const char* word) {
+  std::size_t length = std::strlen(word);
+  int first = LowerAscii(At(word));
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (LowerAscii(At(p)) == first && EqualsNoCase(p, word, length)) return p;
+  }
+  return length == 0 ? text : nullptr;
+}
+
+bool IsKeywordKind(std::uint16_t kind) { return kind == PAT_STRING || kind == PAT_LIST || kind == PAT_TEXT; }
+
+std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
+
+// A keyword is found only where the walk over the text, one expression at a
+// time, arrives at an expression whose first token is the keyword.
+const char* FindKeyword(const char* text, const char* word) {
+  if (FindNoCase(text, word) == nullptr) return nullptr;
+  std::size_t wordLength = std::strlen(word);
+  const char* q = text;
+  for (;;) {
+    while (IsWhiteSpace(At(q))) ++q;
+    unsigned length = 0;
+    PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
+    if (length == 0) return nullptr;
+    std::size_t compared = Larger(static_cast<std::size_t>(TokenLength(q)), wordLength);
+    if (EqualsNoCase(q, word, compared)) return q;
+    q += length;
+  }
+}
+
+bool IsWord(const PatternNode* entry) { return ElementKindOf(entry) != PAT_CHAR; }
+
+// The run of non-white-space characters at `text` is one of the words.
+bool RunIsListWord(const PatternList* words, const char* text) {
+  std::size_t run = 0;
+  while (text[run] != '\0' && !IsWhiteSpace(At(text + run))) ++run;
+  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
+    if (IsWord(entry) && std::strlen(entry->value.text) == run && EqualsNoCase(text, entry->value.text, run)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A restricted marker as a stop element: its first word that FindWord finds,
+// when the whole identifier-led run there is one of its words.
+const char* FindRestricted(const char* text, const PatternList* words) {
+  if (words == nullptr) return nullptr;
+  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
+    if (!IsWord(entry)) continue;
+    const char* found = FindWord(text, entry->value.text);
+    if (found == nullptr) continue;
+    const char* start = found;
+    while (start > text && IsIdentChar(At(start - 1))) --start;
+    return RunIsListWord(words, start) ? found : nullptr;
+  }
+  return nullptr;
+}
+
+const char* FindStopCharacter(const char* text, std::uintptr_t code) {
+  switch (code) {
+    case ',':
+    case ')':
+    case '}':
+      return nullptr;  // the recognizer stops there by itself
+    case OpTrue: {
+      const char* found = FindWord(text, ".t.");
+      return found != nullptr ? found : FindWord(text, ".y.");
+    }
+    case OpFalse: {
+      const char* found = FindWord(text, ".f.");
+      return found != nullptr ? found : FindWord(text, ".n.");
+    }
+    case OpAssign:
+    case OpAnd:
+    case OpOr:
+    case OpNot:
+      return FindWord(text, OperatorSpelling(code));
+    default:
+      return std::strchr(text, static_cast<char>(code & 0xFF));  // the NUL is found at the end
+  }
+}
+
+// Its length when the text is shorter than `limit`, else `limit`.
+std::size_t LengthBelow(const char* text, std::size_t limit) {
+  std::size_t n = 0;
+  while (n < limit && text[n] != '\0') ++n;
+  return n;
+}
+
+void Measure(ExpressionForm form, const char* text, char* out, std::size_t size, unsigned* length) {
+  if (form == ExpressionPlain) {
+    PlainExpressionExtent(text, out, size, length);
+  } else {
+    MarkerExpressionExtent(text, out, size, length);
+  }
+}
+
+void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
+  PatternListAppendText(CaptureListFor(node), kind, text);
+}
+
+// Captures the first `length` characters of `text`; only a span that does not
+// end with the text is copied first.
+void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
+  if (text[length] == '\0') {
+    Capture(node, PAT_STRING, text);
+    return;
+  }
+  std::uint32_t room = kStatementCapacity;
+  gScratch.markerText[0] = '\0';
+  AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);
+  Capture(node, PAT_STRING, gScratch.markerText);
+}
+
+const char* SkipBlanks(const char* p) {
+  while (IsBlank(At(p))) ++p;
+  return p;
+}
+
+bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+  const char* text = nullptr;
+  unsigned length = 0;
+  if (!LimitedExpression(record->stopList, *position, ExpressionMarker, &text, &length) || length == 0) return false;
+  if (mode == MatchCapture) Capture(node, PAT_STRING, text);
+  *position += length;
+  return true;
+}
+
+// Adds `text` to the joined text J of a list match.
+void JoinText(std::size_t& joined, const char* text, std::size_t length) {
+  std::uint32_t room = static_cast<std::uint32_t>(kStatementCapacity - joined);
+  AppendCount(gScratch.listText + joined, text, static_cast<std::uint32_t>(length), room);
+  joined += length;
+}
+
+// Elements separated by commas, each cut at the stop list; always succeeds.
+bool MatchList(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+  bool capture = mode == MatchCapture;
+  const char* p = *position;
+  std::size_t joined = 0;
+  gScratch.listText[0] = '\0';
+  if (capture) Capture(node, PAT_LIST, "");
+  for (;;) {
+    p = SkipBlanks(p);
+    const char* text = nullptr;
+    unsigned length = 0;
+    if (!LimitedExpression(record->stopList, p, ExpressionPlain, &text, &length)) break;
+    p += length;
+    if (capture) {
+      Capture(node, PAT_STRING, text);
+      JoinText(joined, text, length);
+    }
+    p = SkipBlanks(p);
+    if (*p != ',') break;
+    ++p;
+    if (capture) {
+      Capture(node, PAT_STRING, ",");
+      JoinText(joined, ",", 1);
+    }
+    if (*p == '\0') break;
+  }
+  if (capture) Capture(node, PAT_LIST, gScratch.listText);
+  *position = p;
+  return true;
+}
+
+bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate || ruleKind == RuleCommand; }
+
+bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+  const char* start = *position;
+  RestrictedVariant variant =
+      !IsDigit(At(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
+  const char* captured = nullptr;
+  unsigned consumed = 0;
+  if (!MatchRestricted(record->words, start, variant, &captured, &consumed)) return false;
+  const char* end = start + consumed;
+  if (captured[0] == '&') {
+    // A macro: the whole expression from the marker's start, without stops.
+    unsigned length = 0;
+    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &length);
+    captured = gScratch.markerText;
+    end = start + length;
+  }
+  if (mode == MatchCapture) Capture(node, PAT_STRING, captured);
+  *position = end;
+  return true;
+}
+
+// The rest of the text less its trailing white space (never its first
+// character); the position goes to the end.
+bool MatchWild(PatternNode* node, const char** position, int mode) {
+  const char* p = *position;
+  std::size_t length = std::strlen(p);
+  std::size_t kept = length;
+  while (kept > 1 && IsWhiteSpace(At(p + kept - 1))) --kept;
+  if (mode == MatchCapture) CaptureSpan(node, p, kept);
+  *position = p + length;
+  return true;
+}
+
+// The characters up to the first white space or the end.
+bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
+  const char* p = *position;
+  std::size_t length = 0;
+  while (p[length] != '\0' && !IsWhiteSpace(At(p + length))) ++length;
+  if (mode == MatchCapture) CaptureSpan(node, p, length);
+  *position = p + length;
+  return true;
+}
+
+// The number of characters a list word is compared over at `text`.
+std::size_t ComparedLength(const char* text, const char* word, RestrictedVariant variant) {
+  std::size_t token = static_cast<std::size_t>(TokenLength(text));
+  std::size_t length = std::strlen(word);
+  if (variant == RestrictedAbbreviating) return token >= 4 ? token : length;
+  return Larger(token, length);
+}
+
+}  // namespace
+
+bool MatchMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+  if (record == nullptr || node == nullptr || position == nullptr || *position == nullptr) return false;
+  switch (record->type) {
+    case MarkerRegular: return MatchRegular(record, node, position, mode);
+    case MarkerList: return MatchList(record, node, position, mode);
+    case MarkerRestricted: return MatchRestrictedMarker(record, node, position, mode);
+    case MarkerWild: return MatchWild(node, position, mode);
+    case MarkerBlank: return MatchBlankDelimited(node, position, mode);
+    default: return true;  // inert: takes nothing, records nothing
+  }
+}
+
+bool MatchDefineParam(PatternNode* node, const char** position) {
+  if (node == nullptr || position == nullptr || *position == nullptr) return false;
+  unsigned length = 0;
+  MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
+  Capture(node, PAT_STRING, gScratch.paramText);
+  *position += length;
+  return true;
+}
+
+bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
+                       unsigned* length) {
+  if (LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
+  const char* cut = nullptr;
+  if (stopList != nullptr) {
+    for (const PatternNode* element = stopList->first; element != nullptr; element = element->next) {
+      const char* found = FindStopElement(text, element);
+      if (found == text) return false;  // the marker cannot begin on what should follow it
+      if (found != nullptr && (cut == nullptr || found < cut)) cut = found;
+    }
+  }
+  const char* measured = text;
+  if (cut != nullptr && *cut != '\0') {
+    // The recognizer looks no further than kExpressionMaxText characters.
+    std::size_t kept = static_cast<std::size_t>(cut - text);
+    if (kept > kExpressionMaxText) kept = kExpressionMaxText;
+    std::memcpy(gScratch.cutText, text, kept);
+    gScratch.cutText[kept] = '\0';
+    measured = gScratch.cutText;
+  }
+  Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, length);
+  *recognized = gScratch.markerText;
+  return true;
+}
+
+const char* FindStopElement(const char* text, const PatternNode* element) {
+  if (text == nullptr || element == nullptr) return nullptr;
+  std::uint16_t kind = ElementKindOf(element);
+  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code);
+  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text);
+  if (kind == PAT_MARKER && element->value.marker->type == MarkerRestricted) {
+    return FindRestricted(text, element->value.marker->words);
+  }
+  return nullptr;
+}
+
+const char* FindWord(const char* text, const char* word) {
+  if (text == nullptr || word == nullptr) return nullptr;
+  const char* found = FindNoCase(text, word);
+  if (found == nullptr || InsideStringLiteral(text, found)) return nullptr;
+  return found;
+}
+
+bool InsideStringLiteral(const char* text, const char* position) {
+  char open = '\0';
+  for (const char* p = text; p < position && *p != '\0'; ++p) {
+    if (open != '\0') {
+      if (*p == open) open = '\0';
+    } else if (*p == '"' || *p == '\'') {
+      open = *p;
+    }
+  }
+  return open != '\0' && *position != open;
+}
+
+bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
+                     const char** captured, unsigned* consumed) {
+  if (words == nullptr || position == nullptr) return false;
+  char* matchedText = gScratch.words;
+  std::uint32_t room = kMatchTokenCapacity;
+  matchedText[0] = '\0';
+  std::size_t count = 0;
+  const char* q = position;
+  bool matched = false;
+  auto reset = [&] {
+    matchedText[0] = '\0';
+    room = kMatchTokenCapacity;
+    count = 0;
+    q = position;
+    matched = false;
+  };
+  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
+    if (!IsWord(entry)) {
+      if (matched) break;  // a separator after a matched alternative
+      reset();
+      continue;
+    }
+    const char* word = entry->value.text;
+    std::size_t compared = ComparedLength(q, word, variant);
+    if (!EqualsNoCase(q, word, compared)) {
+      reset();
+      continue;
+    }
+    AppendText(matchedText, word, room);
+    q += compared;
+    count += compared;
+    for (; IsWhiteSpace(At(q)); ++q, ++count) AppendChar(matchedText, *q, room);
+    matched = true;
+  }
+  if (!matched) return false;
+  std::size_t length = std::strlen(matchedText);
+  while (length > 0 && IsWhiteSpace(At(matchedText + length - 1))) {
+    matchedText[--length] = '\0';
+    --count;
+  }
+  *captured = matchedText;
+  *consumed = static_cast<unsigned>(count);
+  return true;
+}

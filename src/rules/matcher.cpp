@@ -1,0 +1,213 @@
+// The walk of a source pattern over a statement text. Optional clauses are
+// chosen in trial mode and then matched again in capture mode, so that a
+// clause given up leaves no captures behind; the markers themselves are
+// matched in marker_match.cpp.
+#include "rules/matcher.h"
+
+#include <cstring>
+
+#include "rules/marker_match.h"
+#include "rules/pattern.h"
+#include "rules/token_compare.h"
+#include "scan/text.h"
+
+namespace {
+
+// The texts a plain "." must not be the start of.
+const char* const kDotWords[] = {".and.", ".or.", ".not.", ".t.", ".f.", ".y.", ".n."};
+
+bool StartsDotWord(const char* text) {
+  for (const char* word : kDotWords) {
+    if (StartsWithNoCase(text, word)) return true;
+  }
+  return false;
+}
+
+int OperatorLength(std::uintptr_t code) {
+  switch (code) {
+    case OpAssign: return 2;
+    case OpTrue:
+    case OpFalse: return 3;
+    case OpAnd:
+    case OpNot: return 5;
+    case OpOr: return 4;
+    default: return 1;
+  }
+}
+
+// The node after the last clause of the run that begins with `option`.
+PatternNode* AfterRun(PatternNode* option) {
+  PatternNode* node = option;
+  while (node != nullptr && ElementKindOf(node) == PAT_OPTION) node = node->next;
+  return node;
+}
+
+// Tries the clauses of the run in order from `position`; the first that
+// matches in trial mode and consumes a character is taken (matched again in
+// capture mode when capturing). The position reached, or null when none is.
+const char* TakeClause(PatternNode* option, const char* position, int mode) {
+  for (PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
+       clause = clause->next) {
+    PatternList* body = clause->value.clause;
+    if (body == nullptr) continue;
+    const char* reached = position;
+    if (!MatchRule(body->first, &reached, MatchTrial) || reached <= position) continue;
+    if (mode == MatchCapture) {
+      // Makes the same choices as the trial, so it ends where the trial did.
+      const char* captured = position;
+      MatchRule(body->first, &captured, MatchCapture);
+    }
+    return reached;
+  }
+  return nullptr;
+}
+
+// Ends an optional run: the run goes on with `node` at `position` when that
+// node can begin there.
+bool RunVerdict(PatternNode* node, const char* position, PatternNode** next, const char** reached) {
+  *next = node;
+  *reached = position;
+  return LookAhead(node, position);
+}
+
+// An optional run met by the walk at *position: gives it up (the node after
+// `option`, position kept) or takes it. The node to go on with.
+PatternNode* WalkOptionalRun(PatternNode* option, const char** position, int mode) {
+  PatternNode* next = nullptr;
+  const char* reached = *position;
+  if (!MatchOptionalRun(option, *position, MatchTrial, &next, &reached)) return option->next;
+  if (mode == MatchCapture) MatchOptionalRun(option, *position, MatchCapture, &next, &reached);
+  *position = reached;
+  return next;
+}
+
+// One node of the walk at a non-blank position before the end; the node to
+// go on with, or null with `failed` set.
+PatternNode* WalkNode(PatternNode* node, const char** position, int mode, bool& failed) {
+  const char* p = *position;
+  switch (ElementKindOf(node)) {
+    case PAT_CHAR: {
+      int length = CharacterElementLength(node, p);
+      if (length == 0) break;
+      *position = p + length;
+      return node->next;
+    }
+    case PAT_STRING:
+    case PAT_LIST:
+      if (!TokenMatches(node, p)) break;
+      *position = p + TokenLength(p);
+      return node->next;
+    case PAT_PARAM:
+      if (!MatchDefineParam(node, position)) break;
+      return node->next;
+    case PAT_MARKER:
+      if (!MatchMarker(node->value.marker, node, position, mode)) break;
+      return node->next;
+    case PAT_OPTION:
+      return WalkOptionalRun(node, position, mode);
+    default:
+      return node->next;
+  }
+  failed = true;
+  return nullptr;
+}
+
+}  // namespace
+
+int CharacterElementLength(const PatternNode* element, const char* text) {
+  std::uintptr_t code = element->value.code;
+  if (code == '.' && StartsDotWord(text)) return 0;
+  return TokenMatches(element, text) ? OperatorLength(code) : 0;
+}
+
+bool MatchRule(PatternNode* node, const char** position, int mode) {
+  if (node == nullptr || position == nullptr || *position == nullptr) return false;
+  const char* p = *position;
+  const char* end = p + std::strlen(p);
+  while (node != nullptr) {
+    if (p >= end && ElementKindOf(node) != PAT_OPTION) return false;
+    if (IsBlank(static_cast<unsigned char>(*p))) {
+      ++p;
+      continue;
+    }
+    bool failed = false;
+    node = WalkNode(node, &p, mode, failed);
+    if (failed) return false;
+  }
+  *position = p;
+  return true;
+}
+
+bool MatchOptionalRun(PatternNode* option, const char* position, int mode, PatternNode** next,
+                      const char** reached) {
+  const char* r = position;
+  for (;;) {
+    // Only the NUL itself is the end: blanks before it are tried as text.
+    if (*r == '\0') return RunVerdict(AfterRun(option), r, next, reached);
+    const char* taken = TakeClause(option, r, mode);
+    if (taken == nullptr) return RunVerdict(option->next, r, next, reached);
+    r = taken;
+  }
+}
+
+bool LookAhead(PatternNode* node, const char* position) {
+  if (node == nullptr) return true;
+  if (position == nullptr) return false;
+  std::uint16_t kind = ElementKindOf(node);
+  if (*position == '\0' && kind != PAT_OPTION) return false;
+  const char* p = position;
+  while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+  switch (kind) {
+    case PAT_CHAR:
+    case PAT_STRING:
+    case PAT_LIST:
+      return TokenMatches(node, p);
+    case PAT_MARKER:
+      return MatchMarker(node->value.marker, node, &p, MatchTrial);
+    default:
+      return true;
+  }
+}
+
+PatternList* CaptureListFor(PatternNode* node) {
+  if (node->slot == nullptr) node->slot = PatternListCreate(RuleKindOf(node));
+  return CaptureListOf(node);
+}
+
+namespace {
+
+bool IsGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
+
+// The closing entry of the group opened by `opening`, or null when the list
+// ends first.
+const PatternNode* GroupClose(const PatternNode* opening) {
+  const PatternNode* entry = opening->next;
+  while (entry != nullptr && !IsGroupEntry(entry)) entry = entry->next;
+  return entry;
+}
+
+// The entry after the repetition that begins at `entry`.
+const PatternNode* AfterRepetition(const PatternNode* entry) {
+  if (!IsGroupEntry(entry)) return entry->next;
+  const PatternNode* closing = GroupClose(entry);
+  return closing != nullptr ? closing->next : nullptr;
+}
+
+}  // namespace
+
+int CaptureCount(const PatternList* captures) {
+  if (captures == nullptr) return 0;
+  int count = 0;
+  for (const PatternNode* entry = captures->first; entry != nullptr; entry = AfterRepetition(entry)) {
+    bool empty = IsGroupEntry(entry) && (entry->next == nullptr || IsGroupEntry(entry->next));
+    if (!empty) ++count;
+  }
+  return count;
+}
+
+PatternNode* CaptureAt(const PatternList* captures, int index) {
+  if (captures == nullptr) return nullptr;
+  const PatternNode* entry = captures->first;
+  for (int i = 0; i < index && entry != nullptr; ++i) entry = AfterRepetition(entry);
+  return entry != nullptr ? const_cast<PatternNode*>(entry) : captures->last;
+}

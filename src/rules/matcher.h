@@ -1,0 +1,52 @@
+// The matcher: walks a compiled source pattern over the characters of a
+// statement text, compares keywords and characters, takes optional clauses in
+// any order and any number of times, and records what each match marker took
+// in the CaptureList held in its node's slot.
+#pragma once
+#include <cstdint>
+
+struct PatternList;
+struct PatternNode;
+
+// Capture mode records values in the CaptureLists; trial mode records nothing
+// (except #define parameters, which record in both).
+enum MatchMode : int {
+  MatchTrial = 0,
+  MatchCapture = 1,
+};
+
+// Matches the pattern that begins with `node` at *position. On true,
+// *position is just past the last character matched (blanks after it are not
+// consumed); on false it is unchanged. The text need not be used up. False
+// for a null node, a null position reference or a null position.
+bool MatchRule(PatternNode* node, const char** position, int mode);
+
+// The run of adjacent optional clauses that begins with `option`, taken pass
+// by pass from `position`: each pass takes the first clause that matches and
+// consumes a character. Gives the verdict, the node to go on with (*next) and
+// the position reached (*reached). Trial mode records nothing.
+bool MatchOptionalRun(PatternNode* option, const char* position, int mode, PatternNode** next,
+                      const char** reached);
+
+// Whether the one element `node` can begin at `position` (blanks skipped):
+// true for no node and for clauses and parameters; a marker is tried in
+// trial mode.
+bool LookAhead(PatternNode* node, const char* position);
+
+// The character-element table of the walk: the number of characters the
+// PAT_CHAR `element` matches at `text` (":=" 2, logical literals 3, ".and."
+// and ".not." 5, ".or." 4, a character 1 with ASCII case folded), or 0 on a
+// mismatch. A plain "." does not match where a logical literal or operator
+// begins.
+int CharacterElementLength(const PatternNode* element, const char* text);
+
+// The CaptureList of a source node, created empty with the node's rule kind
+// when the node has none yet.
+PatternList* CaptureListFor(PatternNode* node);
+// The number of repetitions in `captures`: a plain entry counts 1, a
+// bracketed list group 1 when it holds an entry and 0 when empty; null 0.
+int CaptureCount(const PatternList* captures);
+// The entry where repetition `index` (from 0) begins, stepping over plain
+// entries and whole bracketed groups; the last entry when they run out; null
+// for a null or empty list.
+PatternNode* CaptureAt(const PatternList* captures, int index);

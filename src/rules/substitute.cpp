@@ -1,0 +1,279 @@
+// Result substitution. Outside optional clauses a result marker writes the
+// whole CaptureList of its match marker; inside, a clause is written once per
+// repetition and each marker writes its own repetition, the last plain value
+// standing in for those it lacks. The writers share one walk over entries.
+#include "rules/substitute.h"
+
+#include <cstring>
+
+#include "rules/matcher.h"
+#include "rules/pattern.h"
+#include "scan/text.h"
+#include "source/diagnostics.h"
+#include "source/source_file.h"
+
+namespace {
+
+struct Output {
+  char* text;
+  std::uint32_t& room;
+
+  void Char(char c) { AppendChar(text, c, room); }
+  void Text(const char* t) { AppendText(text, t, room); }
+};
+
+// How values are joined and blocks opened: outside clauses ", " and "{|| ",
+// inside them "," and "{||".
+struct Style {
+  const char* separator;
+  const char* blockPrefix;
+};
+constexpr Style kOutside{", ", "{|| "};
+constexpr Style kInside{",", "{||"};
+
+// The source node a result marker or parameter reference is linked to.
+PatternNode* LinkOf(const PatternNode* node) { return static_cast<PatternNode*>(node->slot); }
+
+bool IsGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
+
+// The closing entry of the group opened by `opening`, or null.
+PatternNode* GroupClose(PatternNode* opening) {
+  PatternNode* entry = opening->next;
+  while (entry != nullptr && !IsGroupEntry(entry)) entry = entry->next;
+  return entry;
+}
+
+// A record of none of the six result types (an inert marker) writes nothing.
+bool WritesNothing(const MarkerRecord* marker) {
+  return marker == nullptr || marker->type < ResultRegular || marker->type > ResultLogify;
+}
+
+char CloserOf(char quote) { return quote == '[' ? ']' : quote; }
+
+void WriteQuoted(Output& out, const char* value) {
+  char quote = ChooseQuote(value);
+  out.Char(quote);
+  out.Text(value);
+  out.Char(CloserOf(quote));
+}
+
+// A macro reference unwrapped, "&(...)" from its parenthesis, else quoted.
+void WriteStringified(Output& out, char* value) {
+  if (IsMacroName(value)) {
+    AppendMacroName(out.text, value, out.room);
+  } else if (IsMacroParen(value)) {
+    AppendFromParen(out.text, value, out.room);
+  } else {
+    WriteQuoted(out, value);
+  }
+}
+
+// Strings and parenthesised values stay as they are.
+void WriteSmart(Output& out, char* value) {
+  if (value[0] == '(' || value[0] == '"' || value[0] == '\'' || IsQuotedLiteral(value)) {
+    out.Text(value);
+  } else {
+    WriteStringified(out, value);
+  }
+}
+
+void WriteBlock(Output& out, const char* value, const Style& style) {
+  out.Text(style.blockPrefix);
+  out.Text(value);
+  out.Char('}');
+}
+
+// One value or list element as the marker type writes it; the dumb form's
+// quotes go around the whole, so its values are written bare.
+void WriteValue(Output& out, std::uint8_t type, char* value, const Style& style) {
+  switch (type) {
+    case ResultNormal: WriteStringified(out, value); break;
+    case ResultSmart: WriteSmart(out, value); break;
+    case ResultBlockify:
+      if (IsBlockStart(value)) {
+        out.Text(value);
+      } else {
+        WriteBlock(out, value, style);
+      }
+      break;
+    case ResultLogify: out.Text(".T."); break;
+    default: out.Text(value); break;
+  }
+}
+
+// Writes the entries from `from` up to, not including, `stop`: those at even
+// positions as values, those at odd positions (the commas of a list) as
+// `separator`. False at an empty value when `failOnEmpty`.
+bool WriteEntries(Output& out, std::uint8_t type, PatternNode* from, const PatternNode* stop, const char* separator,
+                  const Style& style, bool failOnEmpty) {
+  bool isValue = true;
+  for (PatternNode* entry = from; entry != nullptr && entry != stop; entry = entry->next, isValue = !isValue) {
+    if (!isValue) {
+      out.Text(separator);
+    } else if (failOnEmpty && entry->value.text[0] == '\0') {
+      return false;
+    } else {
+      WriteValue(out, type, entry->value.text, style);
+    }
+  }
+  return true;
+}
+
+// The dumb form: one pair of quotes, chosen from the first entry's text.
+void WriteDumb(Output& out, PatternNode* from, const PatternNode* stop, const Style& style) {
+  char quote = ChooseQuote(from != nullptr ? from->value.text : nullptr);
+  out.Char(quote);
+  WriteEntries(out, ResultDumb, from, stop, style.separator, style, false);
+  out.Char(CloserOf(quote));
+}
+
+// A result marker outside optional clauses. One repetition is one plain value
+// or one list group; when the match marker repeated in an optional source
+// clause, the walk goes on over all the entries that follow.
+bool WriteMarker(const PatternNode* node, Output& out) {
+  const MarkerRecord* marker = node->value.marker;
+  if (WritesNothing(marker)) return true;
+  PatternNode* link = LinkOf(node);
+  if (link == nullptr) return false;
+  PatternList* captures = CaptureListOf(link);
+  PatternNode* first = captures != nullptr ? captures->first : nullptr;
+  std::uint8_t type = marker->type;
+  if (type == ResultLogify) {
+    out.Text(first != nullptr ? ".T." : ".F.");
+    return true;
+  }
+  if (first == nullptr) {
+    if (type == ResultDumb) out.Text("\"\"");
+    return true;
+  }
+  bool isList = IsGroupEntry(first);
+  PatternNode* closing = isList ? GroupClose(first) : nullptr;
+  // The regular form writes the joined texts: from the first group's closing entry.
+  if (type == ResultRegular) return WriteEntries(out, type, isList ? closing : first, nullptr, "", kOutside, true);
+  PatternNode* from = isList ? first->next : first;
+  const PatternNode* stop = isList && closing != nullptr && closing->next == nullptr ? closing : nullptr;
+  if (type == ResultDumb) {
+    WriteDumb(out, from, stop, kOutside);
+    return true;
+  }
+  return WriteEntries(out, type, from, stop, kOutside.separator, kOutside, false);
+}
+
+// The blank before a regular value inside a clause, unless the output
+// already ends with a blank or a tab.
+void WriteSeparatingBlank(Output& out) {
+  std::size_t length = std::strlen(out.text);
+  if (length == 0 || !IsBlank(static_cast<unsigned char>(out.text[length - 1]))) out.Char(' ');
+}
+
+void WritePlainRepetition(Output& out, std::uint8_t type, PatternNode* entry) {
+  switch (type) {
+    case ResultRegular:
+      WriteSeparatingBlank(out);
+      out.Text(entry->value.text);
+      break;
+    case ResultDumb: WriteDumb(out, entry, entry->next, kInside); break;
+    case ResultBlockify: WriteBlock(out, entry->value.text, kInside); break;  // even when it is a block
+    default: WriteValue(out, type, entry->value.text, kInside); break;
+  }
+}
+
+// Repetition `index` of a result marker inside an optional clause.
+void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
+  const MarkerRecord* marker = node->value.marker;
+  PatternNode* link = LinkOf(node);
+  if (WritesNothing(marker) || link == nullptr) return;
+  std::uint8_t type = marker->type;
+  PatternNode* entry = CaptureAt(CaptureListOf(link), index);
+  if (entry == nullptr) {  // the match marker never matched
+    if (type == ResultDumb) out.Text("\"\"");
+    if (type == ResultLogify) out.Text(".F.");
+    return;
+  }
+  if (!IsGroupEntry(entry)) {
+    WritePlainRepetition(out, type, entry);
+    return;
+  }
+  if (entry->next == nullptr) {  // the closing entry of the last group: no value
+    if (type == ResultDumb) out.Text("\"\"");
+    return;
+  }
+  PatternNode* closing = GroupClose(entry);
+  if (type == ResultRegular) {
+    WriteSeparatingBlank(out);
+    out.Text(closing != nullptr ? closing->value.text : "");
+  } else if (type == ResultDumb) {
+    WriteDumb(out, entry->next, closing, kInside);
+  } else {
+    WriteEntries(out, type, entry->next, closing, kInside.separator, kInside, false);
+  }
+}
+
+// Writes a character or text node; false for a node of any other kind.
+bool WriteLiteral(const PatternNode* node, Output& out) {
+  switch (ElementKindOf(node)) {
+    case PAT_CHAR: out.Char(static_cast<char>(node->value.code)); return true;
+    case PAT_STRING:
+    case PAT_LIST:
+    case PAT_TEXT: out.Text(node->value.text); return true;
+    default: return false;
+  }
+}
+
+// An optional result clause, once per repetition of its most repeated
+// marker; nothing when they captured nothing, false when one is unlinked.
+bool WriteOptionalClause(const PatternList* clause, Output& out) {
+  if (clause == nullptr) return true;
+  int repetitions = 0;
+  for (const PatternNode* node = clause->first; node != nullptr; node = node->next) {
+    if (ElementKindOf(node) != PAT_MARKER || WritesNothing(node->value.marker)) continue;
+    PatternNode* link = LinkOf(node);
+    if (link == nullptr) return false;
+    int count = CaptureCount(CaptureListOf(link));
+    if (count > repetitions) repetitions = count;
+  }
+  for (int i = 0; i < repetitions; ++i) {
+    for (const PatternNode* node = clause->first; node != nullptr; node = node->next) {
+      if (WriteLiteral(node, out)) continue;
+      if (ElementKindOf(node) == PAT_MARKER) WriteMarkerRepetition(node, i, out);
+      if (ElementKindOf(node) == PAT_OPTION) PpError(ErrNestedResultClause, CurrentLine, nullptr);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteParameter(const PatternNode* node, char* output, std::uint32_t& room) {
+  PatternNode* link = LinkOf(node);
+  if (link == nullptr) return false;
+  PatternList* captures = CaptureListOf(link);
+  if (captures == nullptr) return true;
+  for (const PatternNode* entry = captures->first; entry != nullptr; entry = entry->next) {
+    if (entry != captures->first) AppendChar(output, ',', room);
+    AppendText(output, entry->value.text, room);
+  }
+  return true;
+}
+
+bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& room) {
+  if (output == nullptr) return false;
+  if (pattern == nullptr) return true;
+  std::size_t lengthOnEntry = std::strlen(output);
+  std::uint32_t roomOnEntry = room;
+  Output out{output, room};
+  for (const PatternNode* node = pattern->first; node != nullptr; node = node->next) {
+    if (WriteLiteral(node, out)) continue;
+    bool written = true;
+    std::uint16_t kind = ElementKindOf(node);
+    if (kind == PAT_MARKER) written = WriteMarker(node, out);
+    if (kind == PAT_OPTION) WriteOptionalClause(node->value.clause, out);  // its outcome does not count
+    if (kind == PAT_PARAM) written = WriteParameter(node, output, room);
+    if (!written) {
+      output[lengthOnEntry] = '\0';
+      room = roomOnEntry;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,150 @@
+// Set-up shared by the matcher, marker and substitution tests: rules compiled
+// from definition lines, a match in either mode with its end and captures,
+// the captures of a pattern as one readable line, and substitution.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compiler_support.h"
+#include "rules/matcher.h"
+#include "rules/result_compiler.h"
+#include "rules/source_compiler.h"
+#include "rules/substitute.h"
+#include "scan/text.h"
+
+// What one match attempt gave.
+struct MatchOutcome {
+  bool matched = false;
+  std::string rest;      // the text from the returned position on
+  std::string captures;  // CaptureText of the source pattern
+};
+
+class MatchTest : public CompilerTest {
+ protected:
+  void TearDown() override {
+    for (Rule* rule : rules_) RuleDestroy(rule);
+    CompilerTest::TearDown();
+  }
+
+  // A rule from a definition line: "#command", "#xcommand", "#translate" or
+  // "#xtranslate" with its "=>", or "#define NAME[(params)] text". The test
+  // owns it; its source pattern has its stop lists.
+  Rule* Compile(const std::string& line) {
+    std::size_t blank = line.find(' ');
+    std::string word = line.substr(0, blank);
+    std::string rest = line.substr(line.find_first_not_of(' ', blank));
+    Rule* rule = word == "#define" ? CompileDefine(rest) : CompileRule(KindOf(word), rest);
+    rules_.push_back(rule);
+    return rule;
+  }
+
+  // Matches `rule` against `text` from its start in `mode`.
+  static MatchOutcome Match(Rule* rule, const char* text, int mode = MatchCapture) {
+    MatchOutcome outcome;
+    const char* position = text;
+    outcome.matched = MatchRule(rule->source->first, &position, mode);
+    outcome.rest = position;
+    outcome.captures = CaptureText(rule->source);
+    return outcome;
+  }
+
+  // The result of `rule` written after `prefix` with the captures it holds;
+  // "(failed)" after the output when substitution fails.
+  static std::string Substitute(Rule* rule, const std::string& prefix = "") {
+    static char output[kStatementCapacity];
+    std::snprintf(output, sizeof output, "%s", prefix.c_str());
+    std::uint32_t room = static_cast<std::uint32_t>(kStatementCapacity - prefix.size());
+    bool written = SubstituteResult(rule->result, output, room);
+    EXPECT_EQ(room, kStatementCapacity - std::strlen(output)) << "every character is charged to the room";
+    return std::string(output) + (written ? "" : "(failed)");
+  }
+
+  // Captures of every marker and parameter of `list` (clauses included), by
+  // name: `x: "a" "b"` for two plain repetitions, `x: <> "a" "," <a,>` for a
+  // list group (opening entry, elements and commas, closing entry with the
+  // joined text), `x: -` when the marker has no CaptureList.
+  static std::string CaptureText(const PatternList* list) {
+    std::map<std::string, std::string> byName;
+    CollectCaptures(list, byName);
+    std::string text;
+    for (const auto& [name, entries] : byName) text += (text.empty() ? "" : "; ") + name + ":" + entries;
+    return text;
+  }
+
+  static std::string EntriesText(const PatternList* captures) {
+    if (captures == nullptr) return " -";
+    std::string text;
+    for (const PatternNode* entry = captures->first; entry != nullptr; entry = entry->next) {
+      bool bracket = ElementKindOf(entry) == PAT_LIST;
+      text += bracket ? " <" + std::string(entry->value.text) + ">" : " \"" + std::string(entry->value.text) + "\"";
+    }
+    return text;
+  }
+
+ private:
+  static std::uint16_t KindOf(const std::string& word) {
+    if (word == "#command") return RuleCommand;
+    if (word == "#xcommand") return RuleXCommand;
+    if (word == "#translate") return RuleTranslate;
+    if (word == "#xtranslate") return RuleXTranslate;
+    ADD_FAILURE() << "unknown directive " << word;
+    return RuleCommand;
+  }
+
+  Rule* CompileRule(std::uint16_t kind, const std::string& text) {
+    SourceFile* source = Source(text);
+    Rule* rule = RuleCreate(kind);
+    rule->source = CompileSourcePattern(source, kind);
+    BuildStopLists(rule->source);
+    EXPECT_EQ(Rest(source).substr(0, 2), "=>") << text;
+    SourceNextChar(source);
+    SourceNextChar(source);
+    while (SourcePeek(source) == ' ') SourceNextChar(source);
+    rule->result = CompileResultPattern(source, rule->source, kind);
+    return rule;
+  }
+
+  // The name list "NAME ( p , q )" and the body, as #define builds them.
+  Rule* CompileDefine(const std::string& text) {
+    SourceFile* source = Source(text);
+    Rule* rule = RuleCreate(RuleDefine);
+    rule->source = PatternListCreate(RuleDefine);
+    char name[129];
+    ReadIdentifier(source, name, 128);
+    PatternListAppendText(rule->source, PAT_STRING, name);
+    if (SourcePeek(source) == '(') {
+      SourceNextChar(source);
+      PatternListAppendCode(rule->source, '(');
+      PatternList* parameters = ReadWordList(source);
+      for (const PatternNode* node = parameters->first; node != nullptr; node = node->next) {
+        PatternListAppendCopy(rule->source, node);
+      }
+      PatternListDestroy(parameters);
+      SourceNextChar(source);
+      PatternListAppendCode(rule->source, ')');
+    }
+    rule->result = CompileDefineBody(source, rule->source);
+    return rule;
+  }
+
+  static void CollectCaptures(const PatternList* list, std::map<std::string, std::string>& byName) {
+    for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
+      std::uint16_t kind = ElementKindOf(node);
+      if (kind == PAT_MARKER) byName[node->value.marker->name] = EntriesText(CaptureListOf(node));
+      if (kind == PAT_PARAM) byName[node->value.text] = EntriesText(CaptureListOf(node));
+      if (kind == PAT_OPTION) CollectCaptures(node->value.clause, byName);
+    }
+  }
+
+  std::vector<Rule*> rules_;
+};
+
+// Names a parameterised case after its `name` field.
+template <typename T>
+std::string MatchCaseName(const ::testing::TestParamInfo<T>& param) {
+  return param.param.name;
+}

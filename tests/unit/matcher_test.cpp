@@ -1,0 +1,268 @@
+// The matcher: keywords by rule kind and abbreviation, character elements and
+// the pattern full stop, blanks between elements, optional clauses in any
+// order and repeated, clauses given up when a required element remains, the
+// look-ahead, trial mode, and the repetitions of a CaptureList. Expected
+// values are worked out by hand from the rules and texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match_support.h"
+
+namespace {
+
+struct MatchCase {
+  const char* name;
+  const char* definition;
+  const char* text;
+  bool matched;
+  const char* rest;      // the text from the returned position on
+  const char* captures;  // MatchTest::CaptureText after a capture-mode match
+  const char* result;    // the substituted text when matched
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchRuleTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};
+
+// True when a match marker of `list`, clauses included, has a CaptureList.
+bool AnyMarkerCaptured(const PatternList* list) {
+  for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
+    if (ElementKindOf(node) == PAT_MARKER && node->slot != nullptr) return true;
+    if (ElementKindOf(node) == PAT_OPTION && AnyMarkerCaptured(node->value.clause)) return true;
+  }
+  return false;
+}
+
+TEST_P(MatchRuleTest, MatchesAndSubstitutes) {
+  const MatchCase& c = GetParam();
+  Rule* rule = Compile(c.definition);
+  ASSERT_EQ(Reports(), "") << c.definition;
+  MatchOutcome outcome = Match(rule, c.text);
+  EXPECT_EQ(outcome.matched, c.matched) << c.text;
+  EXPECT_EQ(outcome.rest, c.rest) << c.text;
+  EXPECT_EQ(outcome.captures, c.captures) << c.text;
+  if (c.matched) {
+    EXPECT_EQ(Substitute(rule), c.result) << c.text;
+  }
+}
+
+// Trial mode takes the same decisions and records nothing for a marker.
+TEST_P(MatchRuleTest, TrialModeDecidesTheSameAndRecordsNothing) {
+  const MatchCase& c = GetParam();
+  Rule* rule = Compile(c.definition);
+  MatchOutcome trial = Match(rule, c.text, MatchTrial);
+  EXPECT_EQ(trial.matched, c.matched) << c.text;
+  EXPECT_EQ(trial.rest, c.rest) << c.text;
+  EXPECT_FALSE(AnyMarkerCaptured(rule->source)) << c.text;
+  ClearCaptures(rule->source);
+  EXPECT_EQ(Match(rule, c.text).captures, c.captures) << c.text;
+}
+
+const MatchCase kKeywords[] = {
+    {"AbbreviationOfFour", "#command DELETE => del()", "dele", true, "", "", "del()"},
+    {"AbbreviationOfFive", "#command DELETE => del()", "DELET", true, "", "", "del()"},
+    {"WholeKeywordBlanksLeft", "#command DELETE => del()", "delete  all", true, "  all", "", "del()"},
+    {"BelowTheMinimum", "#command DELETE => del()", "DEL", false, "DEL", "", ""},
+    {"LongerThanTheKeyword", "#command DELETE => del()", "DELETES", false, "DELETES", "", ""},
+    {"XCommandWholeKeyword", "#xcommand DELETE => del()", "Delete", true, "", "", "del()"},
+    {"XCommandNoAbbreviation", "#xcommand DELETE => del()", "dele", false, "dele", "", ""},
+    {"ColouNeedsFive", "#command SET COLOUR TO <x> => SetColor(<x>)", "SET COLO TO 1", false, "SET COLO TO 1",
+     "x: -", ""},
+    {"ColouFive", "#command SET COLOUR TO <x> => SetColor(<x>)", "set colou to 1", true, "", "x: \"1\"",
+     "SetColor(1)"},
+    {"ColorIsNotColour", "#command SET COLOUR TO <x> => SetColor(<x>)", "SET COLOR TO 1", false, "SET COLOR TO 1",
+     "x: -", ""},
+    {"TranslateAbbreviates", "#translate INKEY( => Key(", "inke(1)", true, "1)", "", "Key("},
+    {"DefineCaseSignificant", "#define Foo 1", "FOO", false, "FOO", "", ""},
+    {"DefineName", "#define Foo 1", "Foo + 2", true, " + 2", "", "1"},
+    {"DefineWholeName", "#define Foo 1", "Foobar", false, "Foobar", "", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Keywords, MatchRuleTest, ::testing::ValuesIn(kKeywords), MatchCaseName<MatchCase>);
+
+const MatchCase kCharacters[] = {
+    {"FullStop", "#xtranslate a.b => ab", "A.B", true, "", "", "ab"},
+    {"FullStopNotBeforeOperator", "#xtranslate a.b => ab", "a.and.b", false, "a.and.b", "", ""},
+    {"FullStopNotBeforeLogical", "#xtranslate a.b => ab", "a.t.", false, "a.t.", "", ""},
+    {"LogicalTrue", "#xtranslate FLAG(.T.) => on", "flag( .Y. ) x", true, " x", "", "on"},
+    {"LogicalTrueNotFalse", "#xtranslate FLAG(.T.) => on", "FLAG(.f.)", false, "FLAG(.f.)", "", ""},
+    {"AndOperator", "#xtranslate X .AND. Y => both", "x .and. y", true, "", "", "both"},
+    {"OrIsNotAnd", "#xtranslate X .AND. Y => both", "x .or. y", false, "x .or. y", "", ""},
+    {"Assignment", "#xcommand LET <v> := <x> => <v> = <x>", "LET a := b + 1", true, "", "v: \"a\"; x: \"b + 1\"",
+     "a = b + 1"},
+    {"ColonIsNotAssignment", "#xcommand LET <v> := <x> => <v> = <x>", "LET a : = 1", false, "LET a : = 1",
+     "v: \"a\"; x: -", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, MatchRuleTest, ::testing::ValuesIn(kCharacters), MatchCaseName<MatchCase>);
+
+const MatchCase kBlanksAndEnds[] = {
+    {"SeveralBlanks", "#command FOO BAR => ok", "FOO   BAR  ", true, "  ", "", "ok"},
+    {"RequiredAfterOnlyBlanks", "#command FOO <x> => F(<x>)", "FOO   ", false, "FOO   ", "x: -", ""},
+    {"RequiredAtTheEnd", "#command FOO BAR => ok", "FOO", false, "FOO", "", ""},
+    {"OnlyClausesRemain", "#command FOO [<x>] => F([<x>])", "FOO", true, "", "x: -", "F()"},
+    // The walk passes the blanks before the clause it then finds at the end.
+    {"OnlyClausesAfterBlanks", "#command FOO [<x>] => F([<x>])", "FOO  ", true, "", "x: -", "F()"},
+    {"TextLeftForTheCaller", "#command FOO => ok", "FOO BAR", true, " BAR", "", "ok"},
+};
+INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, MatchRuleTest, ::testing::ValuesIn(kBlanksAndEnds),
+                         MatchCaseName<MatchCase>);
+
+const MatchCase kClauses[] = {
+    {"AnyOrderRepeated", "#command FOO [A <a>] [B <b>] => F(<a>[,<b>])", "FOO B 1 A 2 B 3", true, "",
+     "a: \"2\"; b: \"1\" \"3\"", "F(2, 1, 3)"},
+    {"GivenUpForRequired", "#command FOO [<x>] <y> => F(<y>[,<x>])", "FOO 1", true, "", "x: -; y: \"1\"", "F(1)"},
+    {"TakenBeforeRequired", "#command FOO [<x>] TO <y> => F(<y>[,<x>])", "FOO 1 TO 2", true, "",
+     "x: \"1\"; y: \"2\"", "F(2, 1)"},
+    // Compiled in the order [TO <b>] [FROM <c>] [<a>]: the marker-led clause last.
+    {"MarkerLedClauseLast", "#command CMD [<a>] [TO <b>] [FROM <c>] => C(<a>,<b>,<c>)", "CMD x FROM y TO z", true,
+     "", "a: \"x\"; b: \"z\"; c: \"y\"", "C(x,z,y)"},
+    {"NoClauseTaken", "#command CMD [TO <b>] [FROM <c>] END => C(<b>,<c>)", "CMD END", true, "", "b: -; c: -",
+     "C(,)"},
+    // Nothing in the run matches "x": the walk goes on with the second clause,
+    // then with END, which does not match either.
+    {"RunThenRequiredMismatch", "#command CMD [TO <b>] [FROM <c>] END => C()", "CMD x", false, "CMD x",
+     "b: -; c: -", ""},
+    {"NestedClauses", "#command FOO [<a> [, <b>]] => F(<a>|[<b>])", "FOO 1, 2, 3", true, "",
+     "a: \"1\"; b: \"2\" \"3\"", "F(1| 2 3)"},
+    // The list takes "a, b" and stops before TO; the next pass cannot take
+    // TO, so the run gives way to it.
+    {"ClauseThenKeyword", "#command FOO [<x,...>] TO <y> => F(<x>|<y>)", "FOO a, b TO c", true, "",
+     "x: <> \"a\" \",\" \"b\" <a,b>; y: \"c\"", "F(a,b|c)"},
+};
+INSTANTIATE_TEST_SUITE_P(Clauses, MatchRuleTest, ::testing::ValuesIn(kClauses), MatchCaseName<MatchCase>);
+
+TEST_F(MatchTest, NullArgumentsAndEmptyPatternsNeverMatch) {
+  Rule* rule = Compile("#command FOO => ok");
+  const char* text = "FOO";
+  const char* null = nullptr;
+  EXPECT_FALSE(MatchRule(nullptr, &text, MatchCapture));
+  EXPECT_FALSE(MatchRule(rule->source->first, nullptr, MatchCapture));
+  EXPECT_FALSE(MatchRule(rule->source->first, &null, MatchCapture));
+  PatternList* empty = Own(PatternListCreate(RuleCommand));
+  EXPECT_FALSE(MatchRule(empty->first, &text, MatchCapture));
+  EXPECT_STREQ(text, "FOO");
+}
+
+// The run "[A <a>] [B <b>]" before END.
+class OptionalRunTest : public MatchTest {
+ protected:
+  PatternNode* Run() { return Compile("#command FOO [A <a>] [B <b>] END => x")->source->first->next; }
+};
+
+TEST_F(OptionalRunTest, NoClauseGoesOnWithTheSecondClause) {
+  PatternNode* run = Run();
+  PatternNode* next = nullptr;
+  const char* reached = nullptr;
+  const char* text = "END";
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_EQ(next, run->next);
+  EXPECT_EQ(reached, text);
+}
+
+TEST_F(OptionalRunTest, AtTheEndJudgesTheNodeAfterTheRun) {
+  PatternNode* run = Run();
+  PatternNode* next = nullptr;
+  const char* reached = nullptr;
+  const char* text = "";
+  EXPECT_FALSE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_EQ(next, run->next->next);  // END, which cannot begin at the end
+  EXPECT_EQ(reached, text);
+}
+
+TEST_F(OptionalRunTest, TakenClausesInTrialRecordNothing) {
+  PatternNode* run = Run();
+  PatternNode* next = nullptr;
+  const char* reached = nullptr;
+  const char* text = "B 1 A 2 END";
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_EQ(next, run->next);
+  EXPECT_STREQ(reached, " END");
+  EXPECT_EQ(CaptureText(run->value.clause) + "|" + CaptureText(run->next->value.clause), "a: -|b: -");
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchCapture, &next, &reached));
+  EXPECT_STREQ(reached, " END");
+  EXPECT_EQ(CaptureText(run->value.clause) + "|" + CaptureText(run->next->value.clause), "a: \"2\"|b: \"1\"");
+}
+
+TEST_F(MatchTest, LookAheadJudgesOneElement) {
+  PatternNode* to = Compile("#command FOO TO <x> [<y>] => x")->source->first->next;
+  PatternNode* marker = to->next;
+  PatternNode* option = marker->next;
+  EXPECT_TRUE(LookAhead(nullptr, ""));
+  EXPECT_TRUE(LookAhead(to, "  to"));
+  EXPECT_FALSE(LookAhead(to, "TOP"));
+  EXPECT_FALSE(LookAhead(to, ""));
+  EXPECT_TRUE(LookAhead(marker, " a+1"));
+  EXPECT_FALSE(LookAhead(marker, "  "));  // nothing but blanks
+  EXPECT_TRUE(LookAhead(option, ""));
+  EXPECT_EQ(CaptureListOf(marker), nullptr);
+}
+
+struct CharacterCase {
+  std::uintptr_t code;
+  const char* text;
+  int length;
+};
+
+TEST(CharacterElementTest, MatchesByTheTable) {
+  const CharacterCase cases[] = {
+      {OpAssign, ":= 1", 2}, {OpAssign, ": =", 0},   {OpTrue, ".T.", 3},    {OpTrue, ".y.x", 3},
+      {OpTrue, ".f.", 0},    {OpFalse, ".N.", 3},    {OpFalse, ".t.", 0},   {OpAnd, ".AND.", 5},
+      {OpOr, ".or.", 4},     {OpNot, ".Not.", 5},    {OpNot, ".no", 0},     {'.', ".and.", 0},
+      {'.', ".OR.", 0},      {'.', ".not.", 0},      {'.', ".t.", 0},       {'.', ".F.", 0},
+      {'.', ".y.", 0},       {'.', ".n.", 0},        {'.', ".x.", 1},       {'.', ". and.", 1},
+      {'x', "X", 1},         {'+', "+", 1},          {'+', "-", 0},         {'(', "", 0},
+  };
+  for (const CharacterCase& c : cases) {
+    PatternNode* node = PatternNodeCreateCode(RuleCommand, c.code);
+    EXPECT_EQ(CharacterElementLength(node, c.text), c.length) << c.code << " at " << c.text;
+    PatternNodeDestroy(node);
+  }
+}
+
+// Builds a CaptureList from a readable form: "s" a plain entry, "<s>" a
+// bracket entry.
+PatternList* Captures(std::initializer_list<const char*> entries) {
+  PatternList* list = PatternListCreate(RuleCommand);
+  for (const char* entry : entries) {
+    std::string text = entry;
+    bool bracket = !text.empty() && text.front() == '<';
+    PatternListAppendText(list, bracket ? PAT_LIST : PAT_STRING,
+                          bracket ? text.substr(1, text.size() - 2).c_str() : text.c_str());
+  }
+  return list;
+}
+
+int IndexOf(const PatternList* list, const PatternNode* entry) {
+  int i = 0;
+  for (const PatternNode* node = list->first; node != nullptr; node = node->next, ++i) {
+    if (node == entry) return i;
+  }
+  return -1;
+}
+
+TEST(CaptureListTest, PlainRepetitionsAndTheLastOneRepeated) {
+  PatternList* list = Captures({"1", "2", "3"});
+  EXPECT_EQ(CaptureCount(list), 3);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 0)), 0);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 2)), 2);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 3)), 2);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 7)), 2);
+  PatternListDestroy(list);
+}
+
+TEST(CaptureListTest, GroupsCountWhenNotEmptyAndAreSteppedOverWhole) {
+  PatternList* list = Captures({"<>", "a", "<a>", "<>", "<>", "<>", "b", ",", "<b,>"});
+  EXPECT_EQ(CaptureCount(list), 2);  // the empty group counts nothing
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 0)), 0);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 1)), 3);  // but is a repetition to step over
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 2)), 5);
+  EXPECT_EQ(IndexOf(list, CaptureAt(list, 3)), 8);  // the closing entry of the last group
+  PatternListDestroy(list);
+}
+
+TEST(CaptureListTest, MissingListHasNoRepetitions) {
+  EXPECT_EQ(CaptureCount(nullptr), 0);
+  EXPECT_EQ(CaptureAt(nullptr, 0), nullptr);
+}
+
+}  // namespace
