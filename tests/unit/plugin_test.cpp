@@ -1,0 +1,203 @@
+// Plug-ins: the #pragma PPPLUGIN clause, loading a real library built for
+// the tests, the three reports that go straight to the host, and the hook
+// as the line processor offers it every statement line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include "directives/conditional.h"
+#include "directives/directive.h"
+#include "directives/plugin.h"
+#include "interface/driver.h"
+#include "interface/library_state.h"
+#include "platform/platform.h"
+#include "scan_support.h"
+#include "tables/symbol_table.h"
+
+namespace {
+
+const std::string kLibrary = VRKPP_TEST_PLUGIN_PATH;
+
+// A function of the test library, found without going through the plug-in.
+PluginHookFunction TestFunction(const char* entry) {
+  return reinterpret_cast<PluginHookFunction>(PlatformFindSymbol(PlatformLoadLibrary(kLibrary.c_str()), entry));
+}
+const PluginHookFunction kHook = TestFunction("TestPluginHook");
+const PluginHookFunction kTakeAll = TestFunction("TestPluginTakeAll");
+
+int TestPluginCalls() {
+  auto calls = reinterpret_cast<int (*)()>(PlatformFindSymbol(PlatformLoadLibrary(kLibrary.c_str()), "TestPluginCalls"));
+  return calls();
+}
+
+// `clause` with every "@" replaced by the test library's path.
+std::string WithLibrary(const std::string& clause) {
+  std::string out;
+  for (char c : clause) out += c == '@' ? kLibrary : std::string(1, c);
+  return out;
+}
+
+class Plugin : public ScanTest {
+ protected:
+  void SetUp() override {
+    ScanTest::SetUp();
+    ASSERT_NE(kHook, nullptr);
+    ASSERT_NE(kTakeAll, nullptr);
+    saved_ = Library;
+    Library.defineTable = SymbolTableCreate();
+    Library.translateTable = SymbolTableCreate();
+    Library.commandTable = SymbolTableCreate();
+    PluginHook = nullptr;
+  }
+  void TearDown() override {
+    PluginHook = nullptr;
+    SymbolTableDestroy(&Library.defineTable);
+    SymbolTableDestroy(&Library.translateTable);
+    SymbolTableDestroy(&Library.commandTable);
+    Library.defineTable = saved_.defineTable;
+    Library.translateTable = saved_.translateTable;
+    Library.commandTable = saved_.commandTable;
+    ScanTest::TearDown();
+  }
+
+  // Runs the plug-in directive on `clause` ("@" for the library's path),
+  // reporting at line 5; the text stays unread.
+  void Directive(const std::string& clause) {
+    SourceFile* s = Source(WithLibrary(clause), 5);
+    PluginDirective(s->position, s);
+    EXPECT_EQ(Rest(s), WithLibrary(clause));
+  }
+
+  std::string Drive(const std::string& text) {
+    RunDriver(Source(WithLibrary(text)));
+    return OutputText();
+  }
+
+ private:
+  LibraryState saved_;
+};
+
+TEST_F(Plugin, AWellFormedClauseLoadsTheHook) {
+  const char* clauses[] = {
+      "(\"@\",\"TestPluginHook\")",
+      " ( \"@\" , \"TestPluginHook\" )",
+      "\t(\t\"@\"\t,\t\"TestPluginHook\"\t)\t; ignored",
+      "(\"@\",\"TestPluginHook\")(\"more\")\nnext line",
+  };
+  for (const char* clause : clauses) {
+    SCOPED_TRACE(clause);
+    PluginHook = nullptr;
+    Directive(clause);
+    EXPECT_EQ(PluginHook, kHook);
+  }
+  EXPECT_EQ(ReportLines(), "");
+}
+
+TEST_F(Plugin, AMalformedClauseIsError257AndChangesNothing) {
+  const char* clauses[] = {
+      "(\"@\")",
+      "\"@\",\"TestPluginHook\")",
+      "(\"@\",\"TestPluginHook\"",
+      "(@,\"TestPluginHook\")",
+      "(\"@\" \"TestPluginHook\")",
+      "(\"@\";\"TestPluginHook\")",
+      "(\"@\",TestPluginHook)",
+      "(\"@\",\"TestPluginHook\" x)",
+      "(\"@\",)",
+      "()",
+      "",
+      "\n(\"@\",\"TestPluginHook\")",
+      "(\"@, \"TestPluginHook\")",
+  };
+  for (const char* clause : clauses) {
+    SCOPED_TRACE(clause);
+    PluginHook = kTakeAll;
+    Directive(clause);
+    EXPECT_EQ(PluginHook, kTakeAll);
+  }
+  EXPECT_EQ(ReportNumbers(), std::vector<int>(std::size(clauses), ErrPluginClause));
+}
+
+// A name is read up to its closing quote, line ends included; it holds at
+// most 511 characters.
+TEST_F(Plugin, ANameRunsOnToItsClosingQuote) {
+  Directive("(\"@\", \"TestPlugin\nHook\")");
+  const std::string n511(kPluginNameCapacity - 1, 'n');
+  Directive("(\"" + n511 + "\", \"Hook\")");
+  Directive("(\"" + n511 + "n\", \"Hook\")");
+  Directive("(\"@\", \"" + n511 + "\")");
+  Directive("(\"@\", \"" + n511 + "n\")");
+  EXPECT_EQ(ReportNumbers(),
+            (std::vector<int>{ErrPluginEntry, ErrPluginLoad, ErrPluginClause, ErrPluginEntry, ErrPluginClause}));
+  ASSERT_EQ(ReportMessages().size(), 5u);
+  EXPECT_NE(ReportMessages()[0].find("TestPlugin\nHook"), std::string::npos);
+  EXPECT_EQ(PluginHook, nullptr);
+}
+
+TEST_F(Plugin, AMissingLibraryOrEntryPointIsReportedWithItsNames) {
+  PluginHook = kTakeAll;
+  Directive("(\"no_such_plugin.so\", \"TestPluginHook\")");
+  Directive("(\"@\", \"NoSuchHook\")");
+  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginLoad, ErrPluginEntry}));
+  ASSERT_EQ(ReportMessages().size(), 2u);
+  EXPECT_EQ(ReportMessages()[0], "cannot load plug-in library 'no_such_plugin.so'");
+  EXPECT_EQ(ReportMessages()[1], "entry point 'NoSuchHook' not found in plug-in library '" + kLibrary + "'");
+}
+
+// The three reports go to the host even under NOERROR and never stop; the
+// progress display is cleared first.
+TEST_F(Plugin, TheReportsNeverStopProcessing) {
+  SetNoError(true);
+  const char* clauses[] = {"(\"@\")", "(\"no_such_plugin.so\", \"Hook\")", "(\"@\", \"NoSuchHook\")"};
+  for (const char* clause : clauses) {
+    SCOPED_TRACE(clause);
+    OptionSet(kOptionQuiet, 0);
+    EXPECT_EQ(StopValueOf([&] { Directive(clause); }), -1);
+    EXPECT_TRUE(OptionIsSet(kOptionQuiet));
+  }
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginClause, ErrPluginLoad, ErrPluginEntry}));
+}
+
+TEST_F(Plugin, ALaterPluginReplacesTheHook) {
+  char library[kPluginNameCapacity];
+  std::snprintf(library, sizeof library, "%s", kLibrary.c_str());
+  char hook[] = "TestPluginHook", takeAll[] = "TestPluginTakeAll", missing[] = "NoSuchHook";
+  SourceFile* s = Source("", 9);
+  LoadPlugin(library, hook, s);
+  EXPECT_EQ(PluginHook, kHook);
+  LoadPlugin(library, takeAll, s);
+  EXPECT_EQ(PluginHook, kTakeAll);
+  LoadPlugin(library, missing, s);
+  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrPluginEntry});
+}
+
+TEST_F(Plugin, ThePragmaLoadsThePluginInAnyLetterCase) {
+  EXPECT_EQ(Drive("#pragma ppplugin ( \"@\" , \"TestPluginHook\" ) rest\nz\n"), "\nz\n");
+  EXPECT_EQ(PluginHook, kHook);
+  PluginHook = nullptr;
+  CurrentOutput->text->count = 0;
+  EXPECT_EQ(Drive("#PRAGMA PPPlugin(\"@\",\"TestPluginTakeAll\")\n"), "\n");
+  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(ReportLines(), "");
+}
+
+// Each statement line is offered to the hook before any rule: answer 1
+// replaces the line, which the rules then see; answer 2 is the line's
+// output; any other answer leaves it.
+TEST_F(Plugin, TheHookSeesEveryStatementLineBeforeTheRules) {
+  const int before = TestPluginCalls();
+  EXPECT_EQ(Drive("#define X 9\n#pragma PPPLUGIN(\"@\", \"TestPluginHook\")\nREWRITE X\n  TAKE X\nX\na;b\n"),
+            "\n\nrewritten 9\n  taken X\n9\na;b\n");
+  EXPECT_EQ(TestPluginCalls() - before, 5);
+  EXPECT_EQ(ReportLines(), "");
+}
+
+TEST_F(Plugin, AHookThatTakesEveryLineLeavesTheDirectivesWorking) {
+  PluginHook = kTakeAll;
+  EXPECT_EQ(Drive("x := 1\n#pragma pack(1)\n#ifdef NOPE\nhidden\n#endif\ny\n"),
+            "all:x := 1\n#pragma pack(1)\n\nall:hidden\n\nall:y\n");
+}
+
+}  // namespace
