@@ -11,7 +11,7 @@
 #include "directives/conditional.h"
 #include "directives/conditional_directives.h"
 #include "directives/define.h"
-#include "directives/pending_directives.h"
+#include "directives/if_directive.h"
 #include "directives/plugin.h"
 #include "directives/rule_directive.h"
 #include "interface/library_state.h"
@@ -222,7 +222,7 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
     case DirIfndef: IfdefDirective(source, stack, 0); return;
     case DirElse: ElseDirective(source, stack); return;
     case DirEndif: EndifDirective(source, stack); return;
-    case DirIf: PendingIfDirective(source, stack); return;
+    case DirIf: IfDirective(source, stack); return;
     default: break;
   }
   if (ConditionalStackCurrent(stack) == 0) {
