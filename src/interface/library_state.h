@@ -13,7 +13,7 @@ struct LibraryState {
   PlatformLock* lock = nullptr;           // stand-alone family only
   char* includeDirs[kMaxIncludeDirectories] = {};  // owned copies, in order
   int includeDirCount = 0;
-  FixList* requiredFiles = nullptr;       // #procreq requests of the running call
+  struct FixList* requiredFiles = nullptr;       // #procreq requests of the running call
 };
 
 extern LibraryState Library;

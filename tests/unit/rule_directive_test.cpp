@@ -73,15 +73,16 @@ const RuleCase kRules[] = {
     {"LeadingMarkerNotStored", RuleTranslate, " <x> => y\nnext\n", '-', "", "\n", "next\n", ""},
     {"LeadingClauseNotStored", RuleCommand, " [<x>] FOO => y\n", '-', "", "\n", "", ""},
     // Nothing before "=>": nothing stored, no newline.
-    {"EmptyPatternNotStored", RuleCommand, " => y\nnext\n", '-', "", "", "next\n", ""},
+    // Nothing is stored, but the line still leaves its empty output line.
+    {"EmptyPatternNotStored", RuleCommand, " => y\nnext\n", '-', "", "\n", "next\n", ""},
     // The pattern ends with its line; the next line's first token stands
     // where "=>" belongs, one character is taken in place of ">", and the
-    // rest of that line is the result.
+    // rest of that line is the result. Both lines leave an empty output line.
     {"ArrowMissing", RuleCommand, " A B\nnext line\nlast\n", 'C',
-     "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\nresult:\n  STRING 4 4 \"line\"\n", "\n", "last\n",
+     "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\nresult:\n  STRING 4 4 \"line\"\n", "\n\n", "last\n",
      "test.prg:2: error PP510\n"},
     {"EqualsWithoutGreater", RuleTranslate, " A\n= b\n", 'T',
-     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n", "", "test.prg:2: error PP510\n"},
+     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n\n", "", "test.prg:2: error PP510\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleCaseTest, ::testing::ValuesIn(kRules),
