@@ -23,6 +23,20 @@ struct MatchOutcome {
   std::string captures;  // CaptureText of the source pattern
 };
 
+// One row of a matching table: a rule as a definition line, a text, and
+// what matching it in capture mode gives.
+struct RuleCase {
+  const char* name;
+  const char* definition;
+  const char* text;
+  bool matched;
+  const char* rest;      // the text from the returned position on
+  const char* captures;  // MatchTest::CaptureText after the match
+  const char* result;    // the substituted text when matched
+};
+
+inline void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 class MatchTest : public CompilerTest {
  protected:
   void TearDown() override {
@@ -61,6 +75,38 @@ class MatchTest : public CompilerTest {
     bool written = SubstituteResult(rule->result, output, room);
     EXPECT_EQ(room, kStatementCapacity - std::strlen(output)) << "every character is charged to the room";
     return std::string(output) + (written ? "" : "(failed)");
+  }
+
+  // Matches in capture mode, then substitutes, as the row says.
+  void ExpectCaptureMatch(const RuleCase& c) {
+    Rule* rule = Compile(c.definition);
+    ASSERT_EQ(Reports(), "") << c.definition;
+    MatchOutcome outcome = Match(rule, c.text);
+    EXPECT_EQ(outcome.matched, c.matched) << c.text;
+    EXPECT_EQ(outcome.rest, c.rest) << c.text;
+    EXPECT_EQ(outcome.captures, c.captures) << c.text;
+    if (c.matched) {
+      EXPECT_EQ(Substitute(rule), c.result) << c.text;
+    }
+  }
+
+  // Trial mode takes the same decisions and records nothing for a marker
+  // (#define parameters record in both modes).
+  void ExpectTrialMatch(const RuleCase& c) {
+    Rule* rule = Compile(c.definition);
+    MatchOutcome trial = Match(rule, c.text, MatchTrial);
+    EXPECT_EQ(trial.matched, c.matched) << c.text;
+    EXPECT_EQ(trial.rest, c.rest) << c.text;
+    EXPECT_FALSE(AnyMarkerCaptured(rule->source)) << c.text;
+  }
+
+  // True when a match marker of `list`, clauses included, has a CaptureList.
+  static bool AnyMarkerCaptured(const PatternList* list) {
+    for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
+      if (ElementKindOf(node) == PAT_MARKER && node->slot != nullptr) return true;
+      if (ElementKindOf(node) == PAT_OPTION && AnyMarkerCaptured(node->value.clause)) return true;
+    }
+    return false;
   }
 
   // Captures of every marker and parameter of `list` (clauses included), by

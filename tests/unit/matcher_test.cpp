@@ -11,55 +11,12 @@
 
 namespace {
 
-struct MatchCase {
-  const char* name;
-  const char* definition;
-  const char* text;
-  bool matched;
-  const char* rest;      // the text from the returned position on
-  const char* captures;  // MatchTest::CaptureText after a capture-mode match
-  const char* result;    // the substituted text when matched
-};
+class MatchRuleTest : public MatchTest, public ::testing::WithParamInterface<RuleCase> {};
 
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+TEST_P(MatchRuleTest, MatchesAndSubstitutes) { ExpectCaptureMatch(GetParam()); }
+TEST_P(MatchRuleTest, TrialModeDecidesTheSameAndRecordsNothing) { ExpectTrialMatch(GetParam()); }
 
-class MatchRuleTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};
-
-// True when a match marker of `list`, clauses included, has a CaptureList.
-bool AnyMarkerCaptured(const PatternList* list) {
-  for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
-    if (ElementKindOf(node) == PAT_MARKER && node->slot != nullptr) return true;
-    if (ElementKindOf(node) == PAT_OPTION && AnyMarkerCaptured(node->value.clause)) return true;
-  }
-  return false;
-}
-
-TEST_P(MatchRuleTest, MatchesAndSubstitutes) {
-  const MatchCase& c = GetParam();
-  Rule* rule = Compile(c.definition);
-  ASSERT_EQ(Reports(), "") << c.definition;
-  MatchOutcome outcome = Match(rule, c.text);
-  EXPECT_EQ(outcome.matched, c.matched) << c.text;
-  EXPECT_EQ(outcome.rest, c.rest) << c.text;
-  EXPECT_EQ(outcome.captures, c.captures) << c.text;
-  if (c.matched) {
-    EXPECT_EQ(Substitute(rule), c.result) << c.text;
-  }
-}
-
-// Trial mode takes the same decisions and records nothing for a marker.
-TEST_P(MatchRuleTest, TrialModeDecidesTheSameAndRecordsNothing) {
-  const MatchCase& c = GetParam();
-  Rule* rule = Compile(c.definition);
-  MatchOutcome trial = Match(rule, c.text, MatchTrial);
-  EXPECT_EQ(trial.matched, c.matched) << c.text;
-  EXPECT_EQ(trial.rest, c.rest) << c.text;
-  EXPECT_FALSE(AnyMarkerCaptured(rule->source)) << c.text;
-  ClearCaptures(rule->source);
-  EXPECT_EQ(Match(rule, c.text).captures, c.captures) << c.text;
-}
-
-const MatchCase kKeywords[] = {
+const RuleCase kKeywords[] = {
     {"AbbreviationOfFour", "#command DELETE => del()", "dele", true, "", "", "del()"},
     {"AbbreviationOfFive", "#command DELETE => del()", "DELET", true, "", "", "del()"},
     {"WholeKeywordBlanksLeft", "#command DELETE => del()", "delete  all", true, "  all", "", "del()"},
@@ -78,9 +35,9 @@ const MatchCase kKeywords[] = {
     {"DefineName", "#define Foo 1", "Foo + 2", true, " + 2", "", "1"},
     {"DefineWholeName", "#define Foo 1", "Foobar", false, "Foobar", "", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Keywords, MatchRuleTest, ::testing::ValuesIn(kKeywords), MatchCaseName<MatchCase>);
+INSTANTIATE_TEST_SUITE_P(Keywords, MatchRuleTest, ::testing::ValuesIn(kKeywords), MatchCaseName<RuleCase>);
 
-const MatchCase kCharacters[] = {
+const RuleCase kCharacters[] = {
     {"FullStop", "#xtranslate a.b => ab", "A.B", true, "", "", "ab"},
     {"FullStopNotBeforeOperator", "#xtranslate a.b => ab", "a.and.b", false, "a.and.b", "", ""},
     {"FullStopNotBeforeLogical", "#xtranslate a.b => ab", "a.t.", false, "a.t.", "", ""},
@@ -93,9 +50,9 @@ const MatchCase kCharacters[] = {
     {"ColonIsNotAssignment", "#xcommand LET <v> := <x> => <v> = <x>", "LET a : = 1", false, "LET a : = 1",
      "v: \"a\"; x: -", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Characters, MatchRuleTest, ::testing::ValuesIn(kCharacters), MatchCaseName<MatchCase>);
+INSTANTIATE_TEST_SUITE_P(Characters, MatchRuleTest, ::testing::ValuesIn(kCharacters), MatchCaseName<RuleCase>);
 
-const MatchCase kBlanksAndEnds[] = {
+const RuleCase kBlanksAndEnds[] = {
     {"SeveralBlanks", "#command FOO BAR => ok", "FOO   BAR  ", true, "  ", "", "ok"},
     {"RequiredAfterOnlyBlanks", "#command FOO <x> => F(<x>)", "FOO   ", false, "FOO   ", "x: -", ""},
     {"RequiredAtTheEnd", "#command FOO BAR => ok", "FOO", false, "FOO", "", ""},
@@ -105,9 +62,9 @@ const MatchCase kBlanksAndEnds[] = {
     {"TextLeftForTheCaller", "#command FOO => ok", "FOO BAR", true, " BAR", "", "ok"},
 };
 INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, MatchRuleTest, ::testing::ValuesIn(kBlanksAndEnds),
-                         MatchCaseName<MatchCase>);
+                         MatchCaseName<RuleCase>);
 
-const MatchCase kClauses[] = {
+const RuleCase kClauses[] = {
     {"AnyOrderRepeated", "#command FOO [A <a>] [B <b>] => F(<a>[,<b>])", "FOO B 1 A 2 B 3", true, "",
      "a: \"2\"; b: \"1\" \"3\"", "F(2, 1, 3)"},
     {"GivenUpForRequired", "#command FOO [<x>] <y> => F(<y>[,<x>])", "FOO 1", true, "", "x: -; y: \"1\"", "F(1)"},
@@ -129,7 +86,7 @@ const MatchCase kClauses[] = {
     {"ClauseThenKeyword", "#command FOO [<x,...>] TO <y> => F(<x>|<y>)", "FOO a, b TO c", true, "",
      "x: <> \"a\" \",\" \"b\" <a,b>; y: \"c\"", "F(a,b|c)"},
 };
-INSTANTIATE_TEST_SUITE_P(Clauses, MatchRuleTest, ::testing::ValuesIn(kClauses), MatchCaseName<MatchCase>);
+INSTANTIATE_TEST_SUITE_P(Clauses, MatchRuleTest, ::testing::ValuesIn(kClauses), MatchCaseName<RuleCase>);
 
 TEST_F(MatchTest, NullArgumentsAndEmptyPatternsNeverMatch) {
   Rule* rule = Compile("#command FOO => ok");
