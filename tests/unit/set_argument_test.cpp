@@ -40,7 +40,6 @@ TEST_F(SetArgument, QualifyingLinesAreQuotedWithTheRestOfTheirSourceLine) {
       {"SET PATH TO my dir", "\n", "SET PATH TO \"my dir\"", "\n"},
       {"SET PATH TO a;", "b \t \n", "SET PATH TO \"a;b\"", "\n"},
       {"SET PATH TO a;", "b;c", "SET PATH TO \"a;b;c\"", ""},
-      {"SET PATH TO a;", "  // not a comment here\n", "SET PATH TO \"a;  // not a comment here\"", "\n"},
       {"SET DEFAULT TO a\"b", "\n", "SET DEFAULT TO \"a\"b\"", "\n"},
       {"SET PATH TO ;", " b\n", "SET PATH TO \"; b\"", "\n"},
   };

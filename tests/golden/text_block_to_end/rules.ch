@@ -1,0 +1,1 @@
+#command TEXT => text QOut,__TextEnd
