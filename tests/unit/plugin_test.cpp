@@ -9,10 +9,9 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "interface/driver.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
 #include "scan_support.h"
-#include "tables/symbol_table.h"
+#include "table_support.h"
 
 namespace {
 
@@ -37,27 +36,17 @@ std::string WithLibrary(const std::string& clause) {
   return out;
 }
 
-class Plugin : public ScanTest {
+class Plugin : public TableTest {
  protected:
   void SetUp() override {
-    ScanTest::SetUp();
+    TableTest::SetUp();
     ASSERT_NE(kHook, nullptr);
     ASSERT_NE(kTakeAll, nullptr);
-    saved_ = Library;
-    Library.defineTable = SymbolTableCreate();
-    Library.translateTable = SymbolTableCreate();
-    Library.commandTable = SymbolTableCreate();
     PluginHook = nullptr;
   }
   void TearDown() override {
     PluginHook = nullptr;
-    SymbolTableDestroy(&Library.defineTable);
-    SymbolTableDestroy(&Library.translateTable);
-    SymbolTableDestroy(&Library.commandTable);
-    Library.defineTable = saved_.defineTable;
-    Library.translateTable = saved_.translateTable;
-    Library.commandTable = saved_.commandTable;
-    ScanTest::TearDown();
+    TableTest::TearDown();
   }
 
   // Runs the plug-in directive on `clause` ("@" for the library's path),
@@ -72,9 +61,6 @@ class Plugin : public ScanTest {
     RunDriver(Source(WithLibrary(text)));
     return OutputText();
   }
-
- private:
-  LibraryState saved_;
 };
 
 TEST_F(Plugin, AWellFormedClauseLoadsTheHook) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include "interface/driver.h"
 #include "scan_support.h"
+#include "table_support.h"
 #include "statements/text_block.h"
 #include "vrk_limits.h"
 
@@ -181,6 +183,17 @@ TEST_F(ConvertTextBlockTest, ALineLongerThanTheBufferIsSplit) {
   CurrentOutput->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "bc\nENDTEXT\n"), "Qout(\"" + fits + "\")\nQout(\"bc\")\ne()\n\n");
   EXPECT_EQ(source_->line, 4);
+}
+
+// Through the driver: once the block opened by "TEXT INTO" is converted,
+// a line ending inside a string is reported again.
+class TextBlockDriver : public TableTest {};
+
+TEST_F(TextBlockDriver, TheConversionEndsTextIntoPending) {
+  RunDriver(Source("#command TEXT INTO <v> => text literal <v>\nTEXT INTO v\nit's\nENDTEXT\nx := \"open\n"));
+  EXPECT_EQ(OutputText(), "\nv := \"it's\"\n\n\nx := \"open\n");
+  EXPECT_EQ(TextIntoPending, 0);
+  EXPECT_EQ(ReportLines(), "test.prg:5: error PP525\n");
 }
 
 }  // namespace
