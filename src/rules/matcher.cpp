@@ -4,8 +4,6 @@
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
-#include <cstring>
-
 #include "rules/marker_match.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
@@ -123,9 +121,9 @@ int CharacterElementLength(const PatternNode* element, const char* text) {
 bool MatchRule(PatternNode* node, const char** position, int mode) {
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   const char* p = *position;
-  const char* end = p + std::strlen(p);
   while (node != nullptr) {
-    if (p >= end && ElementKindOf(node) != PAT_OPTION) return false;
+    // Every element advances within the text, so its end is where p meets the NUL.
+    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) return false;
     if (IsBlank(static_cast<unsigned char>(*p))) {
       ++p;
       continue;
