@@ -50,10 +50,10 @@ const SubstituteCase kOutside[] = {
 INSTANTIATE_TEST_SUITE_P(Outside, SubstituteTest, ::testing::ValuesIn(kOutside), MatchCaseName<SubstituteCase>);
 
 const SubstituteCase kInside[] = {
-    {"Regular", PLM "R([<p>]|[<l>]|[<m>])", "T a+1 L x, y ,z", "R( a+1| x,y,z|)"},
+    {"Regular", PLM "R([<p>]|[<l>]|[<m>]|[<p><m>])", "T a+1 L x, y ,z", "R( a+1| x,y,z|| a+1)"},
     {"Dumb", PLM "R([#<p>]|[#<l>]|[<p>#<m>])", "T a+1 L x, y ,z", "R(\"a+1\"|\"x,y,z\"| a+1\"\")"},
     {"Normal", PLM "R([<\"p\">]|[<\"l\">]|[<p><\"m\">])", "T a+1 L x, y ,z", "R(\"a+1\"|\"x\",\"y\",\"z\"| a+1)"},
-    {"Smart", PLM "R([<(p)>]|[<(l)>])", "T (a) L 'b', [c] ,d", "R((a)|'b',[c],\"d\")"},
+    {"Smart", PLM "R([<(p)>]|[<(l)>]|[<p><(m)>])", "T (a) L 'b', [c] ,d", "R((a)|'b',[c],\"d\"| (a))"},
     {"Blockify", PLM "R([<{p}>]|[<{l}>]|[<p><{m}>])", "T {|v| v} L x, {|w| w}",
      "R({||{|v| v}}|{||x},{|w| w}| {|v| v})"},
     {"Logify", PLM "R([<.p.>]|[<.l.>]|[<p><.m.>])", "T a+1 L x, y ,z", "R(.T.|.T.,.T.,.T.| a+1.F.)"},
