@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include "cli/cli.h"
+#include "directives/collect.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,7 @@ TEST_P(Golden, OutputMatches) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / GetParam();
   const std::string outPath = TestTempDir("golden_" + GetParam()) + "/main.ppo";
   unsetenv("INCLUDE");
+  CollectResetForTests();  // collected texts live for the process; each case starts without
 
   std::vector<std::string> args = {"vrkpp", "-q"};
   for (const std::string& a : CaseArguments(dir)) args.push_back(a);

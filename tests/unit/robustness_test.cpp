@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "directives/collect.h"
 #include "interface/library_state.h"
 #include "test_support.h"
 #include "vrkcfe.h"
@@ -35,7 +36,13 @@ std::string RandomText(std::mt19937& random, int pieces) {
 
 bool IsResultCode(int code) { return code == 0 || (code >= 1 && code <= 27); }
 
-TEST(Robustness, RandomLinesGiveResultCodes) {
+// Random texts leave collected texts behind; the next test starts without.
+class Robustness : public testing::Test {
+ protected:
+  void TearDown() override { CollectResetForTests(); }
+};
+
+TEST_F(Robustness, RandomLinesGiveResultCodes) {
   std::mt19937 random(20261222);
   ASSERT_EQ(PreProcessorInstall(nullptr), 0);
   std::string out(4097, '\0');
@@ -47,7 +54,7 @@ TEST(Robustness, RandomLinesGiveResultCodes) {
   PreProcessorUninstall();
 }
 
-TEST(Robustness, RandomFilesGiveResultCodes) {
+TEST_F(Robustness, RandomFilesGiveResultCodes) {
   std::mt19937 random(7);
   std::string dir = TestTempDir("robust_files");
   ScopedWorkingDirectory cwd(dir);
@@ -67,7 +74,7 @@ TEST(Robustness, RandomFilesGiveResultCodes) {
 // the test short. VRKPP_ROBUST_FILES asks for more.
 const int kCompilerFiles = std::getenv("VRKPP_ROBUST_FILES") ? std::atoi(std::getenv("VRKPP_ROBUST_FILES")) : 60;
 
-TEST(Robustness, RandomFilesInTheCompilerFamily) {
+TEST_F(Robustness, RandomFilesInTheCompilerFamily) {
   std::mt19937 random(99);
   std::string dir = TestTempDir("robust_compiler");
   ScopedWorkingDirectory cwd(dir);
