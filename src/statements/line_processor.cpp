@@ -102,7 +102,9 @@ bool IsCandidate(const char* token, int defineMode) {
 // Result of trying the candidate rules of a token.
 enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 
-TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char*& end, std::uint32_t& room,
+// Substitution appends to the whole output text (whose end decides the
+// separating blank of a result clause); `end` follows it.
+TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
                           const char*& matchEnd) {
   SymbolEntry* entry = nullptr;
   for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
@@ -112,7 +114,7 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char*& end, 
       ClearCaptures(rule->source);
       continue;
     }
-    bool substituted = SubstituteResult(rule->result, end, room) != 0;
+    bool substituted = SubstituteResult(rule->result, out, room) != 0;
     ClearCaptures(rule->source);
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
@@ -138,7 +140,7 @@ bool RestIsBlank(const char* p) {
 
 // Tries the command rules on one statement. 1 replaced, 0 no rule matched,
 // -1 a substitution failed.
-int ReplaceStatement(const char* statement, char*& end, std::uint32_t& room) {
+int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Library.commandTable;
   SymbolEntry* entry = nullptr;
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
@@ -148,7 +150,7 @@ int ReplaceStatement(const char* statement, char*& end, std::uint32_t& room) {
       ClearCaptures(rule->source);
       continue;
     }
-    bool substituted = SubstituteResult(rule->result, end, room) != 0;
+    bool substituted = SubstituteResult(rule->result, out, room) != 0;
     ClearCaptures(rule->source);
     if (!substituted) return -1;
     end += std::strlen(end);
@@ -234,7 +236,7 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     TrackBrackets(gLine.token[0], flag, saved);
     if (IsCandidate(gLine.token, defineMode)) {
       const char* matchEnd = position;
-      TokenOutcome outcome = ReplaceToken(table, position, end, room, matchEnd);
+      TokenOutcome outcome = ReplaceToken(table, position, out, end, room, matchEnd);
       if (outcome == TokenOutcome::Replaced) {
         Append(end, matchEnd, room);
         break;
@@ -266,7 +268,7 @@ int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
       CopyLine(gLine.pendingDirective, s);
       if (more && *position == ';') more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
     } else {
-      int replaced = ReplaceStatement(s, end, room);
+      int replaced = ReplaceStatement(s, out, end, room);
       if (replaced < 0) {
         CopyLine(out, line);
         return 0;
