@@ -184,10 +184,12 @@
 #command SET DEVICE TO ( <x> )            => Set( _SET_DEVICE, <x> )
 
 // A hot key calls its procedure with the caller's name, line and variable.
+// TO is required before a procedure: an optional TO would be given up for
+// the procedure marker when nothing follows it.
 #command SET KEY <n> [TO]                 => SetKey( <n>, NIL )
-#command SET KEY <n> [TO] <proc>          => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
+#command SET KEY <n> TO <proc>            => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
 #command SET FUNCTION <n> [TO]            => __SetFunction( <n> )
-#command SET FUNCTION <n> [TO] <text>     => __SetFunction( <n>, <text> )
+#command SET FUNCTION <n> TO <text>       => __SetFunction( <n>, <text> )
 #command SET FORMAT TO                    => __SetFormat()
 #command SET FORMAT TO <proc>             => __SetFormat( {|| <proc>()} )
 

@@ -1,0 +1,39 @@
+USE
+USE customer
+USE customer NEW
+USE customer ALIAS cust EXCLUSIVE NEW
+USE customer SHARED ALIAS cust READONLY
+USE c:\data\orders.dbf VIA "DBFNTX" INDEX ordno, orddate NEW
+USE (cFile) ALIAS (cAlias) INDEX (cIndex) SHARED
+USE &cFile
+USE customer EXCL NEW ALIA cust INDE custname
+SELECT 1
+SELE 4
+SELECT cust
+SELECT (nArea)
+SELE &cAlias
+SELECT 0
+CLOSE
+CLOSE cust
+CLOSE DATABASES
+CLOS DATA
+CLOSE INDEXES
+CLOSE ALTERNATE
+CLOSE FORMAT
+CLOSE ALL
+SET INDEX TO
+SET INDEX TO custname
+SET INDEX TO custname, custno, (cThird)
+SET INDEX TO custcity ADDITIVE
+SET ORDER TO 2
+SET FILTER TO
+SET FILTER TO balance > 0 .AND. !Deleted()
+SET FILTER TO &cFilter
+SET RELATION TO
+SET RELATION TO custno INTO cust
+SET RELATION TO custno INTO cust, TO Left( partno, 4 ) INTO parts, itemno INTO items
+SET RELATION TO custno INTO cust ADDITIVE
+SET RELA TO invno INTO inv, TO custno INTO cust ADDI
+COMMIT
+UNLOCK
+UNLOCK ALL
