@@ -367,6 +367,11 @@
 #command SAVE TO <(file)> ALL EXCEPT <*skel*> => __MSave( <(file)>, #<skel>, .F. )
 #command RESTORE FROM <(file)> [<add: ADDITIVE>] => __MRestore( <(file)>, <.add.> )
 
+// A procedure file is compiled with the program: it becomes a required file,
+// read after the source.
+#command SET PROCEDURE TO <(file)>        => #procreq <(file)>
+#command SET PROCEDURE TO                 =>
+
 #command QUIT                             => __Quit()
 #command CANCEL                           => __Quit()
 #command RUN <*cmd*>                      => __Run( #<cmd> )

@@ -1,0 +1,3 @@
+PROCEDURE Helper()
+   ? "help"
+RETURN
