@@ -308,6 +308,7 @@ void WriteLine(SourceFile* source) {
     for (const char* p = gLine.workLine; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
     ConvertTextBlock(source, marker, variable, suffix, option);
     TextIntoPending = 0;
+    PendingBlanks[0] = '\0';  // not written, and not carried to the next statement
     return;
   }
   FlushPendingBlanks();
