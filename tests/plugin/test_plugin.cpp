@@ -1,7 +1,8 @@
 // A plug-in for the tests. Its hook rewrites a line that begins with
-// "REWRITE " (result 1), takes over a line that begins with "TAKE "
-// (result 2) and leaves every other line; a second hook takes over every
-// line. Both count the lines they are offered.
+// "REWRITE " (result 1), drops the word of a line that begins with "STRIP "
+// (result 1), takes over a line that begins with "TAKE " (result 2) and
+// leaves every other line; a second hook takes over every line. Both count
+// the lines they are offered.
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,7 @@ int Reply(char** result, int code, const char* prefix, const char* text) {
 TEST_PLUGIN_EXPORT int TestPluginHook(char* line, char** result) {
   ++Calls;
   if (std::strncmp(line, "REWRITE ", 8) == 0) return Reply(result, 1, "rewritten ", line + 8);
+  if (std::strncmp(line, "STRIP ", 6) == 0) return Reply(result, 1, "", line + 6);
   if (std::strncmp(line, "TAKE ", 5) == 0) return Reply(result, 2, "taken ", line + 5);
   return 0;
 }

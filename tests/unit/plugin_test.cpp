@@ -3,15 +3,18 @@
 // as the line processor offers it every statement line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "interface/driver.h"
+#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "scan_support.h"
 #include "table_support.h"
+#include "vrk_limits.h"
 
 namespace {
 
@@ -178,6 +181,38 @@ TEST_F(Plugin, TheHookSeesEveryStatementLineBeforeTheRules) {
             "\n\nrewritten 9\n  taken X\n9\na;b\n");
   EXPECT_EQ(TestPluginCalls() - before, 5);
   EXPECT_EQ(ReportLines(), "");
+}
+
+// The line the hook answers replaces the statement before the SET argument
+// is quoted: "SET PATH TO a;" qualifies only once the hook has dropped the
+// word before it.
+TEST_F(Plugin, TheHookAnswersBeforeTheSetArgumentIsQuoted) {
+  PluginHook = kHook;
+  EXPECT_EQ(Drive("STRIP SET PATH TO a;b\nSET PATH TO c;d\n"), "SET PATH TO \"a;b\"\nSET PATH TO \"c;d\"\n");
+}
+
+// An answer replaces the line with at most 20479 of its characters.
+TEST_F(Plugin, ARewrittenLineHolds20479Characters) {
+  PluginHook = kHook;
+  auto body = [](std::size_t n) {
+    std::string text;
+    while (text.size() < n) text += "x ";
+    return text.substr(0, n);
+  };
+  const std::size_t prefix = std::strlen("rewritten ");
+  const std::size_t fits = kStatementCapacity - 1 - prefix;
+  EXPECT_EQ(Drive("REWRITE " + body(fits) + "\n"), "rewritten " + body(fits) + "\n");
+  CurrentOutput->text->count = 0;
+  EXPECT_EQ(Drive("REWRITE " + body(fits + 1) + "\n"), "rewritten " + body(fits) + "\n");
+  EXPECT_EQ(ReportLines(), "");
+}
+
+// The hook is offered the statement lines before option 29 silences them,
+// so its own answers are still written.
+TEST_F(Plugin, UnderOption29TheHooksAnswerIsStillWritten) {
+  OptionSet(OptNoStatementOutput, 1);
+  PluginHook = kHook;
+  EXPECT_EQ(Drive("TAKE x\nx := 1\n  TAKE y\n"), "taken x\n\n  taken y\n");
 }
 
 TEST_F(Plugin, AHookThatTakesEveryLineLeavesTheDirectivesWorking) {
