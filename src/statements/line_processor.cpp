@@ -185,10 +185,12 @@ void ComputePasteOffset() {
   PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
 }
 
+// Copies at most 20479 characters. The texts may overlap: a plug-in may
+// answer with a text inside the line it was given.
 void CopyLine(char* dest, const char* src) {
   std::size_t n = std::strlen(src);
   if (n >= kStatementCapacity) n = kStatementCapacity - 1;
-  std::memcpy(dest, src, n);
+  std::memmove(dest, src, n);
   dest[n] = '\0';
 }
 

@@ -191,6 +191,12 @@ TEST_F(Plugin, TheHookAnswersBeforeTheSetArgumentIsQuoted) {
   EXPECT_EQ(Drive("STRIP SET PATH TO a;b\nSET PATH TO c;d\n"), "SET PATH TO \"a;b\"\nSET PATH TO \"c;d\"\n");
 }
 
+// A hook may answer with a text inside the line it was given.
+TEST_F(Plugin, TheAnswerMayLieInsideTheLine) {
+  PluginHook = kHook;
+  EXPECT_EQ(Drive("DROP x := 1\nDROP DROP y\n"), "x := 1\nDROP y\n");
+}
+
 // An answer replaces the line with at most 20479 of its characters.
 TEST_F(Plugin, ARewrittenLineHolds20479Characters) {
   PluginHook = kHook;
