@@ -66,9 +66,10 @@ int NameFromOperand(const char* token, char* name) {
   return kept == inner;
 }
 
-// Reads the operand of #include or #procreq; 0 when there is none.
+// Reads the operand of #include or #procreq; 0 when there is none. A line
+// end met instead stays for the driver, which writes the line's output line.
 int ReadOperand(SourceFile* source, char* token) {
-  ReadToken(source, token, kLineTokenCapacity, ScanLineStart);
+  UnreadLineEnd(source, token, ReadToken(source, token, kLineTokenCapacity, ScanLineStart));
   return token[0] != '\0';
 }
 
@@ -169,12 +170,11 @@ int NewlinesSince(std::uint32_t from) {
 }
 
 // In an inactive region: the line and its continuations leave one empty
-// output line each. A lone "#" has read its line end as the directive word
-// and is skipped already; block comments write their own line ends.
-void SkipInactiveDirective(SourceFile* source, bool wordEndedLine) {
-  const int first = source->line - (wordEndedLine ? 1 : 0);
+// output line each; block comments write their own line ends.
+void SkipInactiveDirective(SourceFile* source) {
+  const int first = source->line;
   const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
-  if (!wordEndedLine) SkipDirectiveLine(source);
+  SkipDirectiveLine(source);
   const int missing = source->line - first - NewlinesSince(outputBefore);
   for (int i = 0; i < missing; ++i) OutputPutChar(CurrentOutput, '\n');
 }
@@ -215,7 +215,9 @@ int LookupDirective(const char* word) {
 void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
   SourceNextChar(source);  // the "#"
   char word[kLineTokenCapacity];
-  ReadToken(source, word, sizeof word, ScanLineStart);
+  // A line end read as the word (a lone "#"), or taken by a string left open,
+  // stays: the line keeps its output line and is the line reported.
+  UnreadLineEnd(source, word, ReadToken(source, word, sizeof word, ScanLineStart));
   const int number = LookupDirective(word);
   switch (number) {
     case DirIfdef: IfdefDirective(source, stack, 1); return;
@@ -226,7 +228,7 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
     default: break;
   }
   if (ConditionalStackCurrent(stack) == 0) {
-    SkipInactiveDirective(source, word[0] == '\n');
+    SkipInactiveDirective(source);
     return;
   }
   RunActiveDirective(number, source);

@@ -48,13 +48,13 @@ std::int32_t DottedValue(char letter, const char* rest) {
   return (letter == 'T' || letter == 't') && Is(rest, ".") ? 1 : 0;
 }
 
-// Reads a token in line-start mode; 0 at the end of the text, and -1 at a
-// line end, which stays in the source: the directive ends with its line.
+// Reads a token in line-start mode; -1 at a line end (read as the token, or
+// after a string left open), which stays in the source: the directive ends
+// with its line. 0 when there is no token otherwise (the end of the text).
 int ReadLineToken(SourceFile* source, char* token, std::size_t capacity) {
-  if (!ReadToken(source, token, capacity, ScanLineStart)) return 0;
-  if (!Is(token, "\n")) return 1;
-  SourcePushBack(source);
-  return -1;
+  const int read = ReadToken(source, token, capacity, ScanLineStart);
+  if (UnreadLineEnd(source, token, read)) return -1;
+  return read;
 }
 
 // The rest of a dotted word read from the source, its "." read: ".T." is 1
@@ -177,7 +177,8 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
     IfOperand left;
     if (!ReadIfOperand(source, left)) return kVoid;
     char token[kIfOperatorCapacity];
-    ReadToken(source, token, sizeof token, ScanInline);
+    const int read = ReadToken(source, token, sizeof token, ScanInline);
+    UnreadLineEnd(source, token, read);  // the line end stays for the driver
     const char* inHand = "";
     if (IsComparison(token)) {
       if (SourcePeek(source) == '=') {
@@ -190,11 +191,8 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
       ConditionalStackPush(values, Compare(left, token, right) ? 1 : 0);
     } else {
       ConditionalStackPush(values, IsTrue(left) ? 1 : 0);
-      if (Is(token, "\n")) {
-        SourcePushBack(source);
-        break;
-      }
-      inHand = token;
+      if (Is(token, "\n")) break;
+      inHand = token;  // after a string left open, the connector meets the line end
     }
     const int connector = ReadConnector(source, inHand);
     if (connector == kEndOfExpression) break;

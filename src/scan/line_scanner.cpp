@@ -262,6 +262,16 @@ int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode) 
   return 1;
 }
 
+int UnreadLineEnd(SourceFile* source, const char* token, int read) {
+  // A string left open ends the token reader at its line end, the last
+  // character read; one ended by the end of the text took none.
+  const bool openString = !read && (token[0] == '"' || token[0] == '\'') && source->position != nullptr &&
+                          source->position > source->buffer && source->position[-1] == '\n';
+  if (!openString && !(read && token[0] == '\n')) return 0;
+  SourcePushBack(source);
+  return 1;
+}
+
 void FlushPendingBlanks() {
   if (PendingBlanks[0] != '\0') OutputPutString(CurrentOutput, PendingBlanks);
   PendingBlanks[0] = '\0';

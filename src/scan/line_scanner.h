@@ -34,5 +34,10 @@ int BracketOpensString(const char* start, std::size_t written);
 int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity);
 // Reads one token; 0 when there is none (end, NUL, string open at line end).
 int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode);
+// After ReadToken (`read` its result, `token` its buffer): when the read took
+// a line end, as the token itself or after a string left open on its line,
+// gives it back to the source and returns 1; otherwise 0. For readers that
+// expect a word or operand, so that the line still ends there.
+int UnreadLineEnd(SourceFile* source, const char* token, int read);
 // Writes PendingBlanks to the output and empties it.
 void FlushPendingBlanks();

@@ -180,8 +180,8 @@ int ReadIdentifier(SourceFile* source, char* field, std::size_t size) {
   char token[kCompilerTokenCapacity];
   int read = ReadToken(source, token, sizeof token, ScanLineStart);
   // A line end where the name should be stays in the source, so that the
-  // line still ends there and keeps its output line.
-  if (read && token[0] == '\n') SourcePushBack(source);
+  // line still ends there, keeps its output line and is the line reported.
+  UnreadLineEnd(source, token, read);
   if (!read)
     PpError(ErrIdentifierMissing, source->line, token);
   else if (!IsIdentifier(token))

@@ -121,10 +121,12 @@ TEST_F(Directive, AnUnknownWordIsReportedAndOnlyTheWordIsRead) {
   EXPECT_EQ(OutputText(), "");
 }
 
-TEST_F(Directive, ALoneHashConsumesItsLineEnd) {
-  SourceFile* s = Run("#\nx\n");
-  EXPECT_EQ(Rest(s), "x\n");
-  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrUnknownDirective});
+// The line end read as the directive word stays, so that the driver still
+// writes the line's output line, and the report names the directive's line.
+TEST_F(Directive, ALoneHashLeavesItsLineEnd) {
+  SourceFile* s = Run("#\nx\n", nullptr, 4);
+  EXPECT_EQ(Rest(s), "\nx\n");
+  EXPECT_EQ(ReportLines(), "test.prg:4: error PP503\n");
   EXPECT_EQ(OutputText(), "");
 }
 
@@ -198,6 +200,8 @@ TEST_F(Directive, InactiveRegionsSkipDirectivesWithOneNewlinePerLine) {
       {"#stdout hello\nz", "\n", "z"},
       {"#pragma pack(1) ;\n;\n more\nz", "\n\n\n", "z"},
       {"#line 3", "", ""},
+      {"#\nz", "\n", "z"},
+      {"#\"open\nz", "\n", "z"},
   };
   ConditionalStackPush(stack_.stack, 0);
   for (const LineEndRow& r : rows) {
@@ -363,6 +367,36 @@ TEST_F(DirectiveFiles, IncludeOperandsUpToTheTokenLimit) {
   ASSERT_EQ(ReportMessages().size(), 1u);
   EXPECT_NE(ReportMessages()[0].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
   EXPECT_EQ(ReportMessages()[0].find(std::string(kDirectiveNameCapacity, 'n')), std::string::npos);
+}
+
+// A line end met where the directive word or an operand should be, read as
+// a token or taken by a string left open, stays for the driver: the line
+// keeps its output line and the report names the directive's line.
+TEST_F(DirectiveFiles, ALineEndInPlaceOfAWordOrOperandStays) {
+  struct Row {
+    const char* text;
+    const char* report;
+  };
+  const Row rows[] = {
+      {"#\"open\nx\n", "test.prg:4: error PP503\n"},
+      {"#include \"open.ch\nx\n", "test.prg:4: error PP507\n"},
+      {"#include\nx\n", "test.prg:4: error PP507\n"},
+      {"#procreq 'open\nx\n", "test.prg:4: warning PP115\n"},
+      {"#procreq\nx\n", "test.prg:4: warning PP115\n"},
+      {"#ifdef \"open\nx\n", "test.prg:4: error PP501\n"},
+      {"#ifndef\nx\n", "test.prg:4: error PP506\n"},
+      {"#if \"open\nx\n", ""},
+  };
+  std::string reports;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    SourceFile* s = Run(r.text, nullptr, 4);
+    EXPECT_EQ(Rest(s), "\nx\n");
+    EXPECT_EQ(s->line, 4);
+    reports += r.report;
+    EXPECT_EQ(ReportLines(), reports);
+  }
+  EXPECT_EQ(OutputText(), "");
 }
 
 // ---- #error, #stdout

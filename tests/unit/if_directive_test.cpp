@@ -107,6 +107,7 @@ TEST_F(IfDirectiveTest, OneTokenAfterATermIsPassedOver) {
   ExpectCases({
       {" 1 X\nnext", 1, "\nnext"},
       {" 12abc\n", 1, "\n"},
+      {" 1 \"ab\nnext", 1, "\nnext"},  // a string left open: its line end stays
   });
 }
 
@@ -127,7 +128,9 @@ TEST_F(IfDirectiveTest, VoidExpressionsOpenNoLevel) {
       {" 1 .AND\n", kVoid, "\n"},
       {" 1 .\n", kVoid, "\n"},
       {" 1 < 2 )\n", kVoid, "\n"},  // ")" stands for the dot, and no word follows
-      {" \"abc\n", kVoid, ""},  // a string open at the line end takes the line end with it
+      {" \"abc\n", kVoid, "\n"},  // a string open at the line end leaves the line end
+      {" 1 = \"ab\n", kVoid, "\n"},
+      {" 1 .AND. 'ab\n", kVoid, "\n"},
       {"", kVoid, ""},
       {" 1", kVoid, ""},  // no line end: the connector reader finds no word
       {" .", kVoid, ""},
@@ -140,6 +143,7 @@ TEST_F(IfDirectiveTest, ALineEndEndsADottedWord) {
   ExpectCases({
       {" .T\nnext", 0, "\nnext"},
       {" .\nnext", 0, "\nnext"},
+      {" . \"T\nnext", 0, "\nnext"},
   });
 }
 

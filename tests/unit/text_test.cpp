@@ -262,6 +262,33 @@ TEST_F(TextReadIdentifier, ReportsATokenThatIsNoIdentifier) {
   EXPECT_NE(ReportMessages()[0].find("'123'"), std::string::npos);
 }
 
+// A line end where the name should be, read as the token or taken by a
+// string left open, stays in the source: the line still ends there.
+TEST_F(TextReadIdentifier, LeavesALineEndWhereTheNameShouldBe) {
+  struct Row {
+    const char* text;
+    const char* field;
+    const char* report;
+  };
+  const Row rows[] = {
+      {"\nx", "\n", "test.prg:7: error PP506\n"},
+      {"  'open\nx", "'open", "test.prg:7: error PP501\n"},
+      {"\"\nx", "\"", "test.prg:7: error PP501\n"},
+  };
+  std::string reports;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    SourceFile* s = Source(r.text, 7);
+    char field[kMarkerNameCapacity];
+    ReadIdentifier(s, field, kMarkerNameLength);
+    EXPECT_STREQ(field, r.field);
+    EXPECT_EQ(Rest(s), "\nx");
+    EXPECT_EQ(s->line, 7);
+    reports += r.report;
+    EXPECT_EQ(ReportLines(), reports);
+  }
+}
+
 TEST_F(TextReadIdentifier, ReportsTheEndOfTheText) {
   SourceFile* s = Source("   ");
   char field[kMarkerNameCapacity];
