@@ -6,6 +6,7 @@
 
 #include "scan/line_scanner.h"
 #include "source/output.h"
+#include "source/source_file.h"
 
 bool TokenIs(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
 
@@ -15,6 +16,11 @@ bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previo
   if (skipLeading) SkipBlanksAndComments(source, ScanInline, 0);
   OutputPutChar(CurrentOutput, '\n');
   return true;
+}
+
+int ReadEscapedChar(SourceFile* source) {
+  if (SourcePeek(source) == '\n') return -1;
+  return SourceNextChar(source);
 }
 
 PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record) {

@@ -20,6 +20,10 @@ bool TokenIs(const char* token, const char* text);
 // the blanks and comments that open the next line when `skipLeading`, writes
 // one line end to the current output, and returns true. Otherwise false.
 bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previous, bool skipLeading);
+// After a backslash: the character it escapes, read raw, or -1 when there
+// is none. A line end is not escaped: it stays unread, so that it still ends
+// the definition and no line end becomes an element of a pattern.
+int ReadEscapedChar(SourceFile* source);
 // Appends a PAT_MARKER owning `record`; returns the node.
 PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record);
 // Appends a PAT_OPTION owning `clause`; returns the node.

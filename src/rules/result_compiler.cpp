@@ -79,7 +79,7 @@ PatternList* CompileLevel(ResultCompile& c, int level) {
         if (c.defineBody) {
           ordinary = true;  // kept as a text of its own
         } else {
-          int escaped = SourceNextChar(source);
+          int escaped = ReadEscapedChar(source);
           if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
           previous[0] = '\0';
         }

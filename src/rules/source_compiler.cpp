@@ -92,7 +92,7 @@ PatternList* CompileLevel(SourceCompile& c, int level) {
         std::strcpy(previous, token);
         break;
       case '\\': {
-        int escaped = SourceNextChar(source);
+        int escaped = ReadEscapedChar(source);
         if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
         previous[0] = '\0';
         break;

@@ -86,6 +86,9 @@ const ResultCase kResults[] = {
      "STRING 4 3 \"'q'\"\nCHAR 4 0 ' '\nCHAR 4 0 '='\nCHAR 4 0 '>'\n",
      "", "", ""},
     {"Escapes", "\\[\\<x>", "CHAR 4 0 '['\nCHAR 4 0 '<'\nCHAR 4 0 'x'\nCHAR 4 0 '>'\n", "", "", ""},
+    // A backslash escapes nothing at a line end: the line end still ends the
+    // definition, so no line end becomes an element to be written into a line.
+    {"BackslashBeforeLineEnd", "a \\\nNEXT", "CHAR 4 0 'a'\nCHAR 4 0 ' '\n", "NEXT", "", ""},
     {"NotMarkers", "a<=b<>c #x #<=", "CHAR 4 0 'a'\nCHAR 4 0 '<'\nCHAR 4 0 '='\nCHAR 4 0 'b'\nCHAR 4 0 '<'\n"
                                      "CHAR 4 0 '>'\nCHAR 4 0 'c'\nCHAR 4 0 ' '\nCHAR 4 0 '#'\nCHAR 4 0 'x'\n"
                                      "CHAR 4 0 ' '\nCHAR 4 0 '#'\nCHAR 4 0 '<'\nCHAR 4 0 '='\n",

@@ -110,6 +110,10 @@ const CompileCase kElements[] = {
     {"EndsAtEndOfText", RuleCommand, "FOO", "STRING 4 3 \"FOO\"\n", "", ""},
     {"CommentsSkipped", RuleCommand, "FOO /* x */ BAR // c\nNEXT",
      "STRING 4 3 \"FOO\"\nSTRING 4 3 \"BAR\"\n", "NEXT", ""},
+    // A backslash escapes nothing at a line end: the line end still ends the
+    // definition, and the next line is not taken into the pattern.
+    {"BackslashBeforeLineEnd", RuleCommand, "FOO \\\nBAR => x", "STRING 4 3 \"FOO\"\n", "BAR => x", ""},
+    {"BackslashAtEndOfText", RuleCommand, "FOO \\", "STRING 4 3 \"FOO\"\n", "", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Elements, SourceCompileTest, ::testing::ValuesIn(kElements),
                          CaseName<CompileCase>);
