@@ -193,7 +193,8 @@ MarkerRecord* ReadResultMarker(SourceFile* source) {
   MarkerRecord* record = guard.record;
   if (source->position - source->buffer >= 2 && source->position[-2] == '#') record->type = ResultDumb;
   int opener = SourcePeek(source);
-  if (record->type == ResultDumb || opener < 0 || std::strchr("\"([{.", opener) == nullptr) {
+  // A NUL is none of the openers (strchr would find the string's own end).
+  if (record->type == ResultDumb || opener <= 0 || std::strchr("\"([{.", opener) == nullptr) {
     ReadMarkerName(source, record->name);
   } else {
     SourceNextChar(source);

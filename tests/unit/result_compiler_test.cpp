@@ -142,6 +142,18 @@ TEST_F(ResultCompileTest, FirstMarkerOfANameWinsAndClausesComeFirst) {
   MarkerDestroy(record);
 }
 
+// A NUL byte after "<" is none of the characters that open a form: the
+// marker is read as a regular one, finds no name there and stays inert.
+TEST_F(ResultCompileTest, NulAfterTheAngleOpensNoForm) {
+  SourceFile* source = Source("<@x.>");
+  source->buffer[1] = '\0';
+  SourceNextChar(source);  // the "<"
+  MarkerGuard record(ReadResultMarker(source));
+  EXPECT_EQ(record.record->type, MarkerInert);
+  EXPECT_STREQ(record.record->name, "");
+  EXPECT_EQ(Reports(), "test.prg:1: error PP501\ntest.prg:1: error PP509\n");
+}
+
 TEST_F(ResultCompileTest, NullSourceGivesNull) {
   EXPECT_EQ(CompileResultPattern(nullptr, nullptr, RuleCommand), nullptr);
   EXPECT_EQ(CompileDefineBody(nullptr, nullptr), nullptr);
