@@ -213,6 +213,9 @@ int LookupDirective(const char* word) {
 }
 
 void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
+  // The blanks gathered before the "#" belong to the directive's line; they
+  // are not written, and the next statement line stands behind its own.
+  PendingBlanks[0] = '\0';
   SourceNextChar(source);  // the "#"
   char word[kLineTokenCapacity];
   // A line end read as the word (a lone "#"), or taken by a string left open,

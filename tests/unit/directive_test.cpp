@@ -290,6 +290,16 @@ TEST_F(Directive, DriverKeepsLinesInStepThroughConditionalBlocks) {
   EXPECT_EQ(ReportLines(), "");
 }
 
+// The blanks before a directive belong to its line: the next statement line
+// is written behind its own blanks only.
+TEST_F(Directive, TheBlanksBeforeADirectiveStayWithItsLine) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Drive("   #define X 1\ny\n\t#stdout hi\n z\n  #xcommand A => B\nw\n #line 3\nv\n"),
+            "\ny\n\n z\n\nw\n#line 3v\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hi\n");
+  EXPECT_EQ(ReportLines(), "");
+}
+
 // ---- #include
 
 class DirectiveFiles : public Directive {
