@@ -17,7 +17,7 @@ foreach(pair "vrkpp;${LIBVRKPP}" "vrkcfe;${LIBCFE}" "vrkerr;${LIBERR}" "vrkgen;$
     if(m)
       set(sym "${CMAKE_MATCH_1}")
       string(REGEX REPLACE "@.*$" "" sym "${sym}")
-      if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start|__(asan|ubsan|sanitizer|lsan)_.*)$")
+      if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start|__(asan|ubsan|sanitizer|lsan)_.*|_ZT[IS]F.*)$")
         list(APPEND actual "${sym}")
       endif()
     endif()

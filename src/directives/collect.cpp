@@ -57,9 +57,12 @@ void CollectDirective(SourceFile* source) {
   if (Collect.stack == nullptr)
     Collect.stack = static_cast<CollectStack*>(ndbgcalloc(1, sizeof(CollectStack)));
   if (Collect.text == nullptr) Collect.text = CodeBuf(kCollectInitialCapacity);
-  for (int c; (c = SourceNextChar(source)) >= 0 && c != '\n';) CodeBufPutByte(Collect.text, static_cast<char>(c));
+  int c;
+  while ((c = SourceNextChar(source)) >= 0 && c != '\n') CodeBufPutByte(Collect.text, static_cast<char>(c));
   char separator[] = "; ";
   CodeBufPutData(Collect.text, separator, 2);
+  // The directive's line keeps its empty output line.
+  if (c == '\n') OutputPutChar(CurrentOutput, '\n');
 }
 
 void PushCollectDirective(SourceFile* source) {

@@ -48,10 +48,10 @@ class Collect : public ScanTest {
   }
 };
 
-TEST_F(Collect, CollectGathersTheRestOfItsLineAndWritesNothing) {
+TEST_F(Collect, CollectGathersTheRestOfItsLineAndKeepsItsOutputLine) {
   SourceFile* s = Run("#collect a := 1\n#collect b := 2\nnext\n");
   EXPECT_EQ(Rest(s), "next\n");
-  EXPECT_EQ(OutputText(), "");
+  EXPECT_EQ(OutputText(), "\n\n");
   EXPECT_EQ(Pasted(), " a := 1;  b := 2; ");
 }
 

@@ -170,8 +170,8 @@ TEST_F(Directive, EachDirectiveConsumesItsLineAsItShould) {
       {"#pragma PPPLUGIN(\"a.so\", \"Hook\")\nz", "\n", "z"},
       {"#pragma  ppplugin (\"a.so\",\"Hook\")\nz", "\n", "z"},
       {"#pragma ppplugi\nz", "#pragma ppplugi\n", "z"},
-      {"#collect a := 1\nz", "", "z"},
-      {"#pushcollect a := 1\nz", "", "z"},
+      {"#collect a := 1\nz", "\n", "z"},
+      {"#pushcollect a := 1\nz", "\n", "z"},
       {"#paste\nz", "", "\nz"},
       // The text gathered by the two rows before, saved by #pushcollect.
       {"#poppaste\nz", " a := 1;  a := 1; ", "\nz"},
