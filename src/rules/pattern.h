@@ -165,6 +165,18 @@ struct MarkerGuard {
   MarkerRecord* release() { MarkerRecord* r = record; record = nullptr; return r; }
 };
 
+// Clears the captures of a source pattern when the scope ends. A caller that
+// matches and substitutes holds one, so that a stop unwinding from the match
+// or the substitution (523, or 513 under NOERROR) leaves no values in the
+// rule, whose tables outlive the call, for its next use.
+struct CaptureGuard {
+  PatternList* source;
+  explicit CaptureGuard(PatternList* s) : source(s) {}
+  ~CaptureGuard() { ClearCaptures(source); }
+  CaptureGuard(const CaptureGuard&) = delete;
+  CaptureGuard& operator=(const CaptureGuard&) = delete;
+};
+
 // Owns a rule until it is stored in a table.
 struct RuleGuard {
   Rule* rule;

@@ -168,4 +168,23 @@ TEST_F(MatchTest, OutputCapacityCountsEveryWrite) {
   EXPECT_EQ(StopValueOf([&] { SubstituteResult(rule->result, output, room); }), ErrBufferOverflow - kStopValueBase);
 }
 
+// A stop in the substitution unwinds through the caller's guard, which
+// clears the captures: the rule's next use starts from none, as after any
+// other attempt.
+TEST_F(MatchTest, StopInTheSubstitutionLeavesNoCaptures) {
+  Rule* rule = Compile("#command T [A <a>] => R([<a>])");
+  static char output[16];
+  std::uint32_t room = 4;
+  int stop = StopValueOf([&] {
+    CaptureGuard captures(rule->source);
+    ASSERT_TRUE(Match(rule, "T A 1 A 2").matched);
+    output[0] = '\0';
+    SubstituteResult(rule->result, output, room);
+  });
+  EXPECT_EQ(stop, ErrBufferOverflow - kStopValueBase);
+  EXPECT_FALSE(AnyMarkerCaptured(rule->source));
+  ASSERT_TRUE(Match(rule, "T A 3").matched);
+  EXPECT_EQ(Substitute(rule), "R( 3)");
+}
+
 }  // namespace
