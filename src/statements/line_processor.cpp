@@ -110,12 +110,9 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, c
   for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
        rule = SymbolTableNext(table, gLine.token, entry)) {
     const char* p = position;
-    if (!MatchRule(rule->source->first, &p, MatchCapture)) {
-      ClearCaptures(rule->source);
-      continue;
-    }
+    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
-    ClearCaptures(rule->source);
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
     end += std::strlen(end);
@@ -146,12 +143,9 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
        rule = SymbolTableNext(table, statement, entry)) {
     const char* p = statement;
-    if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) {
-      ClearCaptures(rule->source);
-      continue;
-    }
+    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
-    ClearCaptures(rule->source);
     if (!substituted) return -1;
     end += std::strlen(end);
     return 1;

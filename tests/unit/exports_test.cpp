@@ -109,6 +109,21 @@ TEST_F(StandAlone, StopInsideNestedIncludesFreesEverything) {
   EXPECT_EQ(PreProcessFile(C("p.prg"), nullptr), 7);
 }
 
+TEST_F(StandAlone, AStopInASubstitutionLeavesTheRuleClean) {
+  // The result writes the captured value eleven times: 2000 characters
+  // each overflow the statement buffer (fatal 523) in the middle of the
+  // substitution. The rule's captures must not survive into the next call.
+  std::string rule = "#command Q <x> => Out(<x>";
+  for (int i = 0; i < 10; ++i) rule += ", <x>";
+  WriteFileBytes("q.ch", rule + ")\n");
+  ASSERT_EQ(PreProcessorInstall(C("q.ch")), VRKPP_OK);
+  std::string big = "Q " + std::string(2000, 'v');
+  Line(big.c_str());
+  EXPECT_EQ(last, 23);
+  EXPECT_EQ(Line("Q 2"), "Out(2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2)");
+  EXPECT_EQ(last, VRKPP_OK);
+}
+
 TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
   EXPECT_EQ(PreProcessorInstall(C("no_header.ch")), 7);
   EXPECT_NE(Library.lock, nullptr);
