@@ -110,14 +110,15 @@ TEST_F(StandAlone, StopInsideNestedIncludesFreesEverything) {
 }
 
 TEST_F(StandAlone, AStopInASubstitutionLeavesTheRuleClean) {
-  // The result writes the captured value eleven times: 2000 characters
+  // The result writes the captured value eleven times: 2001 characters
   // each overflow the statement buffer (fatal 523) in the middle of the
   // substitution. The rule's captures must not survive into the next call.
   std::string rule = "#command Q <x> => Out(<x>";
   for (int i = 0; i < 10; ++i) rule += ", <x>";
   WriteFileBytes("q.ch", rule + ")\n");
   ASSERT_EQ(PreProcessorInstall(C("q.ch")), VRKPP_OK);
-  std::string big = "Q " + std::string(2000, 'v');
+  std::string big = "Q 1";
+  for (int i = 0; i < 1000; ++i) big += "+1";  // short tokens: the statement reader takes them
   Line(big.c_str());
   EXPECT_EQ(last, 23);
   EXPECT_EQ(Line("Q 2"), "Out(2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2)");
