@@ -34,7 +34,10 @@ int FuzzPreprocess(const std::string& input) {
   const std::string id = std::to_string(getpid());
   std::string headerName = "fuzz_" + id + ".ch";
   std::string sourceName = "fuzz_" + id + ".prg";
-  WriteFile(headerName.c_str(), header);
+  // VRKPP_FUZZ_HEADER names a fixed header (the standard one, say) that
+  // the input's own header includes first.
+  const char* fixed = std::getenv("VRKPP_FUZZ_HEADER");
+  WriteFile(headerName.c_str(), fixed != nullptr ? "#include \"" + std::string(fixed) + "\"\n" + header : header);
   WriteFile(sourceName.c_str(), source);
   Vk2SetReportSink(Silent);
   InstallPreProcessor();
