@@ -9,10 +9,21 @@
 #include "expr/expression_scanner.h"
 #include "vrk_limits.h"
 
+// Where a parse stood before one of its terminals was read: enough to parse
+// a shortened text again from there instead of from its start.
+struct ExpressionCheckpoint {
+  ExprScanner scanner;  // its reach: the text the terminals before depend on
+  int depth;
+  std::int16_t stack[kExpressionStackLimit];
+};
+
 struct ExpressionWork {
   char text[kExpressionWorkCapacity];  // the examined text, ";" and NUL
   unsigned length;                     // characters of the examined text
   ExprScanner scanner;
+  // The checkpoints of the marker form's first parse, one per terminal read.
+  ExpressionCheckpoint checkpoints[kExpressionWorkCapacity];
+  int checkpointCount;
 };
 static ExpressionWork gWork;
 
@@ -35,6 +46,26 @@ static int WorkParse(unsigned length, unsigned& stop) {
   gWork.text[length + 1] = '\0';
   ExprScannerReset(gWork.scanner, gWork.text);
   int accepted = ExpressionParse(WorkNextToken, &gWork.scanner);
+  stop = gWork.scanner.tokenStart;
+  return accepted;
+}
+
+static void WorkCheckpoint(void*, const std::int16_t* stack, int depth) {
+  if (gWork.checkpointCount >= static_cast<int>(kExpressionWorkCapacity)) return;
+  ExpressionCheckpoint& c = gWork.checkpoints[gWork.checkpointCount++];
+  c.scanner = gWork.scanner;
+  c.depth = depth;
+  std::memcpy(c.stack, stack, sizeof stack[0] * static_cast<unsigned>(depth));
+}
+
+// WorkParse over the whole text, keeping a checkpoint before each terminal.
+static int WorkParseWithCheckpoints(unsigned& stop) {
+  gWork.text[gWork.length] = ';';
+  gWork.text[gWork.length + 1] = '\0';
+  ExprScannerReset(gWork.scanner, gWork.text);
+  gWork.checkpointCount = 0;
+  const std::int16_t start = 0;
+  int accepted = ExpressionParseFrom(WorkNextToken, &gWork.scanner, &start, 1, WorkCheckpoint, nullptr);
   stop = gWork.scanner.tokenStart;
   return accepted;
 }
@@ -74,11 +105,24 @@ static unsigned WorkSwallowGroup(unsigned stop, char close) {
 // parses as a complete expression; 0 when none does. A parse that failed
 // after its tokens were decided by the text before `limit` fails the same way
 // on that text cut anywhere at or after `limit` (a cut never lengthens a
-// token, and ";" extends none), so shortening starts below it.
+// token, and ";" extends none), so shortening starts below it. Each cut is
+// parsed again only from the last checkpoint of the first parse whose
+// terminals the cut leaves as they were, so shortening costs about one parse
+// in all rather than one per character.
 static unsigned WorkShorten(unsigned limit) {
-  unsigned stop = 0;
+  int c = gWork.checkpointCount - 1;
   for (unsigned n = limit; n-- > 1;) {
-    if (WorkParse(n, stop)) return n;
+    while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
+    gWork.text[n] = ';';
+    gWork.text[n + 1] = '\0';
+    if (c < 0) {
+      unsigned stop = 0;
+      if (WorkParse(n, stop)) return n;
+      continue;
+    }
+    const ExpressionCheckpoint& from = gWork.checkpoints[c];
+    gWork.scanner = from.scanner;
+    if (ExpressionParseFrom(WorkNextToken, &gWork.scanner, from.stack, from.depth, nullptr, nullptr)) return n;
   }
   return 0;
 }
@@ -87,7 +131,7 @@ int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, uns
   if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
   WorkLoad(text);
   unsigned stop = 0;
-  int accepted = WorkParse(gWork.length, stop);
+  int accepted = WorkParseWithCheckpoints(stop);
   static const char kOpeners[] = "({[<";
   static const char kClosers[] = ")}]>";
   unsigned end = stop;

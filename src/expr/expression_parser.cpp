@@ -458,17 +458,26 @@ ExprTableFacts ExpressionTableFacts() {
 }
 
 int ExpressionParse(ExprNextToken next, void* context) {
+  const std::int16_t start = 0;
+  return ExpressionParseFrom(next, context, &start, 1, nullptr, nullptr);
+}
+
+int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* from, int fromDepth,
+                        ExprCheckpoint checkpoint, void* checkpointContext) {
   if (!gTables.built) TablesBuild();
-  if (!gTables.facts.ok) return 0;
+  if (!gTables.facts.ok || fromDepth < 1 || fromDepth > kExpressionStackLimit) return 0;
   std::int16_t stack[kExpressionStackLimit];
-  int depth = 0;
-  stack[depth++] = 0;
+  std::memcpy(stack, from, sizeof stack[0] * static_cast<unsigned>(fromDepth));
+  int depth = fromDepth;
   int terminal = -1;  // the look-ahead, -1 while none is read
   for (;;) {
     int state = stack[depth - 1];
     int production = gTables.defaultReduce[state];
     if (production < 0) {
-      if (terminal < 0) terminal = next(context);
+      if (terminal < 0) {
+        if (checkpoint != nullptr) checkpoint(checkpointContext, stack, depth);
+        terminal = next(context);
+      }
       int act = gTables.action[state][terminal];
       if (act == 0) return 0;
       if (act > 0) {

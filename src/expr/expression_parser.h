@@ -115,6 +115,15 @@ using ExprNextToken = int (*)(void* context);
 // first call builds the tables, once, into static arrays.
 int ExpressionParse(ExprNextToken next, void* context);
 
+// Called just before each terminal is read, with the parse stack as the
+// terminals before it left it: a parse can be resumed from there.
+using ExprCheckpoint = void (*)(void* context, const std::int16_t* stack, int depth);
+
+// ExpressionParse from a saved stack (`fromDepth` entries, the start state
+// first), calling `checkpoint` (may be null) before each terminal it reads.
+int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* from, int fromDepth,
+                        ExprCheckpoint checkpoint, void* checkpointContext);
+
 // Facts about the parser tables, for the tests: 0 in `ok` when they could not
 // be built. Shift-reduce conflicts are resolved by shifting, reduce-reduce
 // ones by the earlier production.
