@@ -3,9 +3,9 @@
 # ".ppo" it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF >/dev/null
-cmake --build build --target vrkpp_bin >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF >/dev/null
+cmake --build build-release --target vrkpp_bin >/dev/null
 status=0
-./build/vrkpp -q -o build/hello.ppo examples/hello.prg || status=$?
-tr -d '\r' < build/hello.ppo
+./build-release/vrkpp -q -o build-release/hello.ppo examples/hello.prg || status=$?
+tr -d "\\r" < build-release/hello.ppo
 exit $status
