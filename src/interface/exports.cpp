@@ -143,7 +143,6 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
       PpError(ErrOutputUnwritable, 0, fileName);  // the derived name is too long to create
   }
   SourceFree(source.release());
-  IncludeDirsClear();
   if (!OptionIsSet(OptQuiet)) std::fputc('\n', stderr);
   return output.release();
 }
@@ -266,13 +265,17 @@ int DMM_defineIdent(char* name, char* value) {
 
 struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
   if (fileName == nullptr) return nullptr;
+  struct CodeBuf* text = nullptr;
   try {
     ResetCallState();
-    return PreprocessFile(fileName, writePpo);
+    text = PreprocessFile(fileName, writePpo);
   } catch (const FatalStop&) {
     ResetCallState();
-    return nullptr;
   }
+  // Emptied on every way out: the caller adds its directories again for the
+  // next call, and a stopped call must not leave the old ones in front.
+  IncludeDirsClear();
+  return text;
 }
 
 int UninstallPreProcessor() {

@@ -216,6 +216,20 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
 }
 
+TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
+  // A caller adds its directories again before each call; a call that ended
+  // early must not leave the old ones in front of them.
+  DMM_addIncludePath(C("inc"));
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("none.prg"), "<null>");  // 514 reported, no text
+  EXPECT_EQ(Library.includeDirCount, 0);
+  OptionSet(31, 1);
+  WriteFileBytes("p.prg", "#include \"none.ch\"\n");
+  DMM_addIncludePath(C("inc"));
+  EXPECT_EQ(Run("p.prg"), "<null>");  // stopped by 507
+  EXPECT_EQ(Library.includeDirCount, 0);
+}
+
 TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");
