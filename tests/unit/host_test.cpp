@@ -48,6 +48,21 @@ TEST(HostCodeBuf, GrowsAndKeepsItsFirstTwoFields) {
   CodeBufDelete(&buf);  // null is ignored
 }
 
+TEST(HostCodeBufDeathTest, ATextBeyondTwoGibibytesIsOutOfMemory) {
+  // The count is 32-bit: a buffer is never grown past 2 GiB, so appending
+  // beyond it ends the process instead of writing past the buffer.
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  struct CodeBuf* buf = CodeBuf(0);
+  char data[32] = {};
+  EXPECT_DEATH(
+      {
+        buf->count = 0x7FFFFFF0u;  // as if nearly 2 GiB were in use
+        CodeBufPutData(buf, data, 32);
+      },
+      "out of memory");
+  CodeBufDelete(&buf);
+}
+
 TEST(HostFixList, NodesOwnTheirNamesInAppendOrder) {
   struct FixList* list = FixList();
   char name[] = "first.prg";

@@ -1,4 +1,6 @@
 // vrkgen: CodeBuf, a byte buffer that doubles its capacity as it fills.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "vrkerr.h"
 #include "vrkgen.h"
@@ -11,8 +13,12 @@ constexpr uint32_t kMaximumCapacity = 0x80000000u;  // counts are 32-bit
 void Reserve(struct CodeBuf* buf, uint64_t needed) {
   if (needed <= buf->capacity) return;
   if (needed > kMaximumCapacity) {
-    // A text beyond 2 GiB cannot be counted in 32 bits: treat as out of memory.
-    ndbgfree(ndbgmalloc(0xFFFFFFFFu));
+    // A text beyond 2 GiB cannot be counted in 32 bits: out of memory. (A
+    // huge request to the heap is no way to say so: it may well succeed.)
+    std::fprintf(stderr, "vrkpp: fatal: out of memory (a buffer of %llu bytes)\n",
+                 static_cast<unsigned long long>(needed));
+    std::fflush(stderr);
+    std::abort();
   }
   uint64_t capacity = buf->capacity;
   while (capacity < needed) capacity *= 2;
