@@ -106,4 +106,30 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   ProgressSetUp();
 }
 
+TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFormat) {
+  ProgressResetForTests();
+  OptionSet(12, 0);
+  ProgressSetUp();
+  std::string lines(17, '\n');
+  SourceGuard a(SourceCreateForText(lines.c_str(), 1));
+  a.source->name = static_cast<char*>(ndbgmalloc(4));
+  std::memcpy(a.source->name, "a.p", 4);
+  SourceGuard b(SourceCreateForText(lines.c_str(), 1));
+  b.source->name = static_cast<char*>(ndbgmalloc(6));
+  std::memcpy(b.source->name, "bb.pp", 6);
+
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 17; ++i) SourceNextChar(a.source);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "File: a.p Line:   18");
+  testing::internal::CaptureStderr();
+  char line[8];
+  for (int i = 0; i < 17; ++i) SourceReadLine(b.source, line, sizeof line);
+  std::string erased;
+  for (int i = 0; i < 20; ++i) erased += "\b \b";  // a longer text: the old one is erased
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), erased + "File: bb.pp Line:    18");
+  ProgressResetForTests();
+  OptionSet(12, 1);
+  ProgressSetUp();
+}
+
 }  // namespace
