@@ -203,6 +203,21 @@ TEST_F(Compiler, OutputNamesAreDerivedFromTheFileName) {
   EXPECT_EQ(ReadFileBytes("work.d/prog.ppo"), "c\r\n");
 }
 
+TEST_F(Compiler, AnOutputNameOf255CharactersIsDerivedAndALongerOneRefused) {
+  std::filesystem::create_directories("d");
+  const std::string fits = "d/" + std::string(249, 'f') + ".prg";  // 255 characters: its .ppo is 255 too
+  const std::string tooLong = "d/" + std::string(250, 'g') + ".prg";
+  WriteFileBytes(fits, "a\n");
+  WriteFileBytes(tooLong, "b\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run(fits, 1), "a\n");
+  EXPECT_EQ(ReadFileBytes("d/" + std::string(249, 'f') + ".ppo"), "a\r\n");
+  EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{});
+  EXPECT_EQ(Run(tooLong, 1), "b\n");  // the text is still handed over
+  EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{524});
+  EXPECT_FALSE(std::filesystem::exists("d/" + std::string(250, 'g') + ".ppo"));
+}
+
 TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   std::filesystem::create_directories("inc");
   WriteFileBytes("inc/STD.CH", "// the standard header\n");
