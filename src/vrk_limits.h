@@ -35,6 +35,7 @@ inline constexpr int kMaxIncludeDepth = 16;               // the 17th nested inc
 inline constexpr std::size_t kMaxIncludeDirectories = 128;  // further DMM_addIncludePath calls are ignored
 
 // ---- the output
+inline constexpr std::size_t kWriteStagingCapacity = 65536;  // bytes staged per write of a ".ppo" file
 inline constexpr std::size_t kLineMarkerCapacity = 2 * kPathCapacity + 64;  // two names and the marker text
 inline constexpr unsigned long kOutputInitialCapacity = 0x10000;  // initial CodeBuf capacity
 

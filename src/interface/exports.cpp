@@ -221,6 +221,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
 int PreProcessorUninstall(void) {
   DestroyTables();
   IncludeDirsClear();
+  FixListDelete(&Library.requiredFiles);
   if (Library.lock != nullptr) {
     PlatformLockClose(Library.lock);
     Library.lock = nullptr;
@@ -231,6 +232,7 @@ int PreProcessorUninstall(void) {
 }  // extern "C"
 
 int InstallPreProcessor() {
+  DestroyTables();  // a second installation starts afresh instead of leaking the first
   if (!CreateTables()) {
     DestroyTables();
     try {

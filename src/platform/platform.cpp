@@ -101,18 +101,20 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count) {
   if (name == nullptr || !NativeName(native, sizeof native, name)) return 0;
   std::FILE* file = std::fopen(native, "wb");
   if (file == nullptr) return 0;
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i < count; ++i) lines += bytes[i] == '\n';
-  // The whole text goes out in one write, CR LF in place of each LF.
-  std::size_t total = count + lines;
-  char* converted = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(total == 0 ? 1 : total)));
+  // CR LF in place of each LF, staged through a fixed buffer: no allocation,
+  // and no size to overflow however long the text.
+  char staged[kWriteStagingCapacity];
   std::size_t k = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == '\n') converted[k++] = '\r';
-    converted[k++] = bytes[i];
+  bool ok = true;
+  for (std::size_t i = 0; i < count && ok; ++i) {
+    if (k + 2 > sizeof staged) {
+      ok = std::fwrite(staged, 1, k, file) == k;
+      k = 0;
+    }
+    if (bytes[i] == '\n') staged[k++] = '\r';
+    staged[k++] = bytes[i];
   }
-  bool ok = std::fwrite(converted, 1, total, file) == total;
-  ndbgfree(converted);
+  ok = ok && std::fwrite(staged, 1, k, file) == k;
   ok = std::fclose(file) == 0 && ok;
   return ok ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "interface/library_state.h"
 #include "platform/platform.h"
 #include "source/source_file.h"
+#include "tables/symbol_table.h"
 #include "test_support.h"
 #include "vrkcfe.h"
 #include "vrkgen.h"
@@ -264,6 +265,24 @@ TEST_F(Compiler, NoErrorTurnsErrorsIntoStops) {
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("p.prg"), "<null>");
   EXPECT_EQ(diagnostics.Lines(), "");
+}
+
+TEST_F(Compiler, ASecondInstallationStartsAfresh) {
+  // The first installation's tables are freed (the leak checker shows it)
+  // and its definitions are gone.
+  DMM_defineIdent(C("GONE"), C("1"));
+  ASSERT_EQ(InstallPreProcessor(), 1);
+  EXPECT_EQ(SymbolTableIsDefined(Library.defineTable, "GONE"), 0);
+}
+
+TEST_F(Compiler, LongOutputIsWrittenWhole) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\n";
+  WriteFileBytes("long.prg", text);
+  EXPECT_EQ(Run("long.prg", 1).size(), text.size());
+  std::string written = ReadFileBytes("long.ppo");
+  EXPECT_EQ(written.size(), text.size() + 40000);
+  EXPECT_EQ(written.substr(written.size() - 12), "line 39999\r\n");
 }
 
 TEST_F(Compiler, IncludeDirectoryListHolds128) {
