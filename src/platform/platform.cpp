@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -96,27 +97,99 @@ std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size) {
   return kept;
 }
 
-int PlatformWriteText(const char* name, const char* bytes, std::size_t count) {
+PlatformFileKind PlatformFileKindOf(const char* name) {
   char native[kPathCapacity];
-  if (name == nullptr || !NativeName(native, sizeof native, name)) return 0;
-  std::FILE* file = std::fopen(native, "wb");
-  if (file == nullptr) return 0;
-  // CR LF in place of each LF, staged through a fixed buffer: no allocation,
-  // and no size to overflow however long the text.
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return PLATFORM_MISSING;
+  struct stat info;
+  if (stat(native, &info) != 0) return PLATFORM_MISSING;
+  if (S_ISREG(info.st_mode)) return PLATFORM_REGULAR;
+  return S_ISDIR(info.st_mode) ? PLATFORM_DIRECTORY : PLATFORM_OTHER;
+}
+
+namespace {
+
+void StoreReason(char* reason, std::size_t size, int error) {
+  if (reason == nullptr || size == 0) return;
+  std::snprintf(reason, size, "%s", std::strerror(error));
+}
+
+// Writes every byte of `bytes` to `fd`; the errno of the failure or 0.
+int WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// CR LF in place of each LF, staged through a fixed buffer: no allocation,
+// and no size to overflow however long the text. The errno or 0.
+int WriteCrLf(int fd, const char* bytes, std::size_t count) {
   char staged[kWriteStagingCapacity];
   std::size_t k = 0;
-  bool ok = true;
-  for (std::size_t i = 0; i < count && ok; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (k + 2 > sizeof staged) {
-      ok = std::fwrite(staged, 1, k, file) == k;
+      if (int error = WriteAll(fd, staged, k)) return error;
       k = 0;
     }
     if (bytes[i] == '\n') staged[k++] = '\r';
     staged[k++] = bytes[i];
   }
-  ok = ok && std::fwrite(staged, 1, k, file) == k;
-  ok = std::fclose(file) == 0 && ok;
-  return ok ? 1 : 0;
+  return WriteAll(fd, staged, k);
+}
+
+}  // namespace
+
+int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason,
+                      std::size_t reasonSize) {
+  char native[kPathCapacity];
+  char temporary[kPathCapacity + 16];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) {
+    StoreReason(reason, reasonSize, ENAMETOOLONG);
+    return 0;
+  }
+  // A short name in the target's directory: the rename stays on one file
+  // system, and a target name at the system's length limit still works.
+  const char* slash = std::strrchr(native, '/');
+  int dirLength = slash == nullptr ? 0 : static_cast<int>(slash - native + 1);
+  std::snprintf(temporary, sizeof temporary, "%.*s.vrkpp-XXXXXX", dirLength, native);
+  int fd = mkstemp(temporary);
+  if (fd < 0) {
+    StoreReason(reason, reasonSize, errno);
+    return 0;
+  }
+  // mkstemp gives 0600; a .ppo gets the mode a newly created file would.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  int error = WriteCrLf(fd, bytes, count);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary, native) != 0) error = errno;
+  if (error != 0) {
+    std::remove(temporary);
+    StoreReason(reason, reasonSize, error);
+    return 0;
+  }
+  return 1;
+}
+
+int PlatformExecutableDirectory(char* out, std::size_t size) {
+  char path[kPathCapacity];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path - 1) return 0;
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return 0;
+  std::size_t length = static_cast<std::size_t>(slash - path);
+  if (length == 0) length = 1;  // the root directory keeps its "/"
+  if (length + 1 > size) return 0;
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+  return 1;
 }
 
 int PlatformJoinPath(char* out, std::size_t size, const char* dir, const char* name) {

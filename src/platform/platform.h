@@ -28,9 +28,19 @@ std::FILE* PlatformOpenRead(const char* name);
 long PlatformFileSize(std::FILE* file);
 // Reads up to `size` bytes in text mode (CR LF read as LF); the count read.
 std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size);
-// Writes `count` bytes to `name`, each LF as CR LF, replacing the file.
-// 0 when the file cannot be created.
-int PlatformWriteText(const char* name, const char* bytes, std::size_t count);
+// What a name refers to, without opening it (opening a FIFO can block).
+enum PlatformFileKind { PLATFORM_MISSING, PLATFORM_REGULAR, PLATFORM_DIRECTORY, PLATFORM_OTHER };
+PlatformFileKind PlatformFileKindOf(const char* name);
+// Writes `count` bytes to `name`, each LF as CR LF, through a temporary file
+// in the same directory that is renamed over `name` only once it is complete:
+// `name` holds either its previous content or the whole new text. 1 on
+// success; 0 on failure, with the temporary file removed and, when `reason`
+// is given, the system's reason ("No space left on device") stored there.
+int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
+                      std::size_t reasonSize = 0);
+// The directory of the running executable (no separator at the end); 0
+// when it cannot be found or does not fit in `size` bytes.
+int PlatformExecutableDirectory(char* out, std::size_t size);
 
 // The separator that joins an include directory and a name.
 #if defined(_WIN32)
