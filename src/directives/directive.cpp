@@ -24,8 +24,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
     {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},

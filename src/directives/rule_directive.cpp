@@ -4,7 +4,7 @@
 #include "directives/rule_directive.h"
 
 #include <cstring>
-#include "vrkgen.h"
+#include "vrkpp/vrkgen.h"
 #include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"

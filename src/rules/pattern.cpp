@@ -8,7 +8,7 @@
 
 #include "source/diagnostics.h"
 #include "source/source_file.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include "platform/platform.h"
 #include "source/diagnostics.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 OutputBuffer* CurrentOutput = nullptr;
 
