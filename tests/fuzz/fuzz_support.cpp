@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 #include "directives/collect.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"

@@ -53,9 +53,9 @@ TEST_F(StandAlone, NotInstalledCallsFail) {
 
 TEST_F(StandAlone, SecondInstallFailsAndChangesNothing) {
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  SymbolTable* tables = Library.defineTable;
+  SymbolTable* tables = Tables.defineTable;
   EXPECT_EQ(PreProcessorInstall(nullptr), VRKPP_SETUP_FAILURE);
-  EXPECT_EQ(Library.defineTable, tables);
+  EXPECT_EQ(Tables.defineTable, tables);
   EXPECT_NE(OptionIsSet(31), 0);  // NOERROR and Q start set
   EXPECT_NE(OptionIsSet(12), 0);
 }
@@ -136,9 +136,9 @@ TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
 TEST_F(StandAlone, IncludeVariableIsSplitAtSemicolons) {
   setenv("INCLUDE", "a;;b;", 1);
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  ASSERT_EQ(Library.includeDirCount, 2);
-  EXPECT_STREQ(Library.includeDirs[0], "a");
-  EXPECT_STREQ(Library.includeDirs[1], "b");
+  ASSERT_EQ(Includes.dirCount, 2);
+  EXPECT_STREQ(Includes.dirs[0], "a");
+  EXPECT_STREQ(Includes.dirs[1], "b");
   unsetenv("INCLUDE");
 }
 
@@ -226,7 +226,7 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   OptionNew(16, C("U"), 0, 1);  // the default header, found in "inc"
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
-  EXPECT_EQ(Library.includeDirCount, 0);
+  EXPECT_EQ(Includes.dirCount, 0);
   DiagnosticCapture diagnostics;  // without the directory the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
@@ -238,12 +238,12 @@ TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
   DMM_addIncludePath(C("inc"));
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");  // 514 reported, no text
-  EXPECT_EQ(Library.includeDirCount, 0);
+  EXPECT_EQ(Includes.dirCount, 0);
   OptionSet(31, 1);
   WriteFileBytes("p.prg", "#include \"none.ch\"\n");
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "<null>");  // stopped by 507
-  EXPECT_EQ(Library.includeDirCount, 0);
+  EXPECT_EQ(Includes.dirCount, 0);
 }
 
 TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
@@ -272,7 +272,7 @@ TEST_F(Compiler, ASecondInstallationStartsAfresh) {
   // and its definitions are gone.
   DMM_defineIdent(C("GONE"), C("1"));
   ASSERT_EQ(InstallPreProcessor(), 1);
-  EXPECT_EQ(SymbolTableIsDefined(Library.defineTable, "GONE"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "GONE"), 0);
 }
 
 TEST_F(Compiler, LongOutputIsWrittenWhole) {
@@ -287,8 +287,8 @@ TEST_F(Compiler, LongOutputIsWrittenWhole) {
 
 TEST_F(Compiler, IncludeDirectoryListHolds128) {
   for (int i = 0; i < 129; ++i) DMM_addIncludePath(C("d" + std::to_string(i)));
-  ASSERT_EQ(Library.includeDirCount, 128);
-  EXPECT_STREQ(Library.includeDirs[127], "d127");
+  ASSERT_EQ(Includes.dirCount, 128);
+  EXPECT_STREQ(Includes.dirs[127], "d127");
 }
 
 TEST_F(Compiler, QuietOffEndsWithANewlineOnStandardError) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "directives/collect.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 #include "test_support.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
 #include "vrkpp/vrkcfe.h"
@@ -141,8 +141,8 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   const std::vector<std::string> commands = HeaderDefinitions("#command");
   const std::vector<std::string> translates = HeaderDefinitions("#translate");
   ASSERT_GT(commands.size(), 200u);
-  EXPECT_EQ(EntryCount(Library.commandTable), commands.size());
-  EXPECT_EQ(EntryCount(Library.translateTable), translates.size());
+  EXPECT_EQ(EntryCount(Tables.commandTable), commands.size());
+  EXPECT_EQ(EntryCount(Tables.translateTable), translates.size());
   EXPECT_TRUE(HeaderDefinitions("#xcommand").empty());
   EXPECT_TRUE(HeaderDefinitions("#xtranslate").empty());
   EXPECT_EQ(UninstallPreProcessor(), 1);
