@@ -140,11 +140,11 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   EXPECT_EQ(diagnostics.Lines(), "");
   const std::vector<std::string> commands = HeaderDefinitions("#command");
   const std::vector<std::string> translates = HeaderDefinitions("#translate");
+  const std::vector<std::string> xtranslates = HeaderDefinitions("#xtranslate");
   ASSERT_GT(commands.size(), 200u);
   EXPECT_EQ(EntryCount(Library.commandTable), commands.size());
-  EXPECT_EQ(EntryCount(Library.translateTable), translates.size());
+  EXPECT_EQ(EntryCount(Library.translateTable), translates.size() + xtranslates.size());
   EXPECT_TRUE(HeaderDefinitions("#xcommand").empty());
-  EXPECT_TRUE(HeaderDefinitions("#xtranslate").empty());
   EXPECT_EQ(UninstallPreProcessor(), 1);
   IncludeDirsClear();
 }
