@@ -2,7 +2,7 @@
    process-wide state: the stand-alone family (C linkage, result codes, one
    call at a time under a lock) and the compiler family (C++ linkage). */
 #pragma once
-#include "../vrk_export.h"
+#include <vrkpp/vrk_export.h>
 #ifdef VRK_BUILDING_VRKPP
 #  define VRKPP_API VRK_EXPORT_SYMBOL
 #else

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <new>
 #include "vrk_limits.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 struct PlatformLock {
   std::mutex mutex;

@@ -15,8 +15,8 @@
 #include "interface/library_state.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace fs = std::filesystem;
