@@ -11,6 +11,7 @@
 #include <sstream>
 #include "cli/cli.h"
 #include "directives/collect.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ class Golden : public testing::TestWithParam<std::string> {};
 TEST_P(Golden, OutputMatches) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / GetParam();
   const std::string outPath = TestTempDir("golden_" + GetParam()) + "/main.ppo";
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
   std::vector<std::string> args = {"vrkpp", "-q"};
