@@ -6,34 +6,13 @@
 // `expected.stdout` (what the run prints on standard output).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include "cli/cli.h"
-#include "directives/collect.h"
-#include "platform/platform.h"
+#include "golden_support.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> GoldenCases() {
-  std::vector<std::string> cases;
-  for (const auto& entry : fs::directory_iterator(VRKPP_GOLDEN_DIR))
-    if (entry.is_directory() && fs::exists(entry.path() / "main.prg")) cases.push_back(entry.path().filename().string());
-  std::sort(cases.begin(), cases.end());
-  return cases;
-}
-
-std::vector<std::string> CaseArguments(const fs::path& dir) {
-  std::vector<std::string> args;
-  std::string text = ReadFileBytes((dir / "args").string());
-  if (text.empty()) return {"--no-std-header"};
-  std::istringstream words(text);
-  for (std::string w; words >> w;) args.push_back(w);
-  return args;
-}
 
 // The expected bytes of the written file: every LF preceded by CR.
 std::string WithCrLf(const std::string& text) {
@@ -49,34 +28,16 @@ class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, OutputMatches) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / GetParam();
-  const std::string outPath = TestTempDir("golden_" + GetParam()) + "/main.ppo";
-  PlatformSetEnvironment("INCLUDE", nullptr);
-  CollectResetForTests();  // collected texts live for the process; each case starts without
-
-  std::vector<std::string> args = {"vrkpp", "-q"};
-  for (const std::string& a : CaseArguments(dir)) args.push_back(a);
-  args.insert(args.end(), {"-o", outPath, "main.prg"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-
-  int status;
-  std::string printed;
-  DiagnosticCapture diagnostics;
-  {
-    ScopedWorkingDirectory cwd(dir.string());
-    testing::internal::CaptureStdout();
-    status = VrkppMain(static_cast<int>(argv.size()), argv.data());
-    printed = testing::internal::GetCapturedStdout();
-  }
+  const GoldenRun run = RunGoldenCase(GetParam(), TestTempDir("golden_" + GetParam()) + "/main.ppo");
   const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
-  EXPECT_EQ(diagnostics.Lines(), expectedDiag);
-  EXPECT_EQ(status, expectedDiag.empty() ? 0 : 1);
+  EXPECT_EQ(run.diagnostics, expectedDiag);
+  EXPECT_EQ(run.status, expectedDiag.empty() ? 0 : 1);
   if (fs::exists(dir / "expected.stdout")) {
-    EXPECT_EQ(printed, ReadFileBytes((dir / "expected.stdout").string()));
+    EXPECT_EQ(run.printed, ReadFileBytes((dir / "expected.stdout").string()));
   }
 
   const std::string expected = WithCrLf(ReadFileBytes((dir / "main.ppo").string()));
-  const std::string actual = ReadFileBytes(outPath);
+  const std::string& actual = run.ppo;
   EXPECT_EQ(actual, expected) << "actual:\n" << Visible(actual) << "\nexpected:\n" << Visible(expected);
 }
 

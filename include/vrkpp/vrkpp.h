@@ -2,7 +2,7 @@
    process-wide state: the stand-alone family (C linkage, result codes, one
    call at a time under a lock) and the compiler family (C++ linkage). */
 #pragma once
-#include "../vrk_export.h"
+#include <vrkpp/vrk_export.h>
 /* Functions only: a caller needs no import attribute (the import library
    forwards the plain names), so a program may also link the library's code
    statically. */

@@ -13,7 +13,7 @@
 #include <cstring>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 struct PlatformLock {
   pthread_mutex_t mutex;

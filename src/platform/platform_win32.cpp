@@ -11,7 +11,7 @@
 #include <cstring>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 struct PlatformLock {
   HANDLE mutex;

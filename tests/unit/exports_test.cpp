@@ -13,8 +13,8 @@
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include "source/output.h"
 #include "test_support.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkgen.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 using namespace std::literals;

@@ -16,8 +16,8 @@
 #include "platform/platform.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace fs = std::filesystem;
