@@ -30,6 +30,15 @@ void OutputPutString(OutputBuffer* out, const char* s) {
   CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(std::strlen(s)));
 }
 
+std::uint32_t OutputSize(const OutputBuffer* out) { return out != nullptr ? out->text->count : 0; }
+
+void OutputPadNewlines(OutputBuffer* out, std::uint32_t from, int lines) {
+  if (out == nullptr) return;
+  int written = 0;
+  for (std::uint32_t i = from; i < out->text->count; ++i) written += out->text->bytes[i] == '\n';
+  for (int i = written; i < lines; ++i) OutputPutChar(out, '\n');
+}
+
 void OutputTidyNewlines(OutputBuffer* out) {
   if (out == nullptr) return;
   struct CodeBuf* text = out->text;

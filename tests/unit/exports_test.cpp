@@ -24,7 +24,7 @@ char* C(const std::string& s) { return const_cast<char*>(s.c_str()); }
 class StandAlone : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("INCLUDE");
+    PlatformSetEnvironment("INCLUDE", nullptr);
     dir = TestTempDir(std::string("sa_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
   }
@@ -134,12 +134,12 @@ TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
 }
 
 TEST_F(StandAlone, IncludeVariableIsSplitAtSemicolons) {
-  setenv("INCLUDE", "a;;b;", 1);
+  PlatformSetEnvironment("INCLUDE", "a;;b;");
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
   ASSERT_EQ(Library.includeDirCount, 2);
   EXPECT_STREQ(Library.includeDirs[0], "a");
   EXPECT_STREQ(Library.includeDirs[1], "b");
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
 }
 
 TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
@@ -164,7 +164,7 @@ TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("INCLUDE");
+    PlatformSetEnvironment("INCLUDE", nullptr);
     dir = TestTempDir(std::string("cc_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
     ASSERT_EQ(InstallPreProcessor(), 1);
