@@ -17,12 +17,10 @@
 #include "test_support.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp_options.h"
 
 class CompilerTest : public ::testing::Test {
  protected:
-  static constexpr int OptQuiet = 12;
-  static constexpr int OptNoError = 31;
-
   void SetUp() override {
     InitOptions();
     OptionSet(OptQuiet, 1);

@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -494,7 +495,7 @@ TEST_F(DirectiveFiles, ProcreqWarnsAboutAMissingFile) {
 }
 
 TEST_F(DirectiveFiles, ProcreqIsIgnoredUnderOption9) {
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   Run("#procreq \"nothere\"\n");
   EXPECT_EQ(ReportLines(), "");
   EXPECT_EQ(RequiredNames(), "(no list)");
@@ -539,7 +540,7 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
 TEST_F(DirectiveFiles, RequiredFilesUnderOption9AreDroppedUnread) {
   WriteFileBytes("one.prg", "1\n");
   Run("#procreq \"one\"");
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   ProcessRequiredFiles();
   EXPECT_EQ(OutputText(), "");
   EXPECT_EQ(RequiredFiles, nullptr);
