@@ -3,6 +3,7 @@
 // shared library at work.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
 #include <string>
@@ -73,6 +74,28 @@ TEST(Cli, StandAloneAndLineModes) {
   RunResult line = RunCli(dir, "--line 'x := 1'");
   EXPECT_EQ(line.status, 0);
   EXPECT_EQ(line.out, "x := 1\n");
+}
+
+TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
+  std::string dir = TestTempDir("cli_standalone_names");
+  WriteFileBytes(dir + "/p.prg", "a\n");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  EXPECT_EQ(RunCli(dir, "--standalone -o no/dir/p.ppo p.prg").status, 1);
+  std::string err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("p.prg: stopped by error PP524: cannot write output file 'no/dir/p.ppo'\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("''"), std::string::npos) << err;
+}
+
+TEST(Cli, ASourceThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  std::string dir = TestTempDir("cli_fifo");
+  ASSERT_EQ(mkfifo((dir + "/f.prg").c_str(), 0600), 0);
+  EXPECT_EQ(RunCli(dir, "--no-std-header f.prg").status, 2);
+  EXPECT_EQ(ReadFileBytes(dir + "/err.txt"), "vrkpp: cannot read f.prg (it is not a regular file)\n");
+  EXPECT_EQ(RunCli(dir, "--standalone f.prg").status, 2);
 }
 
 TEST(Cli, HelpAndVersion) {
