@@ -6,8 +6,8 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "source/diagnostics.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 #ifndef VRKPP_HEADER_DIR

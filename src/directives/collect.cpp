@@ -10,8 +10,8 @@
 #include "source/source_file.h"
 #include "statements/line_processor.h"
 #include "vrk_limits.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
     {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},
@@ -161,22 +161,13 @@ void PragmaDirective(SourceFile* source) {
   OutputPutChar(CurrentOutput, '\n');
 }
 
-// Newlines at the end of the output after byte `from`.
-int NewlinesSince(std::uint32_t from) {
-  if (CurrentOutput == nullptr) return 0;
-  int n = 0;
-  for (std::uint32_t i = from; i < CurrentOutput->text->count; ++i) n += CurrentOutput->text->bytes[i] == '\n';
-  return n;
-}
-
 // In an inactive region: the line and its continuations leave one empty
 // output line each; block comments write their own line ends.
 void SkipInactiveDirective(SourceFile* source) {
   const int first = source->line;
-  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   SkipDirectiveLine(source);
-  const int missing = source->line - first - NewlinesSince(outputBefore);
-  for (int i = 0; i < missing; ++i) OutputPutChar(CurrentOutput, '\n');
+  OutputPadNewlines(CurrentOutput, outputBefore, source->line - first);
 }
 
 void RunActiveDirective(int number, SourceFile* source) {
@@ -251,7 +242,7 @@ void SkipDirectiveLine(SourceFile* source) {
 void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
-  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   ProcessDirective(source.source, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output

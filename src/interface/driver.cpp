@@ -12,7 +12,7 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/line_processor.h"
-#include "vrkcfe.h"
+#include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Process-wide state of the library.
 #include "interface/library_state.h"
 
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 LibraryState Library;
 int OptionalDepth = 0;

@@ -14,8 +14,6 @@ struct DefinitionState {
   bool unclosed = false;  // a clause was still open then
 };
 
-// True when `token` is exactly `text`.
-bool TokenIs(const char* token, const char* text);
 // At a line end whose previous token is ";": drops that ";" element, skips
 // the blanks and comments that open the next line when `skipLeading`, writes
 // one line end to the current output, and returns true. Otherwise false.

@@ -8,7 +8,7 @@
 
 #include "source/diagnostics.h"
 #include "source/source_file.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 
@@ -23,17 +23,6 @@ char* CopyText(const char* text) {
   char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, text, length + 1);
   return copy;
-}
-
-int FoldAscii(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-// The first five characters of `text` are "COLOU", case ignored.
-bool BeginsWithColou(const char* text) {
-  static const char kColou[] = "colou";
-  for (int i = 0; i < 5; ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[i])) != kColou[i]) return false;
-  }
-  return true;
 }
 
 PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
@@ -61,7 +50,7 @@ std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
   if (length > INT16_MAX) length = INT16_MAX;
   if (ruleKind == RuleTranslate || ruleKind == RuleCommand) {
     if (length > 4) length = 4;
-    if (text != nullptr && BeginsWithColou(text)) length = 5;
+    if (text != nullptr && StartsWithNoCase(text, "colou")) length = 5;
   }
   return static_cast<std::int16_t>(length);
 }

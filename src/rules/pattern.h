@@ -3,6 +3,7 @@
 // clear and destroy them.
 #pragma once
 #include <cstdint>
+#include "scan/lexicon.h"
 #include "vrk_limits.h"
 
 // Rule kinds; every list and node carries one.
@@ -29,14 +30,17 @@ inline constexpr std::uint16_t kRuleKindMask = 0x00FF;
 
 // Operator codes of PAT_CHAR nodes (other PAT_CHAR values are characters;
 // 0 in a stop list stands for the end of the statement).
+// Each is the lexicon's operator (spelling and dotted forms) plus a base.
+inline constexpr std::uintptr_t kOperatorCodeBase = 0x101;
 enum OperatorCode : std::uintptr_t {
-  OpAssign = 0x101,  // ":="
-  OpTrue = 0x102,    // ".t." / ".y."
-  OpFalse = 0x103,   // ".f." / ".n."
-  OpAnd = 0x104,
-  OpOr = 0x105,
-  OpNot = 0x106,
+  OpAssign = kOperatorCodeBase + LexAssign,  // ":=" (0x101)
+  OpTrue = kOperatorCodeBase + LexTrue,      // ".t." / ".y." (0x102)
+  OpFalse = kOperatorCodeBase + LexFalse,    // ".f." / ".n." (0x103)
+  OpAnd = kOperatorCodeBase + LexAnd,        // 0x104
+  OpOr = kOperatorCodeBase + LexOr,          // 0x105
+  OpNot = kOperatorCodeBase + LexNot,        // 0x106
 };
+static_assert(OpAssign == 0x101 && OpNot == 0x106, "operator codes are fixed by the rule data model");
 
 enum MarkerType : std::uint8_t {
   MarkerInert = 0,       // a marker reported as malformed: matches nothing, writes nothing

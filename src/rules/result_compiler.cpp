@@ -27,8 +27,6 @@ struct ResultCompile {
   DefinitionState state;
 };
 
-bool Is(const char* token, const char* text) { return TokenIs(token, text); }
-
 void AppendOrdinary(const ResultCompile& c, PatternList* list, const char* token) {
   if (c.defineBody && IsIdentifier(token)) {
     PatternNode* parameter = FindParameter(c.nameList, token);
@@ -202,7 +200,7 @@ MarkerRecord* ReadResultMarker(SourceFile* source) {
   }
   char token[kCompilerTokenCapacity];
   ReadMarkerToken(source, token);
-  if (!Is(token, ">")) {
+  if (!TokenIs(token, ">")) {
     MarkerMakeInert(record);
     PpError(ErrMarkerUnclosed, source->line, nullptr);
   }

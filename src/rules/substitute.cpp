@@ -34,15 +34,6 @@ constexpr Style kInside{",", "{||"};
 // The source node a result marker or parameter reference is linked to.
 PatternNode* LinkOf(const PatternNode* node) { return static_cast<PatternNode*>(node->slot); }
 
-bool IsGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
-
-// The closing entry of the group opened by `opening`, or null.
-PatternNode* GroupClose(PatternNode* opening) {
-  PatternNode* entry = opening->next;
-  while (entry != nullptr && !IsGroupEntry(entry)) entry = entry->next;
-  return entry;
-}
-
 // A record of none of the six result types (an inert marker) writes nothing.
 bool WritesNothing(const MarkerRecord* marker) {
   return marker == nullptr || marker->type < ResultRegular || marker->type > ResultLogify;
@@ -146,8 +137,8 @@ bool WriteMarker(const PatternNode* node, Output& out) {
     if (type == ResultDumb) out.Text("\"\"");
     return true;
   }
-  bool isList = IsGroupEntry(first);
-  PatternNode* closing = isList ? GroupClose(first) : nullptr;
+  bool isList = IsCaptureGroupEntry(first);
+  PatternNode* closing = isList ? CaptureGroupClose(first) : nullptr;
   // The regular form writes the joined texts: from the first group's closing entry.
   if (type == ResultRegular) return WriteEntries(out, type, isList ? closing : first, nullptr, "", kOutside, true);
   PatternNode* from = isList ? first->next : first;
@@ -190,7 +181,7 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
     if (type == ResultLogify) out.Text(".F.");
     return;
   }
-  if (!IsGroupEntry(entry)) {
+  if (!IsCaptureGroupEntry(entry)) {
     WritePlainRepetition(out, type, entry);
     return;
   }
@@ -198,7 +189,7 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
     if (type == ResultDumb) out.Text("\"\"");
     return;
   }
-  PatternNode* closing = GroupClose(entry);
+  PatternNode* closing = CaptureGroupClose(entry);
   if (type == ResultRegular) {
     WriteSeparatingBlank(out);
     out.Text(closing != nullptr ? closing->value.text : "");

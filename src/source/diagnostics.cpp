@@ -6,8 +6,8 @@
 #include <cstring>
 #include "vrk_limits.h"
 #include "source/source_file.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The output of a processing call: text in a host CodeBuf, line markers
 // around included files, and the ".ppo" file.
 #pragma once
+#include <cstdint>
 #include "vrk_limits.h"
 
 struct CodeBuf;
@@ -18,6 +19,12 @@ OutputBuffer* OutputCreate(const char* name);
 // Append one byte / a NUL-terminated string (nothing for null arguments).
 void OutputPutChar(OutputBuffer* out, char c);
 void OutputPutString(OutputBuffer* out, const char* s);
+// The bytes in the text so far; 0 for null.
+std::uint32_t OutputSize(const OutputBuffer* out);
+// Appends newlines until the text after byte `from` holds `lines` of them;
+// nothing when it holds that many already. Keeps one output line per source
+// line for a reader that took `lines` line ends and wrote some of its own.
+void OutputPadNewlines(OutputBuffer* out, std::uint32_t from, int lines);
 // Cuts a run of trailing newlines to one (all newlines: empties the text).
 void OutputTidyNewlines(OutputBuffer* out);
 // Appends the opening marker "#line 1 "resolved"@"written" ".

@@ -12,7 +12,7 @@
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;

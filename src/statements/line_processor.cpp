@@ -24,7 +24,7 @@
 #include "statements/text_block.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
+#include "vrkpp/vrkcfe.h"
 
 std::int32_t PasteOffset = 0;
 

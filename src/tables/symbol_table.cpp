@@ -8,7 +8,7 @@
 
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

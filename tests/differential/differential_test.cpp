@@ -21,6 +21,12 @@
 #include "fuzz/fuzz_support.h"
 #include "golden_support.h"
 #include "test_support.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp.h"
+#include "workload.h"
+#include "directives/collect.h"
+#include "interface/library_state.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +130,20 @@ TEST(Differential, GoldenSources) {
   CheckAgainstRecord("golden", outcomes);
 }
 
+// Runs `input` (a header, a NUL, a source) with reports and output kept.
+Outcome RunInput(const std::string& name, const std::string& input, const std::string& fixedHeader) {
+  Outcome o;
+  o.name = name;
+  DiagnosticCapture diagnostics;
+  testing::internal::CaptureStdout();
+  const int gave = FuzzRunInput(input, "input", false, fixedHeader, &o.ppo);
+  o.printed = testing::internal::GetCapturedStdout();
+  o.diagnostics = diagnostics.Lines();
+  for (const std::string& m : diagnostics.messages) o.diagnostics += m + "\n";
+  o.status = gave == 0 || o.diagnostics.find(": error PP") != std::string::npos ? 1 : 0;
+  return o;
+}
+
 // ---- the fuzz corpus, in shards that run side by side
 
 constexpr int kFuzzShards = 4;
@@ -143,18 +163,8 @@ std::vector<fs::path> CorpusShard(int shard) {
 std::vector<Outcome> RunCorpusShard(int shard, const std::string& dir, const std::string& fixedHeader) {
   std::vector<Outcome> outcomes;
   ScopedWorkingDirectory cwd(dir);
-  for (const fs::path& input : CorpusShard(shard)) {
-    Outcome o;
-    o.name = input.filename().string();
-    DiagnosticCapture diagnostics;
-    testing::internal::CaptureStdout();
-    const int gave = FuzzRunInput(ReadFileBytes(input.string()), "input", false, fixedHeader, &o.ppo);
-    o.printed = testing::internal::GetCapturedStdout();
-    o.diagnostics = diagnostics.Lines();
-    for (const std::string& m : diagnostics.messages) o.diagnostics += m + "\n";
-    o.status = gave == 0 || o.diagnostics.find(": error PP") != std::string::npos ? 1 : 0;
-    outcomes.push_back(std::move(o));
-  }
+  for (const fs::path& input : CorpusShard(shard))
+    outcomes.push_back(RunInput(input.filename().string(), ReadFileBytes(input.string()), fixedHeader));
   return outcomes;
 }
 
@@ -174,5 +184,73 @@ TEST_P(DifferentialCorpus, StandardHeaderFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DifferentialCorpus, testing::Range(0, kFuzzShards));
+
+// ---- the benchmark workloads, at a small size
+
+// Preprocesses `sources` one after the other in one installation of the
+// compiler family, with `header` read before each, as a compiler does for
+// the files of a project.
+std::vector<Outcome> RunInOneInstallation(const std::string& stem, const std::string& header,
+                                          const std::vector<std::string>& sources) {
+  std::vector<Outcome> outcomes;
+  InstallPreProcessor();
+  InitOptions();
+  OptionNew(12, const_cast<char*>("Q"), 1, 0);
+  OptionNew(16, const_cast<char*>("U"), 0, 1);
+  OptionSetString(16, const_cast<char*>(header.c_str()));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    Outcome o;
+    o.name = stem + "_" + std::to_string(i + 1);
+    std::string file = o.name + ".prg";
+    WriteFileBytes(file, sources[i]);
+    DiagnosticCapture diagnostics;
+    testing::internal::CaptureStdout();
+    struct CodeBuf* text = preprocess(file.data(), 0);
+    o.printed = testing::internal::GetCapturedStdout();
+    if (text != nullptr) o.ppo.assign(text->bytes, text->count);
+    CodeBufDelete(&text);
+    o.diagnostics = diagnostics.Lines();
+    for (const std::string& m : diagnostics.messages) o.diagnostics += m + "\n";
+    o.status = text == nullptr && o.ppo.empty() ? 1 : o.diagnostics.find(": error PP") != std::string::npos ? 1 : 0;
+    outcomes.push_back(std::move(o));
+  }
+  IncludeDirsClear();
+  UninstallPreProcessor();
+  CollectResetForTests();
+  return outcomes;
+}
+
+TEST(Differential, BenchmarkWorkloads) {
+  const std::string dir = TestTempDir("differential_bench");
+  fs::copy_file(fs::path(VRKPP_STD_DIR) / "STD.CH", fs::path(dir) / "STD.CH");
+  ScopedWorkingDirectory cwd(dir);
+  std::vector<Outcome> outcomes;
+  WorkloadShape distinct;
+  distinct.lines = 600;
+  distinct.rules = 40;
+  WorkloadShape shared = distinct;
+  shared.sharedFirstWord = true;
+  outcomes.push_back(RunInput("matched", MatchedHeader(distinct) + '\0' + MatchedSource(distinct), ""));
+  outcomes.push_back(RunInput("matched_shared", MatchedHeader(shared) + '\0' + MatchedSource(shared), ""));
+  outcomes.push_back(RunInput("realistic", std::string(1, '\0') + RealisticSource(400), "STD.CH"));
+
+  // Several files in one installation: the standard header read before
+  // each, and what one file defines or undefines seen by the next.
+  const std::string real = RealisticSource(120);
+  for (Outcome& o : RunInOneInstallation("files", "STD.CH",
+                                         {real,
+                                          "#undef _SET_EXACT\n#define _SET_EXACT 99\nSET EXACT ON\n"
+                                          "#command SKIP => Skipped()\nSKIP\n#xtranslate Row() => 0\n" + real,
+                                          "SET EXACT ON\nSKIP\n? Row()\n#undef MAXV\n" + real,
+                                          real}))
+    outcomes.push_back(std::move(o));
+  WriteFileBytes("bench.ch", MatchedHeader(distinct));
+  for (Outcome& o : RunInOneInstallation("matched_files", "bench.ch",
+                                         {MatchedSource(distinct),
+                                          "#undef MAXV\nOPT2 ON ; nLimit := MAXV\n#define MAXV 7\n" + MatchedSource(distinct),
+                                          "OPT2 ON ; nLimit := MAXV\n#undef MAXV\nOPT2 ON ; nLimit := MAXV\n"}))
+    outcomes.push_back(std::move(o));
+  CheckAgainstRecord("bench", outcomes);
+}
 
 }  // namespace

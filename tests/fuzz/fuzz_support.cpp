@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include "directives/collect.h"
 #include "interface/library_state.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {

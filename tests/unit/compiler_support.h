@@ -15,8 +15,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 
 class CompilerTest : public ::testing::Test {
  protected:

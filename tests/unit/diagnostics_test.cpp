@@ -7,8 +7,8 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

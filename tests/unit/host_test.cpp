@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 namespace {
 

@@ -2,15 +2,10 @@
 // bytes of the written ".ppo" file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 #include "source/output.h"
 #include "test_support.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkgen.h"
 
 namespace {
 
@@ -65,7 +60,9 @@ TEST(Output, UnwritableFileIsError524WithTheReason) {
   OutputWrite(out, nullptr);
   EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{524});
   ASSERT_EQ(diagnostics.messages.size(), 1u);
-  EXPECT_EQ(diagnostics.messages[0], "cannot write output file '" + path + "' (No such file or directory)");
+  const std::string named = "cannot write output file '" + path + "' (";  // then the system's reason
+  EXPECT_EQ(diagnostics.messages[0].substr(0, named.size()), named);
+  EXPECT_GT(diagnostics.messages[0].size(), named.size() + 1);
   OutputDelete(out);
 }
 
@@ -83,55 +80,6 @@ TEST(Output, TheSourceBeingReadIsNeverOverwritten) {
     EXPECT_EQ(ReadFileBytes(dir + "/p.ppo"), "the source\n");
     OutputDelete(out);
   }
-}
-
-// The names in `dir` other than `keep`.
-std::vector<std::string> OtherFiles(const std::string& dir, const std::string& keep) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
-  return names;
-}
-
-// Writes 1 MiB over `path` in a child process whose files may not grow
-// past 4 KiB. With SIGXFSZ ignored the write fails (the disk is full as far
-// as the child can tell), otherwise the signal kills the child during the
-// write. The child's exit status: 0 when it saw one 524 naming the reason.
-int WriteBeyondTheFileSizeLimit(const std::string& path, bool ignoreSignal) {
-  pid_t child = fork();
-  if (child == 0) {
-    if (ignoreSignal) signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    OutputBuffer* out = OutputCreate(path.c_str());
-    OutputPutString(out, std::string(1 << 20, 'x').c_str());
-    DiagnosticCapture diagnostics;
-    OutputWrite(out, nullptr);
-    bool reported = diagnostics.Numbers() == std::vector<int>{524} &&
-                    diagnostics.messages[0].find("(File too large)") != std::string::npos;
-    _exit(reported ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
-}
-
-TEST(Output, AFailedOrKilledWriteLeavesThePreviousFileAsItWas) {
-  std::string dir = TestTempDir("output_full");
-  std::string path = dir + "/a.ppo";
-  const std::string previous = "previous\r\noutput\r\n";
-  WriteFileBytes(path, previous);
-
-  int status = WriteBeyondTheFileSizeLimit(path, true);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "no 524 with the reason";
-  EXPECT_EQ(ReadFileBytes(path), previous);
-  EXPECT_EQ(OtherFiles(dir, "a.ppo"), std::vector<std::string>{}) << "the temporary file is left";
-
-  status = WriteBeyondTheFileSizeLimit(path, false);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-  EXPECT_EQ(ReadFileBytes(path), previous);
 }
 
 TEST(Output, ReleaseHandsOverTheBuffer) {

@@ -11,8 +11,8 @@
 #include "directives/collect.h"
 #include "interface/library_state.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 // The stop value a call ends with, or -1 when it returns normally.
 template <typename F>

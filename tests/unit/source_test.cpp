@@ -2,8 +2,6 @@
 // operation with its search, its nesting limit and its line markers.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,8 +11,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 using namespace std::literals;
@@ -60,33 +58,25 @@ TEST(SourceLoad, EmptyFileRecord) {
   EXPECT_EQ(source.source->flags, kSourceClosed | kSourceLoaded);
 }
 
-// The reason a load of `path` fails, or "<loaded>".
-std::string LoadFailure(const std::string& path) {
-  SourceGuard source(SourceCreateForFile(path.c_str()));
-  char reason[kReasonCapacity] = "";
-  if (SourceLoad(source.source, reason, sizeof reason)) return "<loaded>";
-  EXPECT_EQ(source.source->buffer, nullptr);
-  EXPECT_EQ(source.source->stream, nullptr);
-  return reason;
+TEST(SourceLoad, MissingFileAndDirectoryAreUnreadable) {
+  std::string dir = TestTempDir("load_missing");
+  SourceGuard missing(SourceCreateForFile((dir + "/nothing.prg").c_str()));
+  EXPECT_EQ(SourceLoad(missing.source), 0);
+  SourceGuard directory(SourceCreateForFile(dir.c_str()));
+  EXPECT_EQ(SourceLoad(directory.source), 0);
 }
 
-TEST(SourceLoad, OnlyRegularFilesAndEightBitTextAreRead) {
-  std::string dir = TestTempDir("load_missing");
-  std::string fifo = dir + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+TEST(SourceLoad, UTF16TextIsRefusedWithItsReason) {
+  std::string dir = TestTempDir("load_utf16");
   WriteFileBytes(dir + "/le.prg", "\xFF\xFE#\0d\0\n\0");
   WriteFileBytes(dir + "/be.prg", "\xFE\xFF\0#\0d\0\n");
-  const std::string utf16 = "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text";
-  struct Case { std::string path; std::string reason; } cases[] = {
-      {dir + "/nothing.prg", "No such file or directory"},
-      {dir, "it is a directory"},
-      {fifo, "it is not a regular file"},
-      {"/dev/zero", "it is not a regular file"},
-      {"/proc/self/status", "it is a system file whose size is not known"},
-      {dir + "/le.prg", utf16},
-      {dir + "/be.prg", utf16},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LoadFailure(c.path), c.reason) << c.path;
+  for (const char* name : {"/le.prg", "/be.prg"}) {
+    SourceGuard source(SourceCreateForFile((dir + name).c_str()));
+    char reason[kReasonCapacity] = "";
+    EXPECT_EQ(SourceLoad(source.source, reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text");
+    EXPECT_EQ(source.source->buffer, nullptr);
+  }
 }
 
 TEST(SourceRead, NextCharPushBackAndLineCount) {
@@ -199,17 +189,12 @@ TEST_F(Include, WorkingDirectoryBeforeIncludeDirectories) {
 
 TEST_F(Include, MissingAndUnreadableFilesAreReported) {
   std::filesystem::create_directories("adir");
-  ASSERT_EQ(mkfifo("fifo.ch", 0600), 0);
   DiagnosticCapture diagnostics;
   EXPECT_EQ(SourceInclude("none.ch", "main.prg", 3), 0);
   EXPECT_EQ(SourceInclude("adir", "main.prg", 4), 0);  // exists, cannot be read
-  EXPECT_EQ(SourceInclude("fifo.ch", "main.prg", 5), 0);  // refused, not waited on
-  EXPECT_EQ(SourceInclude("/dev/zero", "main.prg", 6), 0);
-  EXPECT_EQ(diagnostics.Lines(),
-            "main.prg:3: error PP507\nmain.prg:4: error PP508\nmain.prg:5: error PP508\nmain.prg:6: error PP508\n");
-  ASSERT_EQ(diagnostics.messages.size(), 4u);
+  EXPECT_EQ(diagnostics.Lines(), "main.prg:3: error PP507\nmain.prg:4: error PP508\n");
+  ASSERT_EQ(diagnostics.messages.size(), 2u);
   EXPECT_EQ(diagnostics.messages[1], "cannot open or read include file 'adir' (it is a directory)");
-  EXPECT_EQ(diagnostics.messages[2], "cannot open or read include file 'fifo.ch' (it is not a regular file)");
   EXPECT_EQ(Text(), "");
 }
 

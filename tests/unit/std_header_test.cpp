@@ -13,10 +13,11 @@
 #include <vector>
 #include "cli/cli.h"
 #include "interface/library_state.h"
+#include "platform/platform.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,7 @@ std::string RunHost(const std::string& file) {
 // found in the header directory, and its rules stay in the tables until the
 // preprocessor is removed.
 TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   ScopedWorkingDirectory cwd(TestTempDir("std_rules"));
   WriteFileBytes("e.prg", "x\n");
   ASSERT_EQ(InstallPreProcessor(), 1);
@@ -140,17 +141,17 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   EXPECT_EQ(diagnostics.Lines(), "");
   const std::vector<std::string> commands = HeaderDefinitions("#command");
   const std::vector<std::string> translates = HeaderDefinitions("#translate");
+  const std::vector<std::string> xtranslates = HeaderDefinitions("#xtranslate");
   ASSERT_GT(commands.size(), 200u);
   EXPECT_EQ(EntryCount(Library.commandTable), commands.size());
-  EXPECT_EQ(EntryCount(Library.translateTable), translates.size());
+  EXPECT_EQ(EntryCount(Library.translateTable), translates.size() + xtranslates.size());
   EXPECT_TRUE(HeaderDefinitions("#xcommand").empty());
-  EXPECT_TRUE(HeaderDefinitions("#xtranslate").empty());
   EXPECT_EQ(UninstallPreProcessor(), 1);
   IncludeDirsClear();
 }
 
 TEST(StdHeader, ExampleOutputsLeaveNoCommandAtAStatementStart) {
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   ScopedWorkingDirectory cwd(TestTempDir("std_examples"));
   std::vector<std::string> words;
   for (const std::string& pattern : HeaderDefinitions("#command")) words.push_back(LeadingToken(pattern));

@@ -2,7 +2,7 @@
 // id; ids outside the table are not stored and read as unset.
 #include <cstdlib>
 #include <cstring>
-#include "vrkcfe.h"
+#include "vrkpp/vrkcfe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

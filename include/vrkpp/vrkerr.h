@@ -3,7 +3,7 @@
    line left out when it is 0, "vrkpp" standing for a missing file name),
    unless a host installs a sink. */
 #pragma once
-#include "vrk_export.h"
+#include <vrkpp/vrk_export.h>
 #ifdef VRK_BUILDING_HOST
 #  define VRKERR_API VRK_EXPORT_SYMBOL
 #else
