@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -150,15 +150,15 @@ bool Readable(const std::string& file) {
 // The options a compiler registers before calling the preprocessor.
 void RegisterCompilerOptions(const CliOptions& o) {
   InitOptions();
-  OptionNew(31, Text("NOERROR"), 0, 0);
-  OptionNew(24, Text("ERR:"), 0, 1);
-  OptionNew(9, Text("M"), 0, 0);
-  OptionNew(11, Text("P"), 0, 0);
-  OptionNew(12, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
-  OptionNew(16, Text("U"), 0, 1);
-  if (!o.header.empty()) OptionSetString(16, Text(o.header));
-  if (o.noStdHeader) OptionSetString(16, nullptr);
-  if (o.trace) OptionSet(42, 1);
+  OptionNew(OptNoError, Text("NOERROR"), 0, 0);
+  OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
+  OptionNew(OptNoRequiredFiles, Text("M"), 0, 0);
+  OptionNew(OptPpoOutput, Text("P"), 0, 0);
+  OptionNew(OptQuiet, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
+  OptionNew(OptStdHeader, Text("U"), 0, 1);
+  if (!o.header.empty()) OptionSetString(OptStdHeader, Text(o.header));
+  if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  if (o.trace) OptionSet(OptTrace, 1);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));

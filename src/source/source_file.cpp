@@ -6,20 +6,18 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include "interface/driver.h"
-#include "interface/library_state.h"
-#include "interface/option_ids.h"
 #include "platform/platform.h"
-#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
+IncludeSearch Includes;
 
 namespace {
 
@@ -85,6 +83,21 @@ std::size_t SkipUtf8Mark(char* text, std::size_t n) {
 }
 
 }  // namespace
+
+void IncludeDirsAdd(const char* directory) {
+  if (directory == nullptr || Includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  Includes.dirs[Includes.dirCount++] = CopyString(directory);
+}
+
+void IncludeDirsClear() {
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    ndbgfree(Includes.dirs[i]);
+    Includes.dirs[i] = nullptr;
+  }
+  Includes.dirCount = 0;
+}
+
+void SourceSetIncludeRunner(IncludeRunner run) { Includes.run = run; }
 
 void SetCurrentFileName(const char* name) {
   if (name == CurrentFileName) return;
@@ -188,35 +201,6 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
   return 1;
 }
 
-int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
-  for (;;) {
-    int c = SourceNextChar(source);
-    if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
-    }
-    if (c == '/') {
-      int d = SourceNextChar(source);
-      if (d == '*') {
-        if (!SkipBlockComment(source)) return 0;
-        continue;
-      }
-      if (d >= 0) SourcePushBack(source);
-    }
-    SourcePushBack(source);
-    return 1;
-  }
-}
-
 namespace {
 
 // Finds the file to include: as written, else in each include directory,
@@ -231,8 +215,8 @@ int ResolveInclude(const char* name, char* resolved, std::size_t size, const cha
     std::strcpy(resolved, name);
     return 1;
   }
-  for (int i = 0; i < Library.includeDirCount; ++i) {
-    if (PlatformJoinPath(resolved, size, Library.includeDirs[i], name) && PlatformFileExists(resolved))
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    if (PlatformJoinPath(resolved, size, Includes.dirs[i], name) && PlatformFileExists(resolved))
       return 1;
   }
   const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
@@ -278,7 +262,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   OutputTidyNewlines(CurrentOutput);
   OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    RunDriver(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.source);
   } catch (...) {
     --IncludeDepth;
     throw;

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "interface/library_state.h"
+#include "interface/driver.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
 #include "scan_support.h"
@@ -15,22 +16,23 @@ class TableTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    saved_[0] = Library.defineTable;
-    saved_[1] = Library.translateTable;
-    saved_[2] = Library.commandTable;
-    Library.defineTable = SymbolTableCreate();
-    Library.translateTable = SymbolTableCreate();
-    Library.commandTable = SymbolTableCreate();
+    saved_[0] = Tables.defineTable;
+    saved_[1] = Tables.translateTable;
+    saved_[2] = Tables.commandTable;
+    Tables.defineTable = SymbolTableCreate();
+    Tables.translateTable = SymbolTableCreate();
+    Tables.commandTable = SymbolTableCreate();
     OptionalDepth = 0;
+    DriverConnectLayers();  // #if names and #include reach the layers above, as in a processing call
   }
 
   void TearDown() override {
-    SymbolTableDestroy(&Library.defineTable);
-    SymbolTableDestroy(&Library.translateTable);
-    SymbolTableDestroy(&Library.commandTable);
-    Library.defineTable = saved_[0];
-    Library.translateTable = saved_[1];
-    Library.commandTable = saved_[2];
+    SymbolTableDestroy(&Tables.defineTable);
+    SymbolTableDestroy(&Tables.translateTable);
+    SymbolTableDestroy(&Tables.commandTable);
+    Tables.defineTable = saved_[0];
+    Tables.translateTable = saved_[1];
+    Tables.commandTable = saved_[2];
     OptionalDepth = 0;
     ScanTest::TearDown();
   }
