@@ -61,7 +61,7 @@ void DefineName(SourceFile* source) {
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.rule->result = CompileDefineBody(source, names);
-  if (SymbolTableInsert(Library.defineTable, names->first, rule.rule)) rule.release();
+  if (SymbolTableDefine(Library.defineTable, names->first, rule.rule)) rule.release();
   OutputPutChar(CurrentOutput, '\n');
 }
 

@@ -261,7 +261,7 @@ int DMM_defineIdent(char* name, char* value) {
   rule->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableInsert(Library.defineTable, rule->source->first, rule);
+  SymbolTableDefine(Library.defineTable, rule->source->first, rule);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include "interface/library_state.h"
 #include "rules/pattern.h"
@@ -11,26 +12,40 @@
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 
+// Fresh DefineTable, TranslateTable and CommandTable in the library state
+// while it lives; the earlier ones come back afterwards.
+struct FreshTables {
+  FreshTables() {
+    saved[0] = Library.defineTable;
+    saved[1] = Library.translateTable;
+    saved[2] = Library.commandTable;
+    Library.defineTable = SymbolTableCreate();
+    Library.translateTable = SymbolTableCreate();
+    Library.commandTable = SymbolTableCreate();
+  }
+  ~FreshTables() {
+    SymbolTableDestroy(&Library.defineTable);
+    SymbolTableDestroy(&Library.translateTable);
+    SymbolTableDestroy(&Library.commandTable);
+    Library.defineTable = saved[0];
+    Library.translateTable = saved[1];
+    Library.commandTable = saved[2];
+  }
+  FreshTables(const FreshTables&) = delete;
+  FreshTables& operator=(const FreshTables&) = delete;
+  SymbolTable* saved[3] = {};
+};
+
 class TableTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    saved_[0] = Library.defineTable;
-    saved_[1] = Library.translateTable;
-    saved_[2] = Library.commandTable;
-    Library.defineTable = SymbolTableCreate();
-    Library.translateTable = SymbolTableCreate();
-    Library.commandTable = SymbolTableCreate();
+    tables_.emplace();
     OptionalDepth = 0;
   }
 
   void TearDown() override {
-    SymbolTableDestroy(&Library.defineTable);
-    SymbolTableDestroy(&Library.translateTable);
-    SymbolTableDestroy(&Library.commandTable);
-    Library.defineTable = saved_[0];
-    Library.translateTable = saved_[1];
-    Library.commandTable = saved_[2];
+    tables_.reset();
     OptionalDepth = 0;
     ScanTest::TearDown();
   }
@@ -51,5 +66,5 @@ class TableTest : public ScanTest {
   }
 
  private:
-  SymbolTable* saved_[3] = {};
+  std::optional<FreshTables> tables_;
 };
