@@ -8,6 +8,7 @@
 #include <sstream>
 #include "cli/cli.h"
 #include "directives/collect.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ std::vector<std::string> GoldenCases() {
 
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / name;
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
   std::vector<std::string> args = {"vrkpp", "-q"};

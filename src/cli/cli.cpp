@@ -11,20 +11,16 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
-
-#ifndef VRKPP_HEADER_DIR
-#define VRKPP_HEADER_DIR ""
-#endif
-#ifndef VRKPP_INSTALLED_HEADER_DIR
-#define VRKPP_INSTALLED_HEADER_DIR ""
-#endif
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
+constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 constexpr unsigned kLineOutputSize = 1u << 20;  // room for the output of one --line text
 
 enum class Mode { Compiler, StandAlone, Line };
@@ -148,19 +144,22 @@ bool Readable(const std::string& file) {
 // The options a compiler registers before calling the preprocessor.
 void RegisterCompilerOptions(const CliOptions& o) {
   InitOptions();
-  OptionNew(31, Text("NOERROR"), 0, 0);
-  OptionNew(24, Text("ERR:"), 0, 1);
-  OptionNew(9, Text("M"), 0, 0);
-  OptionNew(11, Text("P"), 0, 0);
-  OptionNew(12, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
-  OptionNew(16, Text("U"), 0, 1);
-  if (!o.header.empty()) OptionSetString(16, Text(o.header));
-  if (o.noStdHeader) OptionSetString(16, nullptr);
-  if (o.trace) OptionSet(42, 1);
+  OptionNew(OptNoError, Text("NOERROR"), 0, 0);
+  OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
+  OptionNew(OptNoRequiredFiles, Text("M"), 0, 0);
+  OptionNew(OptPpoOutput, Text("P"), 0, 0);
+  OptionNew(OptQuiet, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
+  OptionNew(OptStdHeader, Text("U"), 0, 1);
+  if (!o.header.empty()) OptionSetString(OptStdHeader, Text(o.header));
+  if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  if (o.trace) OptionSet(OptTrace, 1);
+  std::string home = CliStandardHeaderDirectory();
+  OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
+  if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
 }
 
-// The search for one source: its own directory, -I, "INCLUDE", then the
-// directories of the bundled standard header.
+// The search for one source: its own directory, -I, "INCLUDE"; the
+// directory of the bundled standard header is searched after these.
 void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   std::size_t slash = file.find_last_of("\\/");
   if (slash != std::string::npos) {
@@ -179,8 +178,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
       start = end + 1;
     }
   }
-  for (const char* dir : {VRKPP_HEADER_DIR, VRKPP_INSTALLED_HEADER_DIR})
-    if (*dir != '\0') DMM_addIncludePath(const_cast<char*>(dir));
 }
 
 void DefineIdentifiers(const CliOptions& o) {
@@ -285,7 +282,25 @@ int RunLine(const CliOptions& o) {
   return status;
 }
 
+// 1 when `dir` holds the standard header as a regular file.
+bool HoldsStandardHeader(const char* dir) {
+  char header[kPathCapacity];
+  return PlatformJoinPath(header, sizeof header, dir, kStandardHeaderName) &&
+         PlatformFileKindOf(header) == PLATFORM_REGULAR;
+}
+
 }  // namespace
+
+std::string CliStandardHeaderDirectory() {
+  char exeDir[kPathCapacity];
+  if (!PlatformExecutableDirectory(exeDir, sizeof exeDir)) return {};
+  if (HoldsStandardHeader(exeDir)) return exeDir;
+  char up[kPathCapacity], share[kPathCapacity], shared[kPathCapacity];
+  if (PlatformJoinPath(up, sizeof up, exeDir, "..") && PlatformJoinPath(share, sizeof share, up, "share") &&
+      PlatformJoinPath(shared, sizeof shared, share, "vrkpp") && HoldsStandardHeader(shared))
+    return shared;
+  return {};
+}
 
 int VrkppMain(int argc, char** argv) {
   CliOptions options;

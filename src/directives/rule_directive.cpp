@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include "vrkpp/vrkgen.h"
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -34,7 +33,7 @@ bool IsLiteralElement(const PatternNode* node) {
 }
 
 SymbolTable* TableForKind(unsigned short kind) {
-  return kind == RuleCommand || kind == RuleXCommand ? Library.commandTable : Library.translateTable;
+  return kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable : Tables.translateTable;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "directives/directive.h"
 #include "interface/driver.h"
 #include "interface/library_state.h"
-#include "interface/option_ids.h"
+#include "rules/compile_support.h"
 #include "interface/version.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
@@ -17,6 +17,7 @@
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
@@ -38,20 +39,22 @@ struct LockHold {
 void ResetCallState() {
   IncludeDepth = 0;
   PendingBlanks[0] = '\0';
-  FixListDelete(&Library.requiredFiles);
+  FixListDelete(&RequiredFiles);
 }
 
-bool CreateTables() {
-  Library.defineTable = SymbolTableCreate();
-  Library.translateTable = SymbolTableCreate();
-  Library.commandTable = SymbolTableCreate();
-  return Library.defineTable != nullptr && Library.translateTable != nullptr && Library.commandTable != nullptr;
-}
-
-void DestroyTables() {
-  SymbolTableDestroy(&Library.commandTable);
-  SymbolTableDestroy(&Library.translateTable);
-  SymbolTableDestroy(&Library.defineTable);
+// Runs `body` with the stop armed, the call state reset before it and again
+// after a stop: the result is the body's, or the stop value. No exception
+// leaves it but one that is not a stop.
+template <typename Body>
+int ArmedCall(Body body) {
+  DriverConnectLayers();
+  try {
+    ResetCallState();
+    return body();
+  } catch (const FatalStop& stop) {
+    ResetCallState();
+    return stop.value;
+  }
 }
 
 void RegisterStandAloneOptions() {
@@ -81,16 +84,12 @@ void AddEnvironmentIncludeDirs() {
 }
 
 int ReadInstallHeader(char* headerFile) {
-  try {
-    ResetCallState();
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     SetCurrentFileName(kUntitledFile);
     SourceInclude(headerFile, kUntitledFile, 1);
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 // The output name of `fileName`: in the part after the last "\" or "/",
@@ -157,8 +156,8 @@ int PreProcessorInstall(char* headerFile) {
   if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
   Library.lock = PlatformLockCreateHeld();
   if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
-  if (!CreateTables()) {
-    DestroyTables();
+  if (!TablesCreate()) {
+    TablesDestroy();
     PlatformLockRelease(Library.lock);
     PlatformLockClose(Library.lock);
     Library.lock = nullptr;
@@ -179,8 +178,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
   if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
-  try {
-    ResetCallState();
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
     if (outputFile != nullptr) {
       OptionNew(OptPpoOutput, const_cast<char*>("P"), 1, 0);
@@ -191,10 +189,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
     SourceFree(source.release());
     if (outputFile != nullptr) OutputWrite(output.out);
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 int PreProcessLine(char* line, char* outBuffer, unsigned size) {
@@ -202,8 +197,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   SourceGuard source(SourceCreateForText(line, 0));
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
-  try {
-    ResetCallState();
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.source);
     SourceFree(source.release());
@@ -212,16 +206,13 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
     std::memcpy(outBuffer, text->bytes, n);
     outBuffer[n] = '\0';
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 int PreProcessorUninstall(void) {
-  DestroyTables();
+  TablesDestroy();
   IncludeDirsClear();
-  FixListDelete(&Library.requiredFiles);
+  FixListDelete(&RequiredFiles);
   if (Library.lock != nullptr) {
     PlatformLockClose(Library.lock);
     Library.lock = nullptr;
@@ -232,9 +223,9 @@ int PreProcessorUninstall(void) {
 }  // extern "C"
 
 int InstallPreProcessor() {
-  DestroyTables();  // a second installation starts afresh instead of leaking the first
-  if (!CreateTables()) {
-    DestroyTables();
+  TablesDestroy();  // a second installation starts afresh instead of leaking the first
+  if (!TablesCreate()) {
+    TablesDestroy();
     try {
       PpError(ErrNoRecord, 0, nullptr);
     } catch (const FatalStop&) {
@@ -245,35 +236,27 @@ int InstallPreProcessor() {
   return 1;
 }
 
-void DMM_addIncludePath(char* directory) {
-  if (directory == nullptr || Library.includeDirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
-  std::size_t n = std::strlen(directory) + 1;
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
-  std::memcpy(copy, directory, n);
-  Library.includeDirs[Library.includeDirCount++] = copy;
-}
+void DMM_addIncludePath(char* directory) { IncludeDirsAdd(directory); }
 
 int DMM_defineIdent(char* name, char* value) {
-  if (name == nullptr || Library.defineTable == nullptr) return 1;
+  if (name == nullptr || Tables.defineTable == nullptr) return 1;
   auto* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
   rule->kind = RuleDefine;
   rule->source = PatternListCreate(RuleDefine);
   rule->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableDefine(Library.defineTable, rule->source->first, rule);
+  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
   return 1;
 }
 
 struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
   if (fileName == nullptr) return nullptr;
   struct CodeBuf* text = nullptr;
-  try {
-    ResetCallState();
+  ArmedCall([&] {
     text = PreprocessFile(fileName, writePpo);
-  } catch (const FatalStop&) {
-    ResetCallState();
-  }
+    return VRKPP_OK;
+  });
   // Emptied on every way out: the caller adds its directories again for the
   // next call, and a stopped call must not leave the old ones in front.
   IncludeDirsClear();
@@ -281,6 +264,6 @@ struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
 }
 
 int UninstallPreProcessor() {
-  DestroyTables();
+  TablesDestroy();
   return 1;
 }

@@ -9,7 +9,9 @@
 struct PlatformLock;
 // A new lock, already held by the calling thread; null on failure.
 PlatformLock* PlatformLockCreateHeld();
-// Waits without a time limit; 1 when taken, 0 on failure.
+// Waits without a time limit; 1 when taken, 0 on failure. A lock whose
+// holder's thread ended without releasing it is taken over: 1, and the lock
+// goes on working for every later caller.
 int PlatformLockWait(PlatformLock* lock);
 void PlatformLockRelease(PlatformLock* lock);
 // Closes the lock (it must not be held).
@@ -51,6 +53,27 @@ inline constexpr char kPlatformDirSeparator = '/';
 // Joins `dir` and `name` with the separator (none doubled) into `out`;
 // 0 when the result would not fit in `size` bytes.
 int PlatformJoinPath(char* out, std::size_t size, const char* dir, const char* name);
+
+// ---- the environment
+// Gives the variable `name` the text `value`, or removes it when `value` is
+// null; getenv sees the change at once. 1 on success, 0 on failure.
+int PlatformSetEnvironment(const char* name, const char* value);
+
+// ---- commands
+// The command interpreter PlatformCommandOpen uses: the POSIX shell, or
+// cmd.exe on Windows (its own syntax for changing directory and setting a
+// variable; both take arguments in double quotes).
+#if defined(_WIN32)
+inline constexpr bool kPlatformCommandIsCmd = true;
+#else
+inline constexpr bool kPlatformCommandIsCmd = false;
+#endif
+// Runs `command` with the command interpreter; its standard output is read
+// from the stream returned. Null on failure.
+std::FILE* PlatformCommandOpen(const char* command);
+// Waits for the command of `stream` and closes the stream: the command's
+// exit status, or -1 when it did not end normally.
+int PlatformCommandClose(std::FILE* stream);
 
 // ---- the console
 // 1 when `stream` is an interactive terminal.

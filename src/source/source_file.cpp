@@ -5,18 +5,18 @@
 
 #include <cstring>
 #include <new>
-#include "interface/driver.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
-#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
+IncludeSearch Includes;
 
 namespace {
 
@@ -57,6 +57,21 @@ int LoadEmpty(SourceFile* source) {
 bool IsDroppedAtEnd(char c) { return c == kCtrlZ || c == '\n' || c == '\0'; }
 
 }  // namespace
+
+void IncludeDirsAdd(const char* directory) {
+  if (directory == nullptr || Includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  Includes.dirs[Includes.dirCount++] = CopyString(directory);
+}
+
+void IncludeDirsClear() {
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    ndbgfree(Includes.dirs[i]);
+    Includes.dirs[i] = nullptr;
+  }
+  Includes.dirCount = 0;
+}
+
+void SourceSetIncludeRunner(IncludeRunner run) { Includes.run = run; }
 
 void SetCurrentFileName(const char* name) {
   if (name == CurrentFileName) return;
@@ -166,47 +181,28 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
   return 1;
 }
 
-int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
-  for (;;) {
-    int c = SourceNextChar(source);
-    if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
-    }
-    if (c == '/') {
-      int d = SourceNextChar(source);
-      if (d == '*') {
-        if (!SkipBlockComment(source)) return 0;
-        continue;
-      }
-      if (d >= 0) SourcePushBack(source);
-    }
-    SourcePushBack(source);
-    return 1;
-  }
-}
-
 namespace {
 
-// Finds the file to include: as written, else in each include directory.
-// 1 with the name in `resolved`; paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size) {
+// Finds the file to include: as written, else in each include directory,
+// else in the host's own header directory (option OptHostHeaderDir).
+// 1 with the name to open in `resolved` and the name the markers and
+// diagnostics use in `*shown`: the resolved name, or the name as written
+// for a file found in the host's directory, whose place is the
+// installation's and not the program's. Paths that do not fit are skipped.
+int ResolveInclude(const char* name, char* resolved, std::size_t size, const char** shown) {
+  *shown = resolved;
   if (PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
     return 1;
   }
-  for (int i = 0; i < Library.includeDirCount; ++i) {
-    if (PlatformJoinPath(resolved, size, Library.includeDirs[i], name) && PlatformFileExists(resolved))
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    if (PlatformJoinPath(resolved, size, Includes.dirs[i], name) && PlatformFileExists(resolved))
       return 1;
+  }
+  const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
+  if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
+    *shown = name;
+    return 1;
   }
   return 0;
 }
@@ -224,7 +220,8 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
-  if (!ResolveInclude(name, resolved, sizeof resolved)) {
+  const char* shown = resolved;
+  if (!ResolveInclude(name, resolved, sizeof resolved, &shown)) {
     PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
@@ -233,13 +230,17 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     PpError(ErrIncludeUnreadable, includingLine, resolved);
     return 0;
   }
-  SetCurrentFileName(resolved);
+  if (shown != resolved) {  // once loaded, the name only names the file to the reader
+    ndbgfree(guard.source->name);
+    guard.source->name = CopyString(shown);
+  }
+  SetCurrentFileName(shown);
   ++IncludeDepth;
   CurrentLine = 1;
   OutputTidyNewlines(CurrentOutput);
-  OutputOpeningMarker(CurrentOutput, resolved, name);
+  OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    RunDriver(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.source);
   } catch (...) {
     --IncludeDepth;
     throw;

@@ -27,6 +27,25 @@ extern int IncludeDepth;
 // Blanks and tabs collected at the start of the current line.
 extern char PendingBlanks[kPendingBlanksCapacity];
 
+// The include search: the directories the compiler and "INCLUDE" added, and
+// the processor of an included file. The include operation knows no driver:
+// the layer above hands it one with SourceSetIncludeRunner.
+using IncludeRunner = int (*)(SourceFile* source);
+struct IncludeSearch {
+  char* dirs[kMaxIncludeDirectories] = {};  // owned copies, searched in order
+  int dirCount = 0;
+  IncludeRunner run = nullptr;              // processes an included file
+};
+extern IncludeSearch Includes;
+
+// Appends a copy of `directory` to the search; null, or a full list
+// (kMaxIncludeDirectories), is ignored.
+void IncludeDirsAdd(const char* directory);
+// Frees every include directory and empties the list.
+void IncludeDirsClear();
+// Makes `run` the processor of every file SourceInclude opens.
+void SourceSetIncludeRunner(IncludeRunner run);
+
 // Copies `name` into CurrentFileName, cut to 255 characters.
 void SetCurrentFileName(const char* name);
 
@@ -51,12 +70,10 @@ int SourcePeek(const SourceFile* source);
 // Copies one line (at most size - 1 characters, newline consumed and not
 // copied) into `dest`; 0 when nothing is left or an argument is unusable.
 int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
-// Skips blanks, tabs and block comments; mode 3 stops at a blank. With
-// `collect`, skipped blanks go to PendingBlanks. 0 at the end of the text.
-int SourceSkipBlanks(SourceFile* source, int mode, int collect);
 
 // Includes file `name` as written: searches the working directory, then the
-// include directories; writes the line markers and runs the driver over it.
+// include directories; writes the line markers and hands the file to the
+// include runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
 int SourceInclude(const char* name, const char* includingName, int includingLine);
 

@@ -11,6 +11,8 @@
 #include "rules/token_compare.h"
 #include "vrkpp/vrkerr.h"
 
+SymbolTables Tables;
+
 namespace {
 
 SymbolIndex* IndexCreate() {
@@ -236,4 +238,17 @@ int SymbolTableUndefine(SymbolTable* table, const char* keyText) {
   if (entry == nullptr) return 0;
   entry->active = 0;
   return 1;
+}
+
+bool TablesCreate() {
+  Tables.defineTable = SymbolTableCreate();
+  Tables.translateTable = SymbolTableCreate();
+  Tables.commandTable = SymbolTableCreate();
+  return Tables.defineTable != nullptr && Tables.translateTable != nullptr && Tables.commandTable != nullptr;
+}
+
+void TablesDestroy() {
+  SymbolTableDestroy(&Tables.commandTable);
+  SymbolTableDestroy(&Tables.translateTable);
+  SymbolTableDestroy(&Tables.defineTable);
 }

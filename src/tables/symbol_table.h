@@ -51,6 +51,20 @@ struct SymbolTable {
   SymbolRuleSet* rules;
 };
 
+// The three tables of an installation, from its creation to its removal.
+struct SymbolTables {
+  SymbolTable* defineTable = nullptr;     // #define and DMM_defineIdent
+  SymbolTable* translateTable = nullptr;  // #translate, #xtranslate
+  SymbolTable* commandTable = nullptr;    // #command, #xcommand
+};
+extern SymbolTables Tables;
+
+// Creates the three tables; false when one could not be made (those made
+// stay, for TablesDestroy).
+bool TablesCreate();
+// Destroys the three tables that exist and leaves them null.
+void TablesDestroy();
+
 SymbolTable* SymbolTableCreate();
 // Destroys every entry with its rule, the index and the table; sets *table
 // to null. Null is ignored.

@@ -28,11 +28,11 @@ class RuleIdentityTest : public TableTest, public ::testing::WithParamInterface<
     SourceFile* source = Source(text);
     if (kind == RuleDefine) {
       DefineName(source);
-      return Library.defineTable->newest->data;
+      return Tables.defineTable->newest->data;
     }
     DefineRule(source, kind);
-    const SymbolTable* table = kind == RuleCommand || kind == RuleXCommand ? Library.commandTable
-                                                                           : Library.translateTable;
+    const SymbolTable* table = kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable
+                                                                           : Tables.translateTable;
     return table->newest->data;
   }
 };

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include "interface/library_state.h"
+#include "interface/driver.h"
+#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
@@ -14,6 +15,7 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 using namespace std::literals;
 
@@ -126,7 +128,8 @@ class Include : public testing::Test {
  protected:
   void SetUp() override {
     InitOptions();
-    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+    DriverConnectLayers();
     dir = TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
     output = OutputCreate(nullptr);

@@ -6,7 +6,8 @@
 
 #include <optional>
 #include <string>
-#include "interface/library_state.h"
+#include "interface/driver.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
 #include "scan_support.h"
@@ -16,20 +17,20 @@
 // while it lives; the earlier ones come back afterwards.
 struct FreshTables {
   FreshTables() {
-    saved[0] = Library.defineTable;
-    saved[1] = Library.translateTable;
-    saved[2] = Library.commandTable;
-    Library.defineTable = SymbolTableCreate();
-    Library.translateTable = SymbolTableCreate();
-    Library.commandTable = SymbolTableCreate();
+    saved[0] = Tables.defineTable;
+    saved[1] = Tables.translateTable;
+    saved[2] = Tables.commandTable;
+    Tables.defineTable = SymbolTableCreate();
+    Tables.translateTable = SymbolTableCreate();
+    Tables.commandTable = SymbolTableCreate();
   }
   ~FreshTables() {
-    SymbolTableDestroy(&Library.defineTable);
-    SymbolTableDestroy(&Library.translateTable);
-    SymbolTableDestroy(&Library.commandTable);
-    Library.defineTable = saved[0];
-    Library.translateTable = saved[1];
-    Library.commandTable = saved[2];
+    SymbolTableDestroy(&Tables.defineTable);
+    SymbolTableDestroy(&Tables.translateTable);
+    SymbolTableDestroy(&Tables.commandTable);
+    Tables.defineTable = saved[0];
+    Tables.translateTable = saved[1];
+    Tables.commandTable = saved[2];
   }
   FreshTables(const FreshTables&) = delete;
   FreshTables& operator=(const FreshTables&) = delete;
@@ -42,6 +43,7 @@ class TableTest : public ScanTest {
     ScanTest::SetUp();
     tables_.emplace();
     OptionalDepth = 0;
+    DriverConnectLayers();  // #if names and #include reach the layers above, as in a processing call
   }
 
   void TearDown() override {

@@ -1,0 +1,188 @@
+// The platform layer for POSIX systems: a robust pthread mutex for the lock,
+// dlopen for plug-ins, stat for existence, and text-mode files whose lines
+// end in CR LF on disk. A "\" in a name opens as "/".
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include "platform/platform_common.h"
+#include "vrk_limits.h"
+#include "vrkpp/vrkerr.h"
+
+struct PlatformLock {
+  pthread_mutex_t mutex;
+};
+
+PlatformLock* PlatformLockCreateHeld() {
+  auto* lock = static_cast<PlatformLock*>(ndbgmalloc(sizeof(PlatformLock)));
+  pthread_mutexattr_t attributes;
+  bool made = pthread_mutexattr_init(&attributes) == 0;
+  if (made) {
+    // Robust: a holder that ends without releasing hands the lock on.
+    made = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0 &&
+           pthread_mutex_init(&lock->mutex, &attributes) == 0;
+    pthread_mutexattr_destroy(&attributes);
+  }
+  if (!made) {
+    ndbgfree(lock);
+    return nullptr;
+  }
+  PlatformLockWait(lock);
+  return lock;
+}
+
+int PlatformLockWait(PlatformLock* lock) {
+  if (lock == nullptr) return 0;
+  int result = pthread_mutex_lock(&lock->mutex);
+  // The holder's thread ended inside a call: the lock is ours now, and it
+  // stays usable for every later caller.
+  if (result == EOWNERDEAD) result = pthread_mutex_consistent(&lock->mutex);
+  return result == 0 ? 1 : 0;
+}
+
+void PlatformLockRelease(PlatformLock* lock) {
+  if (lock != nullptr) pthread_mutex_unlock(&lock->mutex);
+}
+
+void PlatformLockClose(PlatformLock* lock) {
+  if (lock == nullptr) return;
+  pthread_mutex_destroy(&lock->mutex);
+  ndbgfree(lock);
+}
+
+namespace {
+
+// Copies `name` into `out` with every "\" turned into "/"; 0 when it does
+// not fit.
+int NativeName(char* out, std::size_t size, const char* name) {
+  std::size_t n = std::strlen(name);
+  if (n + 1 > size) return 0;
+  for (std::size_t i = 0; i <= n; ++i) out[i] = name[i] == '\\' ? '/' : name[i];
+  return 1;
+}
+
+}  // namespace
+
+void* PlatformLoadLibrary(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return nullptr;
+  return dlopen(native, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* PlatformFindSymbol(void* library, const char* name) {
+  if (library == nullptr || name == nullptr) return nullptr;
+  return dlsym(library, name);
+}
+
+int PlatformFileExists(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return 0;
+  struct stat info;
+  return stat(native, &info) == 0 ? 1 : 0;
+}
+
+std::FILE* PlatformOpenRead(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return nullptr;
+  return std::fopen(native, "rb");
+}
+
+PlatformFileKind PlatformFileKindOf(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return PLATFORM_MISSING;
+  struct stat info;
+  if (stat(native, &info) != 0) return PLATFORM_MISSING;
+  if (S_ISREG(info.st_mode)) return PLATFORM_REGULAR;
+  return S_ISDIR(info.st_mode) ? PLATFORM_DIRECTORY : PLATFORM_OTHER;
+}
+
+namespace {
+
+void StoreReason(char* reason, std::size_t size, int error) {
+  if (reason == nullptr || size == 0) return;
+  std::snprintf(reason, size, "%s", std::strerror(error));
+}
+
+// Writes every byte of `bytes` to the descriptor `context` points to; the
+// errno of the failure or 0.
+int WriteAll(void* context, const char* bytes, std::size_t count) {
+  int fd = *static_cast<int*>(context);
+  while (count > 0) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason,
+                      std::size_t reasonSize) {
+  char native[kPathCapacity];
+  char temporary[kPathCapacity + 16];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) {
+    StoreReason(reason, reasonSize, ENAMETOOLONG);
+    return 0;
+  }
+  // A short name in the target's directory: the rename stays on one file
+  // system, and a target name at the system's length limit still works.
+  const char* slash = std::strrchr(native, '/');
+  int dirLength = slash == nullptr ? 0 : static_cast<int>(slash - native + 1);
+  std::snprintf(temporary, sizeof temporary, "%.*s.vrkpp-XXXXXX", dirLength, native);
+  int fd = mkstemp(temporary);
+  if (fd < 0) {
+    StoreReason(reason, reasonSize, errno);
+    return 0;
+  }
+  // mkstemp gives 0600; a .ppo gets the mode a newly created file would.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  int error = PlatformWriteCrLf(WriteAll, &fd, bytes, count);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary, native) != 0) error = errno;
+  if (error != 0) {
+    std::remove(temporary);
+    StoreReason(reason, reasonSize, error);
+    return 0;
+  }
+  return 1;
+}
+
+int PlatformExecutableDirectory(char* out, std::size_t size) {
+  char path[kPathCapacity];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path - 1) return 0;
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return 0;
+  std::size_t length = static_cast<std::size_t>(slash - path);
+  if (length == 0) length = 1;  // the root directory keeps its "/"
+  return PlatformCopyPrefix(out, size, path, length);
+}
+
+int PlatformSetEnvironment(const char* name, const char* value) {
+  if (name == nullptr) return 0;
+  return (value == nullptr ? unsetenv(name) : setenv(name, value, 1)) == 0 ? 1 : 0;
+}
+
+std::FILE* PlatformCommandOpen(const char* command) {
+  return command == nullptr ? nullptr : popen(command, "r");
+}
+
+int PlatformCommandClose(std::FILE* stream) {
+  int raw = pclose(stream);
+  return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int PlatformIsTerminal(std::FILE* stream) { return stream != nullptr && isatty(fileno(stream)) ? 1 : 0; }
