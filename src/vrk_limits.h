@@ -64,6 +64,9 @@ inline constexpr int kCollectStackEntries = kConditionalEntries;
 
 // ---- identifier tables: the index array grows by 512 nodes, node 0 unused
 inline constexpr std::uint32_t kIndexGrowth = 512;
+// The set of the rules a table holds, by fingerprint: open addressing with
+// room for twice the rules (a power of two), so a probe ends soon.
+inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

@@ -256,7 +256,7 @@ int DMM_defineIdent(char* name, char* value) {
   rule->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableInsert(Tables.defineTable, rule->source->first, rule);
+  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
   return 1;
 }
 
