@@ -21,13 +21,13 @@
   X(505, 'E', ErrConditionalOpen, "a conditional block is still open at the end of the source", 0)          \
   X(506, 'E', ErrNotIdentifier, "'%1' is not an identifier", 0)                                             \
   X(507, 'E', ErrIncludeNotFound, "cannot find include file '%1'", 0)                                       \
-  X(508, 'E', ErrIncludeUnreadable, "cannot open or read include file '%1'", 0)                             \
+  X(508, 'E', ErrIncludeUnreadable, "cannot open or read include file '%1' (%2)", 0)                        \
   X(509, 'E', ErrMarkerUnclosed, "a marker or optional clause of the pattern is not closed", 0)             \
   X(510, 'E', ErrArrowMissing, "'=>' is missing between the source and the result pattern", 0)              \
   X(512, 'E', ErrIncludeTooDeep, "includes nested deeper than %L levels ('%1')", kMaxIncludeDepth)          \
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \
-  X(514, 'E', ErrSourceUnreadable, "cannot open or read '%1', or a control character outside a string", 0)  \
+  X(514, 'E', ErrSourceUnreadable, "%1", 0)                                                                 \
   X(515, 'E', ErrNoRecord, "cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
@@ -35,7 +35,7 @@
     kMaxPasses)                                                                                              \
   X(522, 'E', ErrConditionalTooDeep, "more than %L nested levels", kConditionalEntries - 1)                  \
   X(523, 'E', ErrBufferOverflow, "a token, line or built text is too long for its buffer", 0)               \
-  X(524, 'E', ErrOutputUnwritable, "cannot create output file '%1'", 0)                                     \
+  X(524, 'E', ErrOutputUnwritable, "cannot write output file '%1' (%2)", 0)                                 \
   X(525, 'E', ErrStringUnterminated, "the line ends inside a string", 0)                                    \
   X(526, 'E', ErrPluginLoad, "cannot load plug-in library '%1'", 0)                                         \
   X(527, 'E', ErrPluginEntry, "entry point '%1' not found in plug-in library '%2'", 0)

@@ -60,7 +60,7 @@ void DefineName(SourceFile* source) {
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.rule->result = CompileDefineBody(source, names);
-  if (SymbolTableInsert(Tables.defineTable, names->first, rule.rule)) rule.release();
+  if (SymbolTableDefine(Tables.defineTable, names->first, rule.rule)) rule.release();
   OutputPutChar(CurrentOutput, '\n');
 }
 

@@ -47,7 +47,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   ReadArrow(source);
   rule.rule->result = CompileResultPattern(source, rule.rule->source, kind);
   PatternNode* first = rule.rule->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableInsert(TableForKind(kind), first, rule.rule))
+  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.rule))
     rule.release();
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for

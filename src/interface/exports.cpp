@@ -107,6 +107,12 @@ int DeriveOutputName(const char* fileName, char* out, std::size_t size) {
   return 1;
 }
 
+void ReportUnreadableSource(const char* fileName, const char* reason) {
+  char text[kFileNameCapacity + kReasonCapacity + 32];
+  std::snprintf(text, sizeof text, "cannot open or read '%s' (%s)", fileName, reason);
+  PpError(ErrSourceUnreadable, 0, text);
+}
+
 void ReadStandardHeader(char* fileName) {
   const char* header = kStandardHeader;
   if (OptionIsSet(OptStdHeader)) header = OptionGetString(OptStdHeader);
@@ -117,13 +123,15 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   // The name is current before the load, so that a report that the file
   // cannot be read does not carry the previous file's name.
   SetCurrentFileName(fileName);
+  ProgressSetUp();
   SourceGuard source(SourceCreateForFile(fileName));
   if (source.source == nullptr) {
     PpError(ErrNoRecord, 0, fileName);
     return nullptr;
   }
-  if (!SourceLoad(source.source)) {
-    PpError(ErrSourceUnreadable, 0, fileName);
+  char reason[kReasonCapacity];
+  if (!SourceLoad(source.source, reason, sizeof reason)) {
+    ReportUnreadableSource(fileName, reason);
     return nullptr;  // such a source holds no text to read
   }
   char outputName[kFileNameCapacity];
@@ -137,9 +145,9 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   ProcessRequiredFiles();
   if (writePpo != 0) {
     if (named)
-      OutputWrite(output.out);
+      OutputWrite(output.out, fileName);
     else
-      PpError(ErrOutputUnwritable, 0, fileName);  // the derived name is too long to create
+      PpErrorBecause(ErrOutputUnwritable, 0, fileName, "the output name would be longer than 255 characters");
   }
   SourceFree(source.release());
   if (!OptionIsSet(OptQuiet)) std::fputc('\n', stderr);
@@ -156,6 +164,7 @@ int PreProcessorInstall(char* headerFile) {
   if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
   Library.lock = PlatformLockCreateHeld();
   if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
+  TablesDestroy();  // the tables of a compiler-family installation before it
   if (!TablesCreate()) {
     TablesDestroy();
     PlatformLockRelease(Library.lock);
@@ -178,6 +187,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
   if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
+  ProgressSetUp();  // reads the options, which only the holder of the lock may touch
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
     if (outputFile != nullptr) {
@@ -187,7 +197,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
     }
     RunDriver(source.source);
     SourceFree(source.release());
-    if (outputFile != nullptr) OutputWrite(output.out);
+    if (outputFile != nullptr) OutputWrite(output.out, sourceFile);
     return VRKPP_OK;
   });
 }
@@ -246,7 +256,7 @@ int DMM_defineIdent(char* name, char* value) {
   rule->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableInsert(Tables.defineTable, rule->source->first, rule);
+  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 // buffer; running out of room is fatal error 523.
 #include "scan/line_scanner.h"
 
+#include <cstdio>
 #include <cstring>
 #include "scan/text.h"
 #include "source/diagnostics.h"
@@ -24,6 +25,13 @@ int IsForbiddenControl(int c) {
 }
 
 [[noreturn]] void Overflow() { PpFatalError(ErrBufferOverflow, 0, nullptr); }
+
+// Fatal 514 for control character `c` at `line`, naming it.
+[[noreturn]] void ForbiddenControl(int c, int line, const char* where) {
+  char text[64];
+  std::snprintf(text, sizeof text, "a control character (0x%02X) %s", static_cast<unsigned>(c), where);
+  PpFatalError(ErrSourceUnreadable, line, text);
+}
 
 // ReadToken's number: digits, then a fraction, hexadecimal digits or an
 // exponent, each started by its letter or "."; the first character that
@@ -204,7 +212,7 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
       }
       continue;
     }
-    if (IsForbiddenControl(c)) PpFatalError(ErrSourceUnreadable, source->line, nullptr);
+    if (IsForbiddenControl(c)) ForbiddenControl(c, source->line, "outside a string");
     switch (c) {
       case '\n':
         SourcePushBack(source);

@@ -56,6 +56,13 @@ void PpError(int number, int line, const char* text) {
   Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
 }
 
+void PpErrorBecause(int number, int line, const char* name, const char* reason) {
+  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
+  ConsoleClearForMessages();
+  std::fflush(stdout);
+  Vk2Va2Error(ErrorCode(number), CurrentFileName, line, 0, MutableText(name), MutableText(reason));
+}
+
 void PpFatalError(int number, int line, const char* text) {
   if (!OptionIsSet(OptNoError)) {
     ConsoleClearForMessages();

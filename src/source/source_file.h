@@ -49,15 +49,19 @@ void SourceSetIncludeRunner(IncludeRunner run);
 // Copies `name` into CurrentFileName, cut to 255 characters.
 void SetCurrentFileName(const char* name);
 
-// A record for file `name`, not yet opened; sets the progress display up.
+// A record for file `name`, not yet opened. It touches no library-wide
+// state: the stand-alone family creates it before taking the lock. The
+// callers that run under the lock set the progress display up.
 SourceFile* SourceCreateForFile(const char* name);
 // A loaded record over a copy of `text` (followed by two NULs), first line
 // `line`, no name.
 SourceFile* SourceCreateForText(const char* text, int line);
-// Loads the file: 1 when its text is in memory (CR LF read as LF, trailing
-// newlines, NULs and Ctrl-Z dropped, one newline appended; an empty file
-// reads as five blanks and a newline), 0 when it cannot be opened or read.
-int SourceLoad(SourceFile* source);
+// Loads the file: 1 when its text is in memory (CR LF read as LF, a UTF-8
+// byte-order mark at the start dropped, trailing newlines, NULs and Ctrl-Z
+// dropped, one newline appended; an empty file reads as five blanks and a
+// newline). 0 when it cannot be opened or read, is not a regular file, or
+// is UTF-16 text; the reason is then stored in `reason` when it is given.
+int SourceLoad(SourceFile* source, char* reason = nullptr, std::size_t reasonSize = 0);
 // Frees the text, the name and the record; null is ignored.
 void SourceFree(SourceFile* source);
 

@@ -76,9 +76,8 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   for (int i = 0; i < 40; ++i) text += "\n";
   std::string path = TestTempDir("progress") + "/p.prg";
   WriteFileBytes(path, text + "x\n");
-  SourceGuard source(SourceCreateForFile("p.prg"));  // sets the display up: on
-  SourceFree(source.release());
-  source.source = SourceCreateForText(text.c_str(), 1);
+  ProgressSetUp();  // on: option 12 is not set
+  SourceGuard source(SourceCreateForText(text.c_str(), 1));
   source.source->name = static_cast<char*>(ndbgmalloc(6));
   std::memcpy(source.source->name, "p.prg", 6);
 

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include "interface/library_state.h"
 #include "platform/platform.h"
+#include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
@@ -68,6 +70,44 @@ TEST_F(StandAlone, ArgumentAndSourceFailures) {
   EXPECT_EQ(PreProcessFile(nullptr, nullptr), VRKPP_SETUP_FAILURE);
   EXPECT_EQ(PreProcessFile(C("missing.prg"), C("missing.ppo")), VRKPP_SOURCE_UNREADABLE);
   EXPECT_FALSE(std::filesystem::exists("missing.ppo"));
+}
+
+TEST_F(StandAlone, TheOutputIsNeverWrittenOverItsSource) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  WriteFileBytes("p.prg", "a\n");
+  EXPECT_EQ(PreProcessFile(C("p.prg"), C("./p.prg")), 24);
+  EXPECT_EQ(ReadFileBytes("p.prg"), "a\n");
+}
+
+TEST_F(StandAlone, InstallingAfterTheCompilerFamilyFreesItsTables) {
+  // The leak checker of the sanitizer build shows the first tables freed.
+  ASSERT_EQ(InstallPreProcessor(), 1);
+  DMM_defineIdent(C("FROM_THE_COMPILER"), C("1"));
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "FROM_THE_COMPILER"), 0);
+  EXPECT_EQ(Line("FROM_THE_COMPILER"), "FROM_THE_COMPILER");
+}
+
+TEST_F(StandAlone, ThreadsCallingAtOnceAreSerialised) {
+  // Run under the thread sanitizer too: everything a call touches, the
+  // progress display's set-up included, is done under the lock.
+  WriteFileBytes("p.prg", "#define TWICE(x) x + x\nTWICE(1)\n");
+  WriteFileBytes("q.prg", "TWICE(2)\n");
+  ProgressResetForTests();
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  ASSERT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
+  std::vector<std::thread> threads;
+  std::vector<int> results(8, -1);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      std::string out = "t" + std::to_string(t) + ".ppo";
+      results[static_cast<std::size_t>(t)] = PreProcessFile(C(t % 2 == 0 ? "p.prg" : "q.prg"), C(out));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(results[static_cast<std::size_t>(t)], VRKPP_OK);
+    EXPECT_EQ(ReadFileBytes("t" + std::to_string(t) + ".ppo"), t % 2 == 0 ? "\r\n1 + 1\r\n" : "2 + 2\r\n");
+  }
 }
 
 TEST_F(StandAlone, LineOutputIsCutToSize) {
@@ -274,9 +314,21 @@ TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
 }
 
 TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
+  std::filesystem::create_directories("adir");
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");
-  EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\n");
+  EXPECT_EQ(Run("adir"), "<null>");
+  EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\nadir: error PP514\n");
+  ASSERT_EQ(diagnostics.messages.size(), 2u);
+  EXPECT_EQ(diagnostics.messages[1], "cannot open or read 'adir' (it is a directory)");
+}
+
+TEST_F(Compiler, ASourceNamedAsItsOutputIsNotOverwritten) {
+  WriteFileBytes("p.ppo", "x\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.ppo", 1), "x\n");
+  EXPECT_EQ(diagnostics.Lines(), "p.ppo: error PP524\n");
+  EXPECT_EQ(ReadFileBytes("p.ppo"), "x\n");
 }
 
 TEST_F(Compiler, ErrorsAreReportedAndProcessingGoesOn) {

@@ -16,7 +16,9 @@ struct Message {
 };
 
 // The system's table (vrk_diagnostics.h), then the fallback for a number
-// that is not in it.
+// that is not in it. A placeholder whose argument is missing or empty is
+// left out together with its quotes or parentheses and the blank before
+// them.
 constexpr Message kMessages[] = {
 #define VRK_DIAGNOSTIC_MESSAGE(number, severity, name, text, limit) {number, severity, text, limit},
     VRK_DIAGNOSTICS(VRK_DIAGNOSTIC_MESSAGE)
@@ -28,6 +30,22 @@ const Message& MessageFor(int number) {
   for (const Message& m : kMessages)
     if (m.number == number) return m;
   return kMessages[sizeof kMessages / sizeof kMessages[0] - 1];
+}
+
+bool IsPlaceholder(const char* p) { return p[0] == '%' && (p[1] == '1' || p[1] == '2'); }
+
+bool IsMissing(const char* p, const char* text, const char* arg2) {
+  const char* arg = p[1] == '1' ? text : arg2;
+  return arg == nullptr || *arg == '\0';
+}
+
+// At " '%1'", " (%2)" or "'%1'" whose argument is missing: the position
+// after the enclosed placeholder; null anywhere else.
+const char* SkipMissing(const char* p, const char* text, const char* arg2) {
+  const char* q = *p == ' ' ? p + 1 : p;
+  const char close = *q == '\'' ? '\'' : *q == '(' ? ')' : '\0';
+  if (close == '\0' || !IsPlaceholder(q + 1) || q[3] != close || !IsMissing(q + 1, text, arg2)) return nullptr;
+  return q + 4;
 }
 
 int gErrors = 0;
@@ -69,9 +87,11 @@ char* Vk2FormatMessage(int code, char* text, char* arg2, char* out, unsigned siz
   unsigned n = 0;
   const Message& message = MessageFor(NumberOf(code));
   for (const char* p = message.text; *p != '\0' && n + 1 < size; ++p) {
-    if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+    if (IsPlaceholder(p)) {
       Put(out, size, n, p[1] == '1' ? text : arg2);
       ++p;
+    } else if (const char* after = SkipMissing(p, text, arg2)) {
+      p = after - 1;
     } else if (p[0] == '%' && p[1] == 'L') {
       char limit[24];
       std::snprintf(limit, sizeof limit, "%ld", message.limit);
