@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "interface/option_ids.h"
 #include "platform/platform.h"
+#include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
-#ifndef VRKPP_HEADER_DIR
-#define VRKPP_HEADER_DIR ""
-#endif
-#ifndef VRKPP_INSTALLED_HEADER_DIR
-#define VRKPP_INSTALLED_HEADER_DIR ""
-#endif
-
 namespace {
 
+constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 constexpr unsigned kLineOutputSize = 1u << 20;  // room for the output of one --line text
 
 enum class Mode { Compiler, StandAlone, Line };
@@ -157,10 +153,13 @@ void RegisterCompilerOptions(const CliOptions& o) {
   if (!o.header.empty()) OptionSetString(16, Text(o.header));
   if (o.noStdHeader) OptionSetString(16, nullptr);
   if (o.trace) OptionSet(42, 1);
+  std::string home = CliStandardHeaderDirectory();
+  OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
+  if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
 }
 
-// The search for one source: its own directory, -I, "INCLUDE", then the
-// directories of the bundled standard header.
+// The search for one source: its own directory, -I, "INCLUDE"; the
+// directory of the bundled standard header is searched after these.
 void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   std::size_t slash = file.find_last_of("\\/");
   if (slash != std::string::npos) {
@@ -179,8 +178,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
       start = end + 1;
     }
   }
-  for (const char* dir : {VRKPP_HEADER_DIR, VRKPP_INSTALLED_HEADER_DIR})
-    if (*dir != '\0') DMM_addIncludePath(const_cast<char*>(dir));
 }
 
 void DefineIdentifiers(const CliOptions& o) {
@@ -285,7 +282,25 @@ int RunLine(const CliOptions& o) {
   return status;
 }
 
+// 1 when `dir` holds the standard header as a regular file.
+bool HoldsStandardHeader(const char* dir) {
+  char header[kPathCapacity];
+  return PlatformJoinPath(header, sizeof header, dir, kStandardHeaderName) &&
+         PlatformFileKindOf(header) == PLATFORM_REGULAR;
+}
+
 }  // namespace
+
+std::string CliStandardHeaderDirectory() {
+  char exeDir[kPathCapacity];
+  if (!PlatformExecutableDirectory(exeDir, sizeof exeDir)) return {};
+  if (HoldsStandardHeader(exeDir)) return exeDir;
+  char up[kPathCapacity], share[kPathCapacity], shared[kPathCapacity];
+  if (PlatformJoinPath(up, sizeof up, exeDir, "..") && PlatformJoinPath(share, sizeof share, up, "share") &&
+      PlatformJoinPath(shared, sizeof shared, share, "vrkpp") && HoldsStandardHeader(shared))
+    return shared;
+  return {};
+}
 
 int VrkppMain(int argc, char** argv) {
   CliOptions options;

@@ -11,4 +11,9 @@ enum OptionId : int {
   OptNoError = 31,          // "NOERROR": errors stop silently, warnings dropped
   OptProfile = 32,          // host: defines __VRK_PROFILE__
   OptTrace = 42,            // host: trace applied rules on standard output
+  // host (string): the directory of the host's own headers, searched after
+  // the include directories; a file found there is named as written in line
+  // markers and diagnostics, so the output does not depend on where the
+  // host is installed.
+  OptHostHeaderDir = 43,
 };

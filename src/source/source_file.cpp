@@ -7,10 +7,12 @@
 #include <new>
 #include "interface/driver.h"
 #include "interface/library_state.h"
+#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
+#include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
@@ -197,9 +199,14 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 
 namespace {
 
-// Finds the file to include: as written, else in each include directory.
-// 1 with the name in `resolved`; paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size) {
+// Finds the file to include: as written, else in each include directory,
+// else in the host's own header directory (option OptHostHeaderDir).
+// 1 with the name to open in `resolved` and the name the markers and
+// diagnostics use in `*shown`: the resolved name, or the name as written
+// for a file found in the host's directory, whose place is the
+// installation's and not the program's. Paths that do not fit are skipped.
+int ResolveInclude(const char* name, char* resolved, std::size_t size, const char** shown) {
+  *shown = resolved;
   if (PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
     return 1;
@@ -207,6 +214,11 @@ int ResolveInclude(const char* name, char* resolved, std::size_t size) {
   for (int i = 0; i < Library.includeDirCount; ++i) {
     if (PlatformJoinPath(resolved, size, Library.includeDirs[i], name) && PlatformFileExists(resolved))
       return 1;
+  }
+  const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
+  if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
+    *shown = name;
+    return 1;
   }
   return 0;
 }
@@ -224,7 +236,8 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
-  if (!ResolveInclude(name, resolved, sizeof resolved)) {
+  const char* shown = resolved;
+  if (!ResolveInclude(name, resolved, sizeof resolved, &shown)) {
     PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
@@ -233,11 +246,15 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     PpError(ErrIncludeUnreadable, includingLine, resolved);
     return 0;
   }
-  SetCurrentFileName(resolved);
+  if (shown != resolved) {  // once loaded, the name only names the file to the reader
+    ndbgfree(guard.source->name);
+    guard.source->name = CopyString(shown);
+  }
+  SetCurrentFileName(shown);
   ++IncludeDepth;
   CurrentLine = 1;
   OutputTidyNewlines(CurrentOutput);
-  OutputOpeningMarker(CurrentOutput, resolved, name);
+  OutputOpeningMarker(CurrentOutput, shown, name);
   try {
     RunDriver(guard.source);
   } catch (...) {

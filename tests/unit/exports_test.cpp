@@ -232,6 +232,32 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
 }
 
+TEST_F(Compiler, FilesOfTheHostsHeaderDirectoryAreNamedAsWritten) {
+  // The host's own directory is searched after the include directories, and
+  // what is found there is named by the name as written, wherever the host
+  // is installed: in both markers, and in a diagnostic from inside it.
+  std::filesystem::create_directories("home");
+  WriteFileBytes("home/STD.CH", "#include \"sub.ch\"\n#define X 1\n");
+  WriteFileBytes("home/sub.ch", "#include \"none.ch\"\n");
+  WriteFileBytes("p.prg", "x\n");
+  OptionNew(16, C("U"), 0, 1);
+  OptionNew(43, C("HOSTDIR"), 0, 1);
+  OptionSetString(43, C("home"));
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"),
+            "#line 1 \"STD.CH\"@\"STD.CH\" #line 1 \"sub.ch\"@\"sub.ch\" \n#line 1 \"STD.CH\" \n"
+            "#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\n");
+
+  std::filesystem::create_directories("inc");  // an include directory comes first
+  WriteFileBytes("inc/STD.CH", "\n");
+  DMM_addIncludePath(C("inc"));
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  OptionSetString(43, nullptr);  // no directory: the header is missing
+  EXPECT_EQ(Run("p.prg"), "x\n");
+  EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\np.prg:1: error PP507\n");
+}
+
 TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
   // A caller adds its directories again before each call; a call that ended
   // early must not leave the old ones in front of them.
