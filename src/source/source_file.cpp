@@ -199,15 +199,16 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 
 namespace {
 
-// Finds the file to include: as written, else in each include directory,
+// Finds the file to include: as written (unless `search` excludes it), else
+// in each include directory,
 // else in the host's own header directory (option OptHostHeaderDir).
 // 1 with the name to open in `resolved` and the name the markers and
 // diagnostics use in `*shown`: the resolved name, or the name as written
 // for a file found in the host's directory, whose place is the
 // installation's and not the program's. Paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size, const char** shown) {
+int ResolveInclude(const char* name, IncludeSearch search, char* resolved, std::size_t size, const char** shown) {
   *shown = resolved;
-  if (PlatformFileExists(name) && std::strlen(name) < size) {
+  if (search == IncludeAsWrittenFirst && PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
     return 1;
   }
@@ -225,7 +226,7 @@ int ResolveInclude(const char* name, char* resolved, std::size_t size, const cha
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeSearch search) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
@@ -237,7 +238,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
 
   char resolved[kPathCapacity];
   const char* shown = resolved;
-  if (!ResolveInclude(name, resolved, sizeof resolved, &shown)) {
+  if (!ResolveInclude(name, search, resolved, sizeof resolved, &shown)) {
     PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }

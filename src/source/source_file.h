@@ -55,10 +55,16 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
 // `collect`, skipped blanks go to PendingBlanks. 0 at the end of the text.
 int SourceSkipBlanks(SourceFile* source, int mode, int collect);
 
-// Includes file `name` as written: searches the working directory, then the
-// include directories; writes the line markers and runs the driver over it.
+// Where an include name is looked for: as written (relative to the working
+// directory, or absolute) and then in the include directories, or in the
+// include directories only (the name of #include <name>).
+enum IncludeSearch { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
+
+// Includes file `name`: searches as `search` says, then the host's header
+// directory; writes the line markers and runs the driver over it.
 // 1 when processed, 0 after reporting 507, 508 or 512.
-int SourceInclude(const char* name, const char* includingName, int includingLine);
+int SourceInclude(const char* name, const char* includingName, int includingLine,
+                  IncludeSearch search = IncludeAsWrittenFirst);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 struct SourceGuard {
