@@ -210,7 +210,7 @@ namespace {
 // diagnostics use in `*shown`: the resolved name, or the name as written
 // for a file found in the host's directory, whose place is the
 // installation's and not the program's. Paths that do not fit are skipped.
-int ResolveInclude(const char* name, IncludeSearch search, char* resolved, std::size_t size, const char** shown) {
+int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown) {
   *shown = resolved;
   if (search == IncludeAsWrittenFirst && PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
@@ -230,7 +230,7 @@ int ResolveInclude(const char* name, IncludeSearch search, char* resolved, std::
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeSearch search) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;

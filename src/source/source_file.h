@@ -75,17 +75,17 @@ int SourcePeek(const SourceFile* source);
 // copied) into `dest`; 0 when nothing is left or an argument is unusable.
 int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
 
-// Where an include name is looked for: as written (relative to the working
+// How an include name is looked up: as written (relative to the working
 // directory, or absolute) and then in the include directories, or in the
 // include directories only (the name of #include <name>).
-enum IncludeSearch { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
+enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
 
 // Includes file `name`: searches as `search` says, then the host's header
 // directory; writes the line markers and hands the file to the include
 // runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
 int SourceInclude(const char* name, const char* includingName, int includingLine,
-                  IncludeSearch search = IncludeAsWrittenFirst);
+                  IncludeLookup search = IncludeAsWrittenFirst);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 struct SourceGuard {
