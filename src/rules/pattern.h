@@ -63,7 +63,7 @@ struct PatternNode;
 struct MarkerRecord {
   std::uint8_t type;               // MarkerType
   char name[kMarkerNameCapacity];  // at most 16 characters
-  PatternList* stopList;           // owned; match markers 1..3 only
+  PatternList* stopList;           // owned; regular, list and restricted match markers only
   PatternList* words;              // owned; restricted markers only
   std::int32_t released;           // 1 while being destroyed
 };
