@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
@@ -21,6 +22,10 @@ std::string TestTempDir(const std::string& name) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+std::string JoinedPath(const std::string& dir, const std::string& name) {
+  return dir + kPlatformDirSeparator + name;
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -10,6 +10,9 @@ std::string TestTempDir(const std::string& name);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The bytes of `path`, or "" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// `dir` and `name` joined as the include search joins them, with the
+// platform's separator ("/", or "\" on Windows).
+std::string JoinedPath(const std::string& dir, const std::string& name);
 // Shows newlines and control characters so that a failed comparison reads well.
 std::string Visible(const std::string& text);
 

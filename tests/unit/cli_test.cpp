@@ -18,7 +18,7 @@ struct RunResult {
 
 // Runs the host with `args` (quoted with double quotes, which both command
 // interpreters take) in `dir` with "INCLUDE" empty, capturing standard
-// output; standard error goes to err.txt in `dir`.
+// output read as text; standard error goes to err.txt in `dir`.
 RunResult RunCli(const std::string& dir, const std::string& args) {
   std::string program = std::filesystem::path(VRKPP_CLI_PATH).make_preferred().string();
   std::string where = std::filesystem::path(dir).make_preferred().string();

@@ -205,6 +205,8 @@ TEST_F(Compiler, OutputNamesAreDerivedFromTheFileName) {
 }
 
 TEST_F(Compiler, AnOutputNameOf255CharactersIsDerivedAndALongerOneRefused) {
+  if (std::filesystem::current_path().string().size() + 1 + 256 > kPlatformNameLimit)
+    GTEST_SKIP() << "the system takes no name this long";
   std::filesystem::create_directories("d");
   const std::string fits = "d/" + std::string(249, 'f') + ".prg";  // 255 characters: its .ppo is 255 too
   const std::string tooLong = "d/" + std::string(250, 'g') + ".prg";
@@ -225,7 +227,7 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   WriteFileBytes("p.prg", "x\n");
   OptionNew(16, C("U"), 0, 1);  // the default header, found in "inc"
   DMM_addIncludePath(C("inc"));
-  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"" + JoinedPath("inc", "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
   EXPECT_EQ(Library.includeDirCount, 0);
   DiagnosticCapture diagnostics;  // without the directory the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
