@@ -9,6 +9,7 @@
 #include "source/diagnostics.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +114,7 @@ class QuietEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     InitOptions();
-    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
     ProgressSetUp();
   }
 };

@@ -11,20 +11,16 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
-
-#ifndef VRKPP_HEADER_DIR
-#define VRKPP_HEADER_DIR ""
-#endif
-#ifndef VRKPP_INSTALLED_HEADER_DIR
-#define VRKPP_INSTALLED_HEADER_DIR ""
-#endif
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
+constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 constexpr unsigned kLineOutputSize = 1u << 20;  // room for the output of one --line text
 
 enum class Mode { Compiler, StandAlone, Line };
@@ -138,9 +134,15 @@ int ParseArguments(int argc, char** argv, CliOptions& o, bool& done) {
   return CliSuccess;
 }
 
+// 1 when `file` is a regular file that opens; otherwise a message with the
+// reason (a FIFO or device is refused without waiting on it).
 bool Readable(const std::string& file) {
-  std::FILE* f = PlatformOpenRead(file.c_str());
-  if (f == nullptr) return false;
+  char reason[128] = "";
+  std::FILE* f = PlatformOpenRead(file.c_str(), reason, sizeof reason);
+  if (f == nullptr) {
+    std::fprintf(stderr, "vrkpp: cannot read %s (%s)\n", file.c_str(), reason);
+    return false;
+  }
   std::fclose(f);
   return true;
 }
@@ -148,19 +150,22 @@ bool Readable(const std::string& file) {
 // The options a compiler registers before calling the preprocessor.
 void RegisterCompilerOptions(const CliOptions& o) {
   InitOptions();
-  OptionNew(31, Text("NOERROR"), 0, 0);
-  OptionNew(24, Text("ERR:"), 0, 1);
-  OptionNew(9, Text("M"), 0, 0);
-  OptionNew(11, Text("P"), 0, 0);
-  OptionNew(12, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
-  OptionNew(16, Text("U"), 0, 1);
-  if (!o.header.empty()) OptionSetString(16, Text(o.header));
-  if (o.noStdHeader) OptionSetString(16, nullptr);
-  if (o.trace) OptionSet(42, 1);
+  OptionNew(OptNoError, Text("NOERROR"), 0, 0);
+  OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
+  OptionNew(OptNoRequiredFiles, Text("M"), 0, 0);
+  OptionNew(OptPpoOutput, Text("P"), 0, 0);
+  OptionNew(OptQuiet, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
+  OptionNew(OptStdHeader, Text("U"), 0, 1);
+  if (!o.header.empty()) OptionSetString(OptStdHeader, Text(o.header));
+  if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  if (o.trace) OptionSet(OptTrace, 1);
+  std::string home = CliStandardHeaderDirectory();
+  OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
+  if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
 }
 
-// The search for one source: its own directory, -I, "INCLUDE", then the
-// directories of the bundled standard header.
+// The search for one source: its own directory, -I, "INCLUDE"; the
+// directory of the bundled standard header is searched after these.
 void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   std::size_t slash = file.find_last_of("\\/");
   if (slash != std::string::npos) {
@@ -179,8 +184,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
       start = end + 1;
     }
   }
-  for (const char* dir : {VRKPP_HEADER_DIR, VRKPP_INSTALLED_HEADER_DIR})
-    if (*dir != '\0') DMM_addIncludePath(const_cast<char*>(dir));
 }
 
 void DefineIdentifiers(const CliOptions& o) {
@@ -202,17 +205,15 @@ bool WriteOutput(const std::string& target, const struct CodeBuf* text) {
     std::fflush(stdout);
     return true;
   }
-  if (PlatformWriteText(target.c_str(), text->bytes, text->count)) return true;
-  std::fprintf(stderr, "vrkpp: cannot write %s\n", target.c_str());
+  char reason[128] = "";
+  if (PlatformWriteText(target.c_str(), text->bytes, text->count, reason, sizeof reason)) return true;
+  std::fprintf(stderr, "vrkpp: cannot write %s (%s)\n", target.c_str(), reason);
   return false;
 }
 
 int RunCompiler(const CliOptions& o) {
   for (const std::string& file : o.files)
-    if (!Readable(file)) {
-      std::fprintf(stderr, "vrkpp: cannot read %s\n", file.c_str());
-      return CliUsageError;
-    }
+    if (!Readable(file)) return CliUsageError;
   if (!InstallPreProcessor()) return CliErrors;
   RegisterCompilerOptions(o);
   DefineIdentifiers(o);
@@ -242,7 +243,12 @@ std::string PpoName(const std::string& file) {
   return file.substr(0, dot) + ".ppo";
 }
 
-int ReportResult(const char* what, int result) {
+constexpr int kStopControlCharacter = 514 - 500;  // a stand-alone source that opened holds one
+constexpr int kStopOutputUnwritable = 524 - 500;
+
+// A stop's message names what the host knows: the output file of 524, the
+// source of 514; the other messages leave their name out.
+int ReportResult(const char* what, int result, const char* output = nullptr) {
   if (result == VRKPP_OK) return CliSuccess;
   if (result == VRKPP_SOURCE_UNREADABLE) {
     std::fprintf(stderr, "vrkpp: cannot read %s\n", what);
@@ -253,7 +259,10 @@ int ReportResult(const char* what, int result) {
     return CliErrors;
   }
   char message[512];
-  Vk2FormatMessage(static_cast<int>(0xC0000000u + 500u + static_cast<unsigned>(result)), nullptr, nullptr,
+  char detail[512] = "";
+  if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
+  if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 500u + static_cast<unsigned>(result)), detail, nullptr,
                    message, sizeof message);
   std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, 500 + result, message);
   return CliErrors;
@@ -265,7 +274,7 @@ int RunStandAlone(const CliOptions& o) {
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
-      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)));
+      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)), out.c_str());
       if (s > status) status = s;
     }
   }
@@ -285,7 +294,25 @@ int RunLine(const CliOptions& o) {
   return status;
 }
 
+// 1 when `dir` holds the standard header as a regular file.
+bool HoldsStandardHeader(const char* dir) {
+  char header[kPathCapacity];
+  return PlatformJoinPath(header, sizeof header, dir, kStandardHeaderName) &&
+         PlatformFileKindOf(header) == PLATFORM_REGULAR;
+}
+
 }  // namespace
+
+std::string CliStandardHeaderDirectory() {
+  char exeDir[kPathCapacity];
+  if (!PlatformExecutableDirectory(exeDir, sizeof exeDir)) return {};
+  if (HoldsStandardHeader(exeDir)) return exeDir;
+  char up[kPathCapacity], share[kPathCapacity], shared[kPathCapacity];
+  if (PlatformJoinPath(up, sizeof up, exeDir, "..") && PlatformJoinPath(share, sizeof share, up, "share") &&
+      PlatformJoinPath(shared, sizeof shared, share, "vrkpp") && HoldsStandardHeader(shared))
+    return shared;
+  return {};
+}
 
 int VrkppMain(int argc, char** argv) {
   CliOptions options;

@@ -1,6 +1,7 @@
 // The command-line host: parses the arguments and runs the preprocessor
 // through one of its two families of exports.
 #pragma once
+#include <string>
 
 enum CliExit : int {
   CliSuccess = 0,      // no error was reported
@@ -10,3 +11,9 @@ enum CliExit : int {
 
 // Runs the host with the program's arguments; returns the exit status.
 int VrkppMain(int argc, char** argv);
+
+// The directory of the bundled standard header, found from the running
+// executable: its own directory when it holds "STD.CH", else
+// "../share/vrkpp" beside it (the installed layout); empty when neither
+// does. Nothing compiled in from the build machine takes part.
+std::string CliStandardHeaderDirectory();

@@ -14,8 +14,6 @@
 #include "directives/if_directive.h"
 #include "directives/plugin.h"
 #include "directives/rule_directive.h"
-#include "interface/library_state.h"
-#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
@@ -25,6 +23,7 @@
 #include "source/source_file.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
@@ -37,6 +36,8 @@ const DirectiveEntry DirectiveTable[] = {
     {DirPaste, "paste"},             {DirPushCollect, "pushcollect"}, {DirPopPaste, "poppaste"},
 };
 const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
+
+struct FixList* RequiredFiles = nullptr;
 
 namespace {
 
@@ -138,14 +139,14 @@ void ProcreqDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
-  if (Library.requiredFiles == nullptr) Library.requiredFiles = FixList();
+  if (RequiredFiles == nullptr) RequiredFiles = FixList();
   // A name too long for the buffer names no file that could be opened.
   if (!fits || !AddDefaultExtension(name) || !PlatformFileExists(name)) {
     PpWarning(WarnRequiredMissing, source->line, name);
     return;
   }
-  if (IsRequiredAlready(Library.requiredFiles, name)) return;
-  FixListAppend(Library.requiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
+  if (IsRequiredAlready(RequiredFiles, name)) return;
+  FixListAppend(RequiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
 }
 
 void PragmaDirective(SourceFile* source) {
@@ -259,8 +260,8 @@ void ProcessRequiredFiles() {
   struct ListGuard {
     struct FixList* list;
     ~ListGuard() { FixListDelete(&list); }
-  } owned{Library.requiredFiles};
-  Library.requiredFiles = nullptr;
+  } owned{RequiredFiles};
+  RequiredFiles = nullptr;
   if (owned.list == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
   for (const struct FixNode* node = owned.list->first; node != nullptr; node = node->next)
     SourceInclude(node->name, CurrentFileName, CurrentLine);

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include "directives/conditional.h"
-#include "interface/library_state.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "source/source_file.h"
-#include "statements/line_processor.h"
 #include "vrk_limits.h"
 
 namespace {
+
+IfNameExpander gExpandName = nullptr;
 
 constexpr int kVoid = -1;           // an expression that opens no level
 constexpr int kConnectorAnd = 1;    // connectors as they wait on the value stack
@@ -79,7 +79,7 @@ bool ReadIfOperand(SourceFile* source, IfOperand& operand) {
   if (IsIdentifier(token)) {
     // A name counts by its definition; one not defined, or defined as
     // nothing, is the number 0.
-    if (!ApplyTokenRules(token, replacement, sizeof replacement, Library.defineTable, 1) || replacement[0] == '\0') {
+    if (gExpandName == nullptr || !gExpandName(token, replacement, sizeof replacement) || replacement[0] == '\0') {
       SetNumber(operand, 0);
       return true;
     }
@@ -209,3 +209,5 @@ void IfDirective(SourceFile* source, ConditionalStack* stack) {
   if (result == kVoid) return;
   ConditionalStackPush(stack, active ? result : 0);
 }
+
+void IfDirectiveSetNameExpander(IfNameExpander expand) { gExpandName = expand; }

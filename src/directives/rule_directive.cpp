@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include "vrkpp/vrkgen.h"
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -34,7 +33,7 @@ bool IsLiteralElement(const PatternNode* node) {
 }
 
 SymbolTable* TableForKind(unsigned short kind) {
-  return kind == RuleCommand || kind == RuleXCommand ? Library.commandTable : Library.translateTable;
+  return kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable : Tables.translateTable;
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   ReadArrow(source);
   rule.rule->result = CompileResultPattern(source, rule.rule->source, kind);
   PatternNode* first = rule.rule->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableInsert(TableForKind(kind), first, rule.rule))
+  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.rule))
     rule.release();
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for

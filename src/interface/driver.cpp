@@ -5,6 +5,7 @@
 #include <cstdio>
 #include "directives/conditional.h"
 #include "directives/directive.h"
+#include "directives/if_directive.h"
 #include "interface/version.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
@@ -12,12 +13,12 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/line_processor.h"
+#include "tables/symbol_table.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {
-
-constexpr int kOptionNoStatementOutput = 29;
 
 // Consumes the line end at the read position as one token.
 void CopyEmptyLine(SourceFile* source) {
@@ -27,11 +28,21 @@ void CopyEmptyLine(SourceFile* source) {
   ReadToken(source, token, sizeof token, ScanLineStart);
 }
 
+int ExpandIfName(const char* name, char* out, std::uint32_t size) {
+  return ApplyTokenRules(name, out, size, Tables.defineTable, 1);
+}
+
 }  // namespace
 
+void DriverConnectLayers() {
+  SourceSetIncludeRunner(RunDriver);
+  IfDirectiveSetNameExpander(ExpandIfName);
+}
+
 int RunDriver(SourceFile* source) {
+  DriverConnectLayers();
   ConditionalStackGuard conditions;
-  const int suppressOutput = OptionIsSet(kOptionNoStatementOutput);
+  const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
     cfeAbortIfSignalCatched();
     const char* before = source->position;

@@ -24,8 +24,11 @@ void* PlatformFindSymbol(void* library, const char* name);
 // ---- files. Names may use "\" as the directory separator.
 // 1 when something (a file or a directory) exists under `name`.
 int PlatformFileExists(const char* name);
-// Opens `name` for reading; null on failure.
-std::FILE* PlatformOpenRead(const char* name);
+// Opens the regular file `name` for reading, without waiting on anything
+// (a FIFO or device is refused, never opened in a way that blocks, and so
+// is a system file that gives bytes while its size reads 0); null on
+// failure, with the reason stored in `reason` when it is given.
+std::FILE* PlatformOpenRead(const char* name, char* reason = nullptr, std::size_t reasonSize = 0);
 // The size of an open file, restoring its offset; -1 on failure.
 long PlatformFileSize(std::FILE* file);
 // Reads up to `size` bytes in text mode (CR LF read as LF); the count read.
@@ -33,6 +36,9 @@ std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size);
 // What a name refers to, without opening it (opening a FIFO can block).
 enum PlatformFileKind { PLATFORM_MISSING, PLATFORM_REGULAR, PLATFORM_DIRECTORY, PLATFORM_OTHER };
 PlatformFileKind PlatformFileKindOf(const char* name);
+// 1 when `a` and `b` both name one existing file (also through different
+// spellings or links); 0 otherwise.
+int PlatformSameFile(const char* a, const char* b);
 // Writes `count` bytes to `name`, each LF as CR LF, through a temporary file
 // in the same directory that is renamed over `name` only once it is complete:
 // `name` holds either its previous content or the whole new text. 1 on

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,6 +68,27 @@ int NativeName(char* out, std::size_t size, const char* name) {
   return 1;
 }
 
+void StoreText(char* reason, std::size_t size, const char* text) {
+  if (reason != nullptr && size > 0) std::snprintf(reason, size, "%s", text);
+}
+
+void StoreReason(char* reason, std::size_t size, int error) { StoreText(reason, size, std::strerror(error)); }
+
+// Why the open file `fd` is not read as a source, or null when it is a
+// regular file that can be read without waiting. A file whose size reads 0
+// but that gives bytes is a system file whose length is not known.
+const char* RegularFileRefusal(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return "its kind cannot be told";
+  if (S_ISDIR(info.st_mode)) return "it is a directory";
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  char probe;
+  if (info.st_size == 0 && ::pread(fd, &probe, 1, 0) > 0) return "it is a system file whose size is not known";
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return "it cannot be read";
+  return nullptr;
+}
+
 }  // namespace
 
 void* PlatformLoadLibrary(const char* name) {
@@ -87,10 +109,39 @@ int PlatformFileExists(const char* name) {
   return stat(native, &info) == 0 ? 1 : 0;
 }
 
-std::FILE* PlatformOpenRead(const char* name) {
+std::FILE* PlatformOpenRead(const char* name, char* reason, std::size_t reasonSize) {
   char native[kPathCapacity];
-  if (name == nullptr || !NativeName(native, sizeof native, name)) return nullptr;
-  return std::fopen(native, "rb");
+  if (name == nullptr || !NativeName(native, sizeof native, name)) {
+    StoreReason(reason, reasonSize, ENAMETOOLONG);
+    return nullptr;
+  }
+  int fd = ::open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    StoreReason(reason, reasonSize, errno);
+    return nullptr;
+  }
+  const char* refusal = RegularFileRefusal(fd);
+  std::FILE* file = refusal == nullptr ? fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    if (refusal != nullptr)
+      StoreText(reason, reasonSize, refusal);
+    else
+      StoreReason(reason, reasonSize, errno);
+    ::close(fd);
+  }
+  return file;
+}
+
+int PlatformSameFile(const char* a, const char* b) {
+  char nativeA[kPathCapacity];
+  char nativeB[kPathCapacity];
+  if (a == nullptr || b == nullptr || !NativeName(nativeA, sizeof nativeA, a) ||
+      !NativeName(nativeB, sizeof nativeB, b))
+    return 0;
+  struct stat infoA;
+  struct stat infoB;
+  if (stat(nativeA, &infoA) != 0 || stat(nativeB, &infoB) != 0) return 0;
+  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino ? 1 : 0;
 }
 
 PlatformFileKind PlatformFileKindOf(const char* name) {
@@ -103,11 +154,6 @@ PlatformFileKind PlatformFileKindOf(const char* name) {
 }
 
 namespace {
-
-void StoreReason(char* reason, std::size_t size, int error) {
-  if (reason == nullptr || size == 0) return;
-  std::snprintf(reason, size, "%s", std::strerror(error));
-}
 
 // Writes every byte of `bytes` to the descriptor `context` points to; the
 // errno of the failure or 0.

@@ -64,9 +64,34 @@ int PlatformFileExists(const char* name) {
   return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
 
-std::FILE* PlatformOpenRead(const char* name) {
+std::FILE* PlatformOpenRead(const char* name, char* reason, std::size_t reasonSize) {
   if (name == nullptr) return nullptr;
-  return std::fopen(name, "rb");
+  PlatformFileKind kind = PlatformFileKindOf(name);
+  const char* refusal = kind == PLATFORM_DIRECTORY ? "it is a directory"
+                        : kind == PLATFORM_OTHER   ? "it is not a regular file"
+                                                   : nullptr;
+  std::FILE* file = refusal == nullptr ? std::fopen(name, "rb") : nullptr;
+  if (file == nullptr && reason != nullptr && reasonSize > 0)
+    std::snprintf(reason, reasonSize, "%s", refusal != nullptr ? refusal : std::strerror(errno));
+  return file;
+}
+
+int PlatformSameFile(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const char* names[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE file = CreateFileA(names[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BOOL known = GetFileInformationByHandle(file, &info[i]);
+    CloseHandle(file);
+    if (!known) return 0;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+                 info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow
+             ? 1
+             : 0;
 }
 
 PlatformFileKind PlatformFileKindOf(const char* name) {

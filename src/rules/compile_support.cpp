@@ -10,6 +10,8 @@
 #include "source/output.h"
 #include "source/source_file.h"
 
+int OptionalDepth = 0;
+
 bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previous, bool skipLeading) {
   if (!TokenIs(previous, ";")) return false;
   PatternListDropLast(list);

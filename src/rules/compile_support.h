@@ -2,11 +2,14 @@
 // clauses, the ";" continuation of a definition, appending markers and
 // clauses, and the run of one whole definition.
 #pragma once
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "source/diagnostics.h"
 
 struct SourceFile;
+
+// Nesting count of optional clauses while a pattern is compiled, shared by
+// the source- and result-pattern compilers; both installations set it to 0.
+extern int OptionalDepth;
 
 // How a definition ended, shared by all its nesting levels.
 struct DefinitionState {

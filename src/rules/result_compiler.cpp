@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "interface/library_state.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/source_compiler.h"

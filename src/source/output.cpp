@@ -60,10 +60,15 @@ void OutputClosingMarker(OutputBuffer* out, long line, const char* name) {
   OutputPutString(out, marker);
 }
 
-void OutputWrite(OutputBuffer* out) {
+void OutputWrite(OutputBuffer* out, const char* sourceName) {
   if (out == nullptr) return;
-  if (!PlatformWriteText(out->outputName, out->text->bytes, out->text->count))
-    PpError(ErrOutputUnwritable, 0, out->outputName);
+  if (PlatformSameFile(out->outputName, sourceName)) {
+    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, "it is the source being read");
+    return;
+  }
+  char reason[kReasonCapacity];
+  if (!PlatformWriteText(out->outputName, out->text->bytes, out->text->count, reason, sizeof reason))
+    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, reason);
 }
 
 void OutputDelete(OutputBuffer* out) {

@@ -31,9 +31,12 @@ void OutputTidyNewlines(OutputBuffer* out);
 void OutputOpeningMarker(OutputBuffer* out, const char* resolved, const char* written);
 // Appends the closing marker "#line N "name" ".
 void OutputClosingMarker(OutputBuffer* out, long line, const char* name);
-// Writes the text to `outputName` with CR LF line ends; error 524 when the
-// file cannot be created.
-void OutputWrite(OutputBuffer* out);
+// Writes the text to `outputName` with CR LF line ends, through a temporary
+// file renamed over it once complete: a failed write leaves the previous
+// file as it was and reports 524 with the system's reason. A name that is
+// the file `sourceName` (the source being read; may be null) is refused
+// with 524 and nothing is written.
+void OutputWrite(OutputBuffer* out, const char* sourceName);
 // Frees the record and its CodeBuf; null is ignored.
 void OutputDelete(OutputBuffer* out);
 // Frees the record and hands its CodeBuf to the caller.

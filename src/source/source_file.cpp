@@ -3,20 +3,21 @@
 // search along the include directories and its nesting limit.
 #include "source/source_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include "interface/driver.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
-#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
+IncludeSearch Includes;
 
 namespace {
 
@@ -56,7 +57,47 @@ int LoadEmpty(SourceFile* source) {
 
 bool IsDroppedAtEnd(char c) { return c == kCtrlZ || c == '\n' || c == '\0'; }
 
+constexpr char kUtf16Refusal[] = "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text";
+
+int FailLoad(SourceFile* source, char* reason, std::size_t reasonSize, const char* why) {
+  ndbgfree(source->buffer);
+  source->buffer = nullptr;
+  CloseStream(source);
+  if (reason != nullptr && reasonSize > 0) std::snprintf(reason, reasonSize, "%s", why);
+  return 0;
+}
+
+bool StartsWith(const char* text, std::size_t n, const char* mark) {
+  std::size_t m = std::strlen(mark);
+  return n >= m && std::memcmp(text, mark, m) == 0;
+}
+
+bool IsUtf16(const char* text, std::size_t n) { return StartsWith(text, n, "\xFF\xFE") || StartsWith(text, n, "\xFE\xFF"); }
+
+// Removes a UTF-8 byte-order mark from the start; the new count.
+std::size_t SkipUtf8Mark(char* text, std::size_t n) {
+  constexpr char kMark[] = "\xEF\xBB\xBF";
+  if (!StartsWith(text, n, kMark)) return n;
+  std::memmove(text, text + 3, n - 3);
+  return n - 3;
+}
+
 }  // namespace
+
+void IncludeDirsAdd(const char* directory) {
+  if (directory == nullptr || Includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  Includes.dirs[Includes.dirCount++] = CopyString(directory);
+}
+
+void IncludeDirsClear() {
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    ndbgfree(Includes.dirs[i]);
+    Includes.dirs[i] = nullptr;
+  }
+  Includes.dirCount = 0;
+}
+
+void SourceSetIncludeRunner(IncludeRunner run) { Includes.run = run; }
 
 void SetCurrentFileName(const char* name) {
   if (name == CurrentFileName) return;
@@ -69,7 +110,6 @@ SourceFile* SourceCreateForFile(const char* name) {
   auto* source = new (block) SourceFile;
   source->name = CopyString(name != nullptr ? name : "");
   source->flags = kSourceClosed;
-  ProgressSetUp();
   return source;
 }
 
@@ -89,28 +129,23 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   return source;
 }
 
-int SourceLoad(SourceFile* source) {
+int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   if (source == nullptr || source->name == nullptr || !(source->flags & kSourceClosed)) return 0;
-  source->stream = PlatformOpenRead(source->name);
+  source->stream = PlatformOpenRead(source->name, reason, reasonSize);
   if (source->stream == nullptr) return 0;
   source->flags &= static_cast<std::uint16_t>(~kSourceClosed);
   long size = PlatformFileSize(source->stream);
-  if (size < 0 || static_cast<unsigned long>(size) > 0xFFFFFFF0ul) {
-    CloseStream(source);
-    return 0;
-  }
+  if (size < 0 || static_cast<unsigned long>(size) > 0xFFFFFFF0ul)
+    return FailLoad(source, reason, reasonSize, "its size cannot be measured");
   source->fileSize = static_cast<std::uint32_t>(size);
   if (size == 0) return LoadEmpty(source);
   ndbgfree(source->buffer);
   source->buffer = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(size) + 3));
   source->loadedSize = static_cast<std::uint32_t>(size);
   std::size_t n = PlatformReadText(source->stream, source->buffer, static_cast<std::size_t>(size));
-  if (n == 0) {
-    ndbgfree(source->buffer);
-    source->buffer = nullptr;
-    CloseStream(source);
-    return 0;
-  }
+  if (n == 0) return FailLoad(source, reason, reasonSize, "reading it gives no bytes");
+  if (IsUtf16(source->buffer, n)) return FailLoad(source, reason, reasonSize, kUtf16Refusal);
+  n = SkipUtf8Mark(source->buffer, n);
   while (n > 0 && IsDroppedAtEnd(source->buffer[n - 1])) --n;
   source->buffer[n] = '\n';
   source->buffer[n + 1] = '\0';
@@ -166,47 +201,28 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
   return 1;
 }
 
-int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
-  for (;;) {
-    int c = SourceNextChar(source);
-    if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
-    }
-    if (c == '/') {
-      int d = SourceNextChar(source);
-      if (d == '*') {
-        if (!SkipBlockComment(source)) return 0;
-        continue;
-      }
-      if (d >= 0) SourcePushBack(source);
-    }
-    SourcePushBack(source);
-    return 1;
-  }
-}
-
 namespace {
 
-// Finds the file to include: as written, else in each include directory.
-// 1 with the name in `resolved`; paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size) {
+// Finds the file to include: as written, else in each include directory,
+// else in the host's own header directory (option OptHostHeaderDir).
+// 1 with the name to open in `resolved` and the name the markers and
+// diagnostics use in `*shown`: the resolved name, or the name as written
+// for a file found in the host's directory, whose place is the
+// installation's and not the program's. Paths that do not fit are skipped.
+int ResolveInclude(const char* name, char* resolved, std::size_t size, const char** shown) {
+  *shown = resolved;
   if (PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
     return 1;
   }
-  for (int i = 0; i < Library.includeDirCount; ++i) {
-    if (PlatformJoinPath(resolved, size, Library.includeDirs[i], name) && PlatformFileExists(resolved))
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    if (PlatformJoinPath(resolved, size, Includes.dirs[i], name) && PlatformFileExists(resolved))
       return 1;
+  }
+  const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
+  if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
+    *shown = name;
+    return 1;
   }
   return 0;
 }
@@ -224,22 +240,29 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
-  if (!ResolveInclude(name, resolved, sizeof resolved)) {
+  const char* shown = resolved;
+  if (!ResolveInclude(name, resolved, sizeof resolved, &shown)) {
     PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
+  ProgressSetUp();
   SourceGuard guard(SourceCreateForFile(resolved));
-  if (!SourceLoad(guard.source)) {
-    PpError(ErrIncludeUnreadable, includingLine, resolved);
+  char reason[kReasonCapacity];
+  if (!SourceLoad(guard.source, reason, sizeof reason)) {
+    PpErrorBecause(ErrIncludeUnreadable, includingLine, resolved, reason);
     return 0;
   }
-  SetCurrentFileName(resolved);
+  if (shown != resolved) {  // once loaded, the name only names the file to the reader
+    ndbgfree(guard.source->name);
+    guard.source->name = CopyString(shown);
+  }
+  SetCurrentFileName(shown);
   ++IncludeDepth;
   CurrentLine = 1;
   OutputTidyNewlines(CurrentOutput);
-  OutputOpeningMarker(CurrentOutput, resolved, name);
+  OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    RunDriver(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.source);
   } catch (...) {
     --IncludeDepth;
     throw;

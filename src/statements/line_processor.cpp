@@ -9,8 +9,7 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
-#include "interface/library_state.h"
-#include "interface/option_ids.h"
+#include "directives/collect.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -25,8 +24,8 @@
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 
-std::int32_t PasteOffset = 0;
 
 namespace {
 
@@ -138,7 +137,7 @@ bool RestIsBlank(const char* p) {
 // Tries the command rules on one statement. 1 replaced, 0 no rule matched,
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  SymbolTable* table = Library.commandTable;
+  SymbolTable* table = Tables.commandTable;
   SymbolEntry* entry = nullptr;
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
        rule = SymbolTableNext(table, statement, entry)) {
@@ -197,9 +196,9 @@ bool RunPasses(const SourceFile* source) {
       CopyLine(gLine.workLine, gLine.lineAsRead);
       return false;
     }
-    if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.defineTable, 1)) {
+    if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1)) {
       Trace(Pass::Define, source);
-    } else if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.translateTable, 0)) {
+    } else if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0)) {
       Trace(Pass::Translate, source);
     } else if (ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity)) {
       Trace(Pass::Command, source);
@@ -315,7 +314,7 @@ void WriteLine(SourceFile* source) {
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
-    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine)) return;
+    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
     if (StartsWithNoCase(gLine.statementLine, "text into") || StartsWithNoCase(gLine.statementLine, "text to"))
       TextIntoPending = 1;
   } while (IsNoteLine(gLine.statementLine));

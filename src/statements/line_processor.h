@@ -19,8 +19,3 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
 // is replaced; a directive statement moves to PendingDirective. 1 when
 // `out` differs from `line`.
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size);
-
-// Process-wide state of statement processing.
-// PasteOffset: characters from a "#paste" in a command pass's input to its
-// end, less the pending directive's length.
-extern std::int32_t PasteOffset;

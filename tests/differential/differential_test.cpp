@@ -25,9 +25,10 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 #include "workload.h"
 #include "directives/collect.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 
 namespace fs = std::filesystem;
 
@@ -199,9 +200,9 @@ std::vector<Outcome> RunInOneInstallation(const std::string& stem, const std::st
   std::vector<Outcome> outcomes;
   InstallPreProcessor();
   InitOptions();
-  OptionNew(12, const_cast<char*>("Q"), 1, 0);
-  OptionNew(16, const_cast<char*>("U"), 0, 1);
-  OptionSetString(16, const_cast<char*>(header.c_str()));
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  OptionSetString(OptStdHeader, const_cast<char*>(header.c_str()));
   for (std::size_t i = 0; i < sources.size(); ++i) {
     Outcome o;
     o.name = stem + "_" + std::to_string(i + 1);

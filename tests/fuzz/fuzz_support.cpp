@@ -7,11 +7,12 @@
 #include <string>
 #include <unistd.h>
 #include "directives/collect.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ int FuzzRunInput(const std::string& input, const std::string& name, bool noError
   WriteFile(sourceName.c_str(), source);
   InstallPreProcessor();
   InitOptions();
-  if (noError) OptionNew(31, const_cast<char*>("NOERROR"), 0, 0);
-  OptionNew(12, const_cast<char*>("Q"), 1, 0);
-  OptionNew(16, const_cast<char*>("U"), 0, 1);
-  OptionSetString(16, headerName.data());
+  if (noError) OptionNew(OptNoError, const_cast<char*>("NOERROR"), 0, 0);
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  OptionSetString(OptStdHeader, headerName.data());
   struct CodeBuf* result = preprocess(sourceName.data(), 0);
   int gave = result != nullptr ? 1 : 0;
   if (result != nullptr && text != nullptr) text->assign(result->bytes, result->count);

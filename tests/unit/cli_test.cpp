@@ -81,6 +81,20 @@ TEST(Cli, StandAloneAndLineModes) {
   EXPECT_EQ(line.out, "x := 1\n");
 }
 
+TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
+  std::string dir = TestTempDir("cli_standalone_names");
+  WriteFileBytes(dir + "/p.prg", "a\n");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  EXPECT_EQ(RunCli(dir, "--standalone -o no/dir/p.ppo p.prg").status, 1);
+  std::string err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("p.prg: stopped by error PP524: cannot write output file 'no/dir/p.ppo'\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("''"), std::string::npos) << err;
+}
+
 TEST(Cli, HelpAndVersion) {
   std::string dir = TestTempDir("cli_help");
   RunResult help = RunCli(dir, "--help");

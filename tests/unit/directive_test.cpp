@@ -12,13 +12,13 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "interface/driver.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -57,17 +57,18 @@ class Directive : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    savedDefines_ = Library.defineTable;
-    savedRequired_ = Library.requiredFiles;
-    Library.defineTable = SymbolTableCreate();
-    Library.requiredFiles = nullptr;
+    savedDefines_ = Tables.defineTable;
+    savedRequired_ = RequiredFiles;
+    Tables.defineTable = SymbolTableCreate();
+    RequiredFiles = nullptr;
+    DriverConnectLayers();  // #include runs the driver, as in a processing call
   }
 
   void TearDown() override {
-    FixListDelete(&Library.requiredFiles);
-    SymbolTableDestroy(&Library.defineTable);
-    Library.defineTable = savedDefines_;
-    Library.requiredFiles = savedRequired_;
+    FixListDelete(&RequiredFiles);
+    SymbolTableDestroy(&Tables.defineTable);
+    Tables.defineTable = savedDefines_;
+    RequiredFiles = savedRequired_;
     ScanTest::TearDown();
   }
 
@@ -92,8 +93,8 @@ class Directive : public ScanTest {
 
   static std::string RequiredNames() {
     std::string names;
-    if (Library.requiredFiles == nullptr) return "(no list)";
-    for (const struct FixNode* node = Library.requiredFiles->first; node != nullptr; node = node->next)
+    if (RequiredFiles == nullptr) return "(no list)";
+    for (const struct FixNode* node = RequiredFiles->first; node != nullptr; node = node->next)
       names += std::string(node->name) + ";";
     return names;
   }
@@ -479,11 +480,11 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
 }
 
 TEST_F(Directive, StdoutClearsTheConsoleFirst) {
-  OptionSet(kOptionQuiet, 0);
+  OptionSet(OptQuiet, 0);
   testing::internal::CaptureStdout();
   Run("#stdout x\n");
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(OptionIsSet(kOptionQuiet), 1);
+  EXPECT_EQ(OptionIsSet(OptQuiet), 1);
 }
 
 // ---- #procreq and the required files
@@ -514,7 +515,7 @@ TEST_F(DirectiveFiles, ProcreqWarnsAboutAMissingFile) {
 }
 
 TEST_F(DirectiveFiles, ProcreqIsIgnoredUnderOption9) {
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   Run("#procreq \"nothere\"\n");
   EXPECT_EQ(ReportLines(), "");
   EXPECT_EQ(RequiredNames(), "(no list)");
@@ -552,7 +553,7 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
   EXPECT_EQ(OutputText(),
             "#line 1 \"two.prg\"@\"two.prg\" 2\n#line 9 \"test.prg\" "
             "#line 1 \"one.prg\"@\"one.prg\" 1\n#line 9 \"test.prg\" ");
-  EXPECT_EQ(Library.requiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles, nullptr);
   ProcessRequiredFiles();  // nothing left
   EXPECT_EQ(ReportLines(), "");
 }
@@ -560,10 +561,10 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
 TEST_F(DirectiveFiles, RequiredFilesUnderOption9AreDroppedUnread) {
   WriteFileBytes("one.prg", "1\n");
   Run("#procreq \"one\"");
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   ProcessRequiredFiles();
   EXPECT_EQ(OutputText(), "");
-  EXPECT_EQ(Library.requiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles, nullptr);
 }
 
 // ---- RunDirectiveText

@@ -6,29 +6,30 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
 TEST(HostOptions, RegisterSetAndStrings) {
   InitOptions();
-  EXPECT_EQ(OptionIsSet(42), 0);  // never registered: unset
-  OptionNew(31, const_cast<char*>("NOERROR"), 1, 0);
-  OptionNew(16, const_cast<char*>("U"), 0, 1);
-  EXPECT_NE(OptionIsSet(31), 0);
-  EXPECT_EQ(OptionIsSet(16), 0);
-  EXPECT_EQ(OptionGetString(16), nullptr);
-  OptionSetString(16, const_cast<char*>("MY.CH"));
-  EXPECT_NE(OptionIsSet(16), 0);
-  EXPECT_STREQ(OptionGetString(16), "MY.CH");
-  OptionSet(42, 1);
-  EXPECT_NE(OptionIsSet(42), 0);
-  OptionSet(31, 0);
-  EXPECT_EQ(OptionIsSet(31), 0);
+  EXPECT_EQ(OptionIsSet(OptTrace), 0);  // never registered: unset
+  OptionNew(OptNoError, const_cast<char*>("NOERROR"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  EXPECT_NE(OptionIsSet(OptNoError), 0);
+  EXPECT_EQ(OptionIsSet(OptStdHeader), 0);
+  EXPECT_EQ(OptionGetString(OptStdHeader), nullptr);
+  OptionSetString(OptStdHeader, const_cast<char*>("MY.CH"));
+  EXPECT_NE(OptionIsSet(OptStdHeader), 0);
+  EXPECT_STREQ(OptionGetString(OptStdHeader), "MY.CH");
+  OptionSet(OptTrace, 1);
+  EXPECT_NE(OptionIsSet(OptTrace), 0);
+  OptionSet(OptNoError, 0);
+  EXPECT_EQ(OptionIsSet(OptNoError), 0);
   EXPECT_EQ(OptionIsSet(-1), 0);
   EXPECT_EQ(OptionIsSet(100000), 0);
   InitOptions();
-  EXPECT_EQ(OptionGetString(16), nullptr);
-  OptionNew(12, const_cast<char*>("Q"), 1, 0);  // keep the progress display off
+  EXPECT_EQ(OptionGetString(OptStdHeader), nullptr);
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);  // keep the progress display off
 }
 
 TEST(HostCodeBuf, GrowsAndKeepsItsFirstTwoFields) {

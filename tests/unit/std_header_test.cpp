@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 #include "cli/cli.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
+#include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace fs = std::filesystem;
 
@@ -128,9 +129,9 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   WriteFileBytes("e.prg", "x\n");
   ASSERT_EQ(InstallPreProcessor(), 1);
   InitOptions();
-  OptionNew(31, C("NOERROR"), 0, 0);
-  OptionNew(12, C("Q"), 1, 0);
-  OptionNew(16, C("U"), 0, 1);  // no name given: the default header, STD.CH
+  OptionNew(OptNoError, C("NOERROR"), 0, 0);
+  OptionNew(OptQuiet, C("Q"), 1, 0);
+  OptionNew(OptStdHeader, C("U"), 0, 1);  // no name given: the default header, STD.CH
   DMM_addIncludePath(C(kStdDir));
   DiagnosticCapture diagnostics;
   struct CodeBuf* text = preprocess(C("e.prg"), 0);
@@ -141,11 +142,11 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   EXPECT_EQ(diagnostics.Lines(), "");
   const std::vector<std::string> commands = HeaderDefinitions("#command");
   const std::vector<std::string> translates = HeaderDefinitions("#translate");
+  const std::vector<std::string> xtranslates = HeaderDefinitions("#xtranslate");
   ASSERT_GT(commands.size(), 200u);
-  EXPECT_EQ(EntryCount(Library.commandTable), commands.size());
-  EXPECT_EQ(EntryCount(Library.translateTable), translates.size());
+  EXPECT_EQ(EntryCount(Tables.commandTable), commands.size());
+  EXPECT_EQ(EntryCount(Tables.translateTable), translates.size() + xtranslates.size());
   EXPECT_TRUE(HeaderDefinitions("#xcommand").empty());
-  EXPECT_TRUE(HeaderDefinitions("#xtranslate").empty());
   EXPECT_EQ(UninstallPreProcessor(), 1);
   IncludeDirsClear();
 }

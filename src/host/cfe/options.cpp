@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kOptionIds = 256;  // ids 0..255; the preprocessor uses ids up to 42
+constexpr int kOptionIds = 256;  // ids 0..255: room for every id of vrkpp/vrkpp_options.h
 
 struct Option {
   bool registered;

@@ -15,7 +15,8 @@ struct Message {
 };
 
 // Sorted by number; a message may use the detail text (%1) and a second
-// argument (%2).
+// argument (%2). A placeholder whose argument is missing or empty is left
+// out together with its quotes or parentheses and the blank before them.
 constexpr std::array<Message, 28> kMessages{{
     {110, 'W', "'%1' is already defined; the new definition hides the old one"},
     {113, 'W', "the text ends inside a /* comment"},
@@ -28,19 +29,19 @@ constexpr std::array<Message, 28> kMessages{{
     {505, 'E', "a conditional block is still open at the end of the source"},
     {506, 'E', "'%1' is not an identifier"},
     {507, 'E', "cannot find include file '%1'"},
-    {508, 'E', "cannot open or read include file '%1'"},
+    {508, 'E', "cannot open or read include file '%1' (%2)"},
     {509, 'E', "a marker or optional clause of the pattern is not closed"},
     {510, 'E', "'=>' is missing between the source and the result pattern"},
     {512, 'E', "includes nested deeper than 16 levels ('%1')"},
     {513, 'E', "an optional clause nested inside an optional result clause produces no text"},
-    {514, 'E', "cannot open or read '%1', or a control character outside a string"},
+    {514, 'E', "%1"},
     {515, 'E', "cannot create a preprocessor record"},
     {516, 'E', "result marker names no match marker of the source pattern"},
     {517, 'E', "#error:%1"},
     {521, 'E', "the line is still being changed after 512 passes; a rule may repeat itself"},
     {522, 'E', "more than 255 nested levels"},
     {523, 'E', "a token, line or built text is too long for its buffer"},
-    {524, 'E', "cannot create output file '%1'"},
+    {524, 'E', "cannot write output file '%1' (%2)"},
     {525, 'E', "the line ends inside a string"},
     {526, 'E', "cannot load plug-in library '%1'"},
     {527, 'E', "entry point '%1' not found in plug-in library '%2'"},
@@ -58,6 +59,22 @@ const Message& MessageFor(int number) {
   for (const Message& m : kMessages)
     if (m.number == number) return m;
   return kMessages.back();
+}
+
+bool IsPlaceholder(const char* p) { return p[0] == '%' && (p[1] == '1' || p[1] == '2'); }
+
+bool IsMissing(const char* p, const char* text, const char* arg2) {
+  const char* arg = p[1] == '1' ? text : arg2;
+  return arg == nullptr || *arg == '\0';
+}
+
+// At " '%1'", " (%2)" or "'%1'" whose argument is missing: the position
+// after the enclosed placeholder; null anywhere else.
+const char* SkipMissing(const char* p, const char* text, const char* arg2) {
+  const char* q = *p == ' ' ? p + 1 : p;
+  const char close = *q == '\'' ? '\'' : *q == '(' ? ')' : '\0';
+  if (close == '\0' || !IsPlaceholder(q + 1) || q[3] != close || !IsMissing(q + 1, text, arg2)) return nullptr;
+  return q + 4;
 }
 
 int gErrors = 0;
@@ -98,9 +115,11 @@ char* Vk2FormatMessage(int code, char* text, char* arg2, char* out, unsigned siz
   if (out == nullptr || size == 0) return out;
   unsigned n = 0;
   for (const char* p = MessageFor(NumberOf(code)).text; *p != '\0' && n + 1 < size; ++p) {
-    if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+    if (IsPlaceholder(p)) {
       Put(out, size, n, p[1] == '1' ? text : arg2);
       ++p;
+    } else if (const char* after = SkipMissing(p, text, arg2)) {
+      p = after - 1;
     } else {
       out[n++] = *p;
     }
