@@ -57,7 +57,7 @@ void PpError(int number, int line, const char* text) {
 }
 
 void PpErrorBecause(int number, int line, const char* name, const char* reason) {
-  if (OptionIsSet(kOptionNoError)) throw FatalStop{number - kStopValueBase};
+  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
   ConsoleClearForMessages();
   std::fflush(stdout);
   Vk2Va2Error(ErrorCode(number), CurrentFileName, line, 0, MutableText(name), MutableText(reason));

@@ -84,7 +84,7 @@ TEST_F(StandAlone, InstallingAfterTheCompilerFamilyFreesItsTables) {
   ASSERT_EQ(InstallPreProcessor(), 1);
   DMM_defineIdent(C("FROM_THE_COMPILER"), C("1"));
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  EXPECT_EQ(SymbolTableIsDefined(Library.defineTable, "FROM_THE_COMPILER"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "FROM_THE_COMPILER"), 0);
   EXPECT_EQ(Line("FROM_THE_COMPILER"), "FROM_THE_COMPILER");
 }
 
