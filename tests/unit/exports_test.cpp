@@ -295,7 +295,7 @@ TEST_F(Compiler, FilesOfTheHostsHeaderDirectoryAreNamedAsWritten) {
   std::filesystem::create_directories("inc");  // an include directory comes first
   WriteFileBytes("inc/STD.CH", "\n");
   DMM_addIncludePath(C("inc"));
-  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"" + JoinedPath("inc", "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
   OptionSetString(OptHostHeaderDir, nullptr);  // no directory: the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\np.prg:1: error PP507\n");
