@@ -1,4 +1,4 @@
-// #define and #undef. A definition is a rule of kind 8: the name pattern
+// #define and #undef. A definition is a RuleDefine rule: the name pattern
 // (the name, and for a parameter list "(", the parameters with "," between
 // them, and ")") and the compiled value, keyed in the DefineTable by name.
 #include "directives/define.h"

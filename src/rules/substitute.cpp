@@ -34,9 +34,13 @@ constexpr Style kInside{",", "{||"};
 // The source node a result marker or parameter reference is linked to.
 PatternNode* LinkOf(const PatternNode* node) { return static_cast<PatternNode*>(node->slot); }
 
-// A record of none of the six result types (an inert marker) writes nothing.
-bool WritesNothing(const MarkerRecord* marker) {
-  return marker == nullptr || marker->type < ResultRegular || marker->type > ResultLogify;
+// A record of no result type (an inert marker) writes nothing.
+bool WritesNothing(const MarkerRecord* marker) { return marker == nullptr || !MarkerTypeOf(marker->type).result; }
+
+// What a result marker writes for a match marker that took nothing.
+void WriteAbsent(Output& out, std::uint8_t type) {
+  const char* absent = MarkerTypeOf(type).absent;
+  if (absent[0] != '\0') out.Text(absent);
 }
 
 char CloserOf(char quote) { return quote == '[' ? ']' : quote; }
@@ -129,12 +133,12 @@ bool WriteMarker(const PatternNode* node, Output& out) {
   PatternList* captures = CaptureListOf(link);
   PatternNode* first = captures != nullptr ? captures->first : nullptr;
   std::uint8_t type = marker->type;
-  if (type == ResultLogify) {
-    out.Text(first != nullptr ? ".T." : ".F.");
+  if (first == nullptr) {
+    WriteAbsent(out, type);
     return true;
   }
-  if (first == nullptr) {
-    if (type == ResultDumb) out.Text("\"\"");
+  if (type == ResultLogify) {
+    out.Text(".T.");
     return true;
   }
   bool isList = IsCaptureGroupEntry(first);
@@ -177,8 +181,7 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
   std::uint8_t type = marker->type;
   PatternNode* entry = CaptureAt(CaptureListOf(link), index);
   if (entry == nullptr) {  // the match marker never matched
-    if (type == ResultDumb) out.Text("\"\"");
-    if (type == ResultLogify) out.Text(".F.");
+    WriteAbsent(out, type);
     return;
   }
   if (!IsCaptureGroupEntry(entry)) {

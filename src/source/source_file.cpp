@@ -203,15 +203,16 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
 
 namespace {
 
-// Finds the file to include: as written, else in each include directory,
-// else in the host's own header directory (option OptHostHeaderDir).
+// Finds the file to include: as written (unless `search` excludes it), else
+// in each include directory, else in the host's own header directory
+// (option OptHostHeaderDir).
 // 1 with the name to open in `resolved` and the name the markers and
 // diagnostics use in `*shown`: the resolved name, or the name as written
 // for a file found in the host's directory, whose place is the
 // installation's and not the program's. Paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size, const char** shown) {
+int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown) {
   *shown = resolved;
-  if (PlatformFileExists(name) && std::strlen(name) < size) {
+  if (search == IncludeAsWrittenFirst && PlatformFileExists(name) && std::strlen(name) < size) {
     std::strcpy(resolved, name);
     return 1;
   }
@@ -229,7 +230,7 @@ int ResolveInclude(const char* name, char* resolved, std::size_t size, const cha
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
@@ -241,7 +242,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
 
   char resolved[kPathCapacity];
   const char* shown = resolved;
-  if (!ResolveInclude(name, resolved, sizeof resolved, &shown)) {
+  if (!ResolveInclude(name, search, resolved, sizeof resolved, &shown)) {
     PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }

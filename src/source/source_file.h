@@ -75,11 +75,17 @@ int SourcePeek(const SourceFile* source);
 // copied) into `dest`; 0 when nothing is left or an argument is unusable.
 int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
 
-// Includes file `name` as written: searches the working directory, then the
-// include directories; writes the line markers and hands the file to the
-// include runner.
+// How an include name is looked up: as written (relative to the working
+// directory, or absolute) and then in the include directories, or in the
+// include directories only (the name of #include <name>).
+enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
+
+// Includes file `name`: searches as `search` says, then the host's header
+// directory; writes the line markers and hands the file to the include
+// runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
-int SourceInclude(const char* name, const char* includingName, int includingLine);
+int SourceInclude(const char* name, const char* includingName, int includingLine,
+                  IncludeLookup search = IncludeAsWrittenFirst);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 struct SourceGuard {

@@ -156,7 +156,7 @@ const char* TraceName(const SourceFile* source) { return source->name != nullptr
 
 enum class Pass { Define, Translate, Command };
 
-// With option 42: the pass's heading, then its input and output.
+// With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source) {
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);

@@ -8,7 +8,7 @@ struct ConditionalStack;
 struct SymbolTable;
 
 // Processes the statement at the read position; its line end stays unread.
-// `suppressOutput` is option 29's state.
+// `suppressOutput` is OptNoStatementOutput's state.
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput);
 // One token pass: copies `line` into `out` (capacity `size`), replacing the
 // leftmost token that a rule of `table` matches. `defineMode` 1 for the

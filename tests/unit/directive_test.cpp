@@ -331,10 +331,46 @@ TEST_F(DirectiveFiles, IncludeTakesTheNameFromEitherQuote) {
   EXPECT_EQ(ReportLines(), "");
 }
 
-TEST_F(DirectiveFiles, IncludeWithAngleBracketsHasAnEmptyName) {
-  SourceFile* s = Run("#include <a.ch>\n", nullptr, 2);
+// A name between "<" and ">" is looked for in the include directories only:
+// a file of that name in the working directory is passed over.
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsSearchesTheIncludeDirectories) {
+  std::filesystem::create_directory("dir");
+  WriteFileBytes("a.ch", "cwd\n");
+  WriteFileBytes("dir/a.ch", "dir\n");
+  DMM_addIncludePath(const_cast<char*>("dir/"));  // a separator of its own on every system
+  for (const char* text : {"#include <a.ch>\nz", "#include < a.ch\t>\nz"}) {
+    SCOPED_TRACE(text);
+    CurrentOutput->text->count = 0;
+    SourceFile* s = Run(text, nullptr, 2);
+    EXPECT_EQ(OutputText(), "#line 1 \"dir/a.ch\"@\"a.ch\" dir\n#line 2 \"test.prg\" ");
+    EXPECT_EQ(Rest(s), "\nz") << "the line end stays for the driver";
+  }
+  EXPECT_EQ(ReportLines(), "");
+  IncludeDirsClear();
+}
+
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsReportsTheMissingName) {
+  WriteFileBytes("a.ch", "cwd\n");
+  SourceFile* s = Run("#include <a.ch> rest\n", nullptr, 2);
   EXPECT_EQ(ReportLines(), "test.prg:2: error PP507\n");
-  EXPECT_EQ(Rest(s), "a.ch>\n");
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_NE(ReportMessages()[0].find("'a.ch'"), std::string::npos) << ReportMessages()[0];
+  EXPECT_EQ(OutputText(), "");
+  EXPECT_EQ(Rest(s), " rest\n");
+
+  // A name longer than a file name can be is refused with its first characters.
+  CurrentOutput->text->count = 0;
+  Run("#include <" + std::string(kDirectiveNameCapacity, 'n') + ">\n");
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrIncludeNotFound, ErrIncludeNotFound}));
+  EXPECT_NE(ReportMessages()[1].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
+}
+
+// Without its ">" on the line the operand reads as before: the "<" alone,
+// an empty name, and the rest of the line left for the statement reader.
+TEST_F(DirectiveFiles, IncludeWithAnOpenAngleBracketHasAnEmptyName) {
+  SourceFile* s = Run("#include <a.ch\nx>\n", nullptr, 2);
+  EXPECT_EQ(ReportNumbers().size(), 1u);
+  EXPECT_EQ(Rest(s), "a.ch\nx>\n");
 }
 
 // Creates directories of 100-character names below the working directory
