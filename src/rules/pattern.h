@@ -57,13 +57,34 @@ enum MarkerType : std::uint8_t {
   ResultLogify = 11,     // <.name.>
 };
 
+// What each marker type is, one row per type in MarkerType order. A new
+// type is a row here and its case in the matcher (match markers) or in
+// substitution (result markers).
+struct MarkerTypeProperties {
+  const char* dumpName;  // the word of the pattern dump
+  bool result;           // a result marker: linked to a match marker, writes its values
+  bool stopped;          // a match marker whose text ends where a stop list matches
+  const char* absent;    // what a result marker writes for a match marker that took nothing
+};
+inline constexpr MarkerTypeProperties kMarkerTypes[] = {
+    {"inert", false, false, ""},      {"regular", false, true, ""},  {"list", false, true, ""},
+    {"restricted", false, true, ""},  {"wild", false, false, ""},    {"blank", false, false, ""},
+    {"result", true, false, ""},      {"dumb", true, false, "\"\""}, {"normal", true, false, ""},
+    {"smart", true, false, ""},       {"blockify", true, false, ""}, {"logify", true, false, ".F."},
+};
+static_assert(sizeof kMarkerTypes / sizeof kMarkerTypes[0] == ResultLogify + 1, "one row per marker type");
+// The row of `type`; a value outside the set reads as the inert type.
+inline const MarkerTypeProperties& MarkerTypeOf(std::uint8_t type) {
+  return kMarkerTypes[type <= ResultLogify ? type : static_cast<std::uint8_t>(MarkerInert)];
+}
+
 struct PatternList;
 struct PatternNode;
 
 struct MarkerRecord {
   std::uint8_t type;               // MarkerType
   char name[kMarkerNameCapacity];  // at most 16 characters
-  PatternList* stopList;           // owned; regular, list and restricted match markers only
+  PatternList* stopList;           // owned; stopped match markers only
   PatternList* words;              // owned; restricted markers only
   std::int32_t released;           // 1 while being destroyed
 };

@@ -286,7 +286,7 @@ int BuildStopLists(PatternList* list) {
     }
     if (elementKind != PAT_MARKER) continue;
     MarkerRecord* record = node->value.marker;
-    if (record->type != MarkerRegular && record->type != MarkerList && record->type != MarkerRestricted) continue;
+    if (!MarkerTypeOf(record->type).stopped) continue;
     if (record->stopList == nullptr) record->stopList = PatternListCreate(list->kind);
     if (node->clause != nullptr) PatternListAppendCopy(record->stopList, list->first);
     CollectFollowers(node, record->stopList, 1);
