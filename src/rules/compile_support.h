@@ -60,7 +60,7 @@ enum class LevelStep {
 template <typename Compiler>
 PatternList* CompilePatternLevel(Compiler& c, int level) {
   PatternListGuard guard(PatternListCreate(c.kind));
-  PatternList* list = guard.list;
+  PatternList* list = guard.held;
   char token[kCompilerTokenCapacity];
   char previous[kCompilerTokenCapacity] = "";  // the last token; "" after an element
   bool stop = false;

@@ -134,7 +134,7 @@ PatternList* CompileResultPattern(SourceFile* source, const PatternList* sourceP
 
 MarkerRecord* ReadResultMarker(SourceFile* source) {
   MarkerGuard guard(MarkerCreate(ResultRegular));
-  MarkerRecord* record = guard.record;
+  MarkerRecord* record = guard.held;
   if (source->position - source->buffer >= 2 && source->position[-2] == '#') record->type = ResultDumb;
   int opener = SourcePeek(source);
   // A NUL is none of the openers (strchr would find the string's own end).

@@ -155,7 +155,7 @@ PatternList* CompileSourcePattern(SourceFile* source, std::uint16_t kind) {
 
 MarkerRecord* ReadMatchMarker(SourceFile* source) {
   MarkerGuard guard(MarkerCreate(MarkerRegular));
-  MarkerRecord* record = guard.record;
+  MarkerRecord* record = guard.held;
   switch (SourcePeek(source)) {
     case '*': SourceNextChar(source); record->type = MarkerWild; break;
     case '#': SourceNextChar(source); record->type = MarkerBlank; break;
@@ -189,12 +189,12 @@ PatternList* ReadWordList(SourceFile* source) {
   char token[kCompilerTokenCapacity];
   while (ReadToken(source, token, sizeof token, ScanLineStart)) {
     if (TokenIs(token, ",")) {
-      PatternListAppendCode(guard.list, ',');
+      PatternListAppendCode(guard.held, ',');
     } else if (TokenIs(token, ")") || TokenIs(token, ">") || TokenIs(token, "\n")) {
       SourcePushBack(source);
       break;
     } else {
-      PatternListAppendText(guard.list, PAT_PARAM, token);
+      PatternListAppendText(guard.held, PAT_PARAM, token);
     }
   }
   return guard.release();
