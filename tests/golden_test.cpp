@@ -2,12 +2,15 @@
 // headers it includes) and the exact main.ppo it must give, written by hand.
 // Optional files: `args` (command-line arguments replacing the default
 // "--no-std-header"), `expected.diag` (the diagnostics, one
-// "FILE:LINE: error PPnnn" per line; none expected without it) and
+// "FILE:LINE: error PPnnn" per line; none expected without it; a case with
+// diagnostics writes its output to standard output, since a failed run
+// writes no file) and
 // `expected.stdout` (what the run prints on standard output).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include "cli/cli.h"
 #include "directives/collect.h"
@@ -44,6 +47,25 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
+// The diagnostics the host wrote, one "FILE:LINE: error PPnnn" per line
+// (the form of expected.diag: position, severity and number, without the
+// message); include-chain lines are left out, and any other line is kept
+// as it stands, so that it shows in a failed comparison.
+std::string DiagnosticSummary(const std::string& written) {
+  static const std::regex kDiagnostic(R"(^(.*?)(:[0-9]+)?: (error|warning): .* \[(PP[0-9]+)\]$)");
+  std::string out;
+  std::istringstream lines(written);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("In file included from ", 0) == 0 || line.rfind("                 from ", 0) == 0) continue;
+    std::smatch m;
+    if (std::regex_match(line, m, kDiagnostic))
+      out += m[1].str() + m[2].str() + ": " + m[3].str() + " " + m[4].str() + "\n";
+    else
+      out += line + "\n";
+  }
+  return out;
+}
+
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, OutputMatches) {
@@ -52,30 +74,36 @@ TEST_P(Golden, OutputMatches) {
   unsetenv("INCLUDE");
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
-  std::vector<std::string> args = {"vrkpp", "-q"};
+  // A case with diagnostics fails, and a failed run writes no file: its
+  // output is taken from standard output instead.
+  const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
+  const bool fails = !expectedDiag.empty();
+  std::vector<std::string> args = {"vrkpp", "-q", "--color=never"};
   for (const std::string& a : CaseArguments(dir)) args.push_back(a);
-  args.insert(args.end(), {"-o", outPath, "main.prg"});
+  args.insert(args.end(), {"-o", fails ? "-" : outPath, "main.prg"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
 
   int status;
   std::string printed;
-  DiagnosticCapture diagnostics;
+  std::string diagnostics;
   {
     ScopedWorkingDirectory cwd(dir.string());
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     status = VrkppMain(static_cast<int>(argv.size()), argv.data());
+    diagnostics = testing::internal::GetCapturedStderr();
     printed = testing::internal::GetCapturedStdout();
   }
-  const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
-  EXPECT_EQ(diagnostics.Lines(), expectedDiag);
-  EXPECT_EQ(status, expectedDiag.empty() ? 0 : 1);
+  EXPECT_EQ(DiagnosticSummary(diagnostics), expectedDiag) << diagnostics;
+  EXPECT_EQ(status, fails ? 1 : 0);
   if (fs::exists(dir / "expected.stdout")) {
     EXPECT_EQ(printed, ReadFileBytes((dir / "expected.stdout").string()));
   }
 
-  const std::string expected = WithCrLf(ReadFileBytes((dir / "main.ppo").string()));
-  const std::string actual = ReadFileBytes(outPath);
+  const std::string expectedText = ReadFileBytes((dir / "main.ppo").string());
+  const std::string expected = fails ? expectedText : WithCrLf(expectedText);
+  const std::string actual = fails ? printed : ReadFileBytes(outPath);
   EXPECT_EQ(actual, expected) << "actual:\n" << Visible(actual) << "\nexpected:\n" << Visible(expected);
 }
 

@@ -51,6 +51,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
   const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
   RuleGuard rule(RuleCreate(kind));
+  RuleSetOrigin(rule.rule, source->name, firstLine);
   rule.rule->source = CompileSourcePattern(source, kind);
   BuildStopLists(rule.rule->source);
   ReadArrow(source);

@@ -208,5 +208,18 @@ void RuleDestroy(Rule* rule) {
   ClearCaptures(rule->source);
   PatternListDestroy(rule->source);
   PatternListDestroy(rule->result);
+  ndbgfree(rule->originFile);
   ndbgfree(rule);
+}
+
+void RuleSetOrigin(Rule* rule, const char* file, int line) {
+  if (rule == nullptr) return;
+  ndbgfree(rule->originFile);
+  rule->originFile = nullptr;
+  if (file != nullptr) {
+    std::size_t n = std::strlen(file) + 1;
+    rule->originFile = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+    std::memcpy(rule->originFile, file, n);
+  }
+  rule->originLine = line;
 }

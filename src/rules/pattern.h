@@ -96,6 +96,8 @@ struct Rule {
   std::uint16_t kind;   // RuleKind
   PatternList* source;  // owned
   PatternList* result;  // owned
+  char* originFile;     // owned copy of the file that defined it; null when a host defined it
+  std::int32_t originLine;  // the line of that file where the definition began
 };
 
 // The kind word of a node: element kind in the high byte, rule kind in the low.
@@ -142,6 +144,9 @@ Rule* RuleCreate(std::uint16_t kind);
 // Clears the captures of its source pattern, then destroys the rule with its
 // two lists; null is ignored.
 void RuleDestroy(Rule* rule);
+// Records where `rule` was defined: a copy of `file` (null: given by a host)
+// and `line`, replacing an earlier record.
+void RuleSetOrigin(Rule* rule, const char* file, int line);
 // The minimum significant length of `text` under `ruleKind`.
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 

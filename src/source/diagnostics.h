@@ -23,6 +23,7 @@ enum DiagnosticNumber : int {
   ErrIncludeUnreadable = 508,
   ErrMarkerUnclosed = 509,
   ErrArrowMissing = 510,
+  ErrIncludeCaseAmbiguous = 511,  // include name matches several entries that differ only in case
   ErrIncludeTooDeep = 512,
   ErrNestedResultClause = 513,
   ErrSourceUnreadable = 514,

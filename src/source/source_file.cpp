@@ -197,23 +197,40 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 
 namespace {
 
-// Finds the file to include: as written, else in each include directory.
-// 1 with the name in `resolved`; paths that do not fit are skipped.
-int ResolveInclude(const char* name, char* resolved, std::size_t size) {
-  if (PlatformFileExists(name) && std::strlen(name) < size) {
-    std::strcpy(resolved, name);
-    return 1;
+// The names tried for an include, in order: as written, then in each
+// include directory. False when the path for `index` does not fit.
+bool IncludeCandidate(const char* name, int index, char* out, std::size_t size) {
+  if (index == 0) {
+    if (std::strlen(name) >= size) return false;
+    std::strcpy(out, name);
+    return true;
   }
-  for (int i = 0; i < Library.includeDirCount; ++i) {
-    if (PlatformJoinPath(resolved, size, Library.includeDirs[i], name) && PlatformFileExists(resolved))
-      return 1;
+  return PlatformJoinPath(out, size, Library.includeDirs[index - 1], name) != 0;
+}
+
+// Finds the file to include: the first candidate that exists; when none
+// does, the first that exists with its letter case ignored (one entry
+// differing only in case; several are error 511, reported here). 1 with the
+// name in `resolved`, 0 when not found, -1 after reporting 511.
+int ResolveInclude(const char* name, char* resolved, std::size_t size, int includingLine) {
+  char candidate[kPathCapacity];
+  for (int i = 0; i <= Library.includeDirCount; ++i)
+    if (IncludeCandidate(name, i, resolved, size) && PlatformFileExists(resolved)) return 1;
+  for (int i = 0; i <= Library.includeDirCount; ++i) {
+    if (!IncludeCandidate(name, i, candidate, sizeof candidate)) continue;
+    int found = PlatformFindIgnoringCase(candidate, resolved, size);
+    if (found > 0) return 1;
+    if (found < 0) {
+      PpError(ErrIncludeCaseAmbiguous, includingLine, resolved);
+      return -1;
+    }
   }
   return 0;
 }
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, int event) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
@@ -224,8 +241,9 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
-  if (!ResolveInclude(name, resolved, sizeof resolved)) {
-    PpError(ErrIncludeNotFound, includingLine, name);
+  int found = ResolveInclude(name, resolved, sizeof resolved, includingLine);
+  if (found <= 0) {
+    if (found == 0) PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
   SourceGuard guard(SourceCreateForFile(resolved));
@@ -233,6 +251,10 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     PpError(ErrIncludeUnreadable, includingLine, resolved);
     return 0;
   }
+  Vk2SourceEvent(event, resolved, including, includingLine);
+  struct LeaveNotice {
+    ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, 0); }
+  } leave;  // told also when a stop unwinds through the file
   SetCurrentFileName(resolved);
   ++IncludeDepth;
   CurrentLine = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
+#include "vrkerr.h"
 
 struct SourceFile {
   char* buffer = nullptr;       // owned text, NUL-terminated; null until loaded
@@ -58,7 +59,9 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect);
 // Includes file `name` as written: searches the working directory, then the
 // include directories; writes the line markers and runs the driver over it.
 // 1 when processed, 0 after reporting 507, 508 or 512.
-int SourceInclude(const char* name, const char* includingName, int includingLine);
+// `event` is what the host's source sink is told on entering the file
+// (VK2_SOURCE_HEADER for the standard header); leaving it is always told.
+int SourceInclude(const char* name, const char* includingName, int includingLine, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 struct SourceGuard {

@@ -16,7 +16,7 @@ struct Message {
 
 // Sorted by number; a message may use the detail text (%1) and a second
 // argument (%2).
-constexpr std::array<Message, 28> kMessages{{
+constexpr std::array<Message, 29> kMessages{{
     {110, 'W', "'%1' is already defined; the new definition hides the old one"},
     {113, 'W', "the text ends inside a /* comment"},
     {115, 'W', "required file '%1' does not exist"},
@@ -31,6 +31,7 @@ constexpr std::array<Message, 28> kMessages{{
     {508, 'E', "cannot open or read include file '%1'"},
     {509, 'E', "a marker or optional clause of the pattern is not closed"},
     {510, 'E', "'=>' is missing between the source and the result pattern"},
+    {511, 'E', "no file has exactly the include name, and several differ from it only in letter case: %1"},
     {512, 'E', "includes nested deeper than 16 levels ('%1')"},
     {513, 'E', "an optional clause nested inside an optional result clause produces no text"},
     {514, 'E', "cannot open or read '%1', or a control character outside a string"},
@@ -63,6 +64,7 @@ const Message& MessageFor(int number) {
 int gErrors = 0;
 int gWarnings = 0;
 Vk2ReportSink gSink = nullptr;
+Vk2SourceSink gSourceSink = nullptr;
 
 int NumberOf(int code) { return static_cast<int>(static_cast<unsigned>(code) & 0x3FFFFFFFu); }
 
@@ -120,5 +122,10 @@ int Vk2ErrorCount(void) { return gErrors; }
 int Vk2WarningCount(void) { return gWarnings; }
 void Vk2ResetCounts(void) { gErrors = gWarnings = 0; }
 void Vk2SetReportSink(Vk2ReportSink sink) { gSink = sink; }
+
+void Vk2SetSourceSink(Vk2SourceSink sink) { gSourceSink = sink; }
+void Vk2SourceEvent(int event, const char* fileName, const char* includingName, int includingLine) {
+  if (gSourceSink != nullptr) gSourceSink(event, fileName, includingName, includingLine);
+}
 
 }  // extern "C"
