@@ -23,6 +23,7 @@ inline constexpr std::size_t kMarkerNameLength = 16;      // marker names are cu
 inline constexpr std::size_t kMarkerNameCapacity = kMarkerNameLength + 1;
 inline constexpr std::size_t kProgressTextLength = 255;   // progress display text is cut to 255
 inline constexpr std::size_t kPathCapacity = 1024;        // directory + separator + name tried by the include search
+inline constexpr std::size_t kReasonCapacity = 128;       // the system's reason why a file cannot be read or written
 
 // ---- PendingBlanks: 512 bytes; a blank is collected only while the text is
 // shorter than 510 characters, so the buffer never fills.
@@ -64,6 +65,9 @@ inline constexpr int kCollectStackEntries = kConditionalEntries;
 
 // ---- identifier tables: the index array grows by 512 nodes, node 0 unused
 inline constexpr std::uint32_t kIndexGrowth = 512;
+// The set of the rules a table holds, by fingerprint: open addressing with
+// room for twice the rules (a power of two), so a probe ends soon.
+inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

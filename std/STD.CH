@@ -4,6 +4,18 @@
 // run-time has no public one. Setting numbers (_SET_...) come from the compiler.
 // Where two rules share their words, the one written later is tried first:
 // the narrower rule stands below the wider one.
+//
+// Clauses that the language accepts in any order are optional clauses of one
+// run, which match in any order. Where a required clause may also stand
+// after the optional ones (COUNT FOR c TO v), an older rule takes the
+// clauses before it and writes the statement again in the order of the
+// newer rule, which is tried first.
+
+// A condition or a block given to a clause becomes one code block: a block
+// stays as written, any other expression is wrapped. Results write
+// __PPBlock( value ) where the value stands in an optional clause, which
+// would wrap a block a second time.
+#xtranslate __PPBlock( <x> )        => <{x}>
 
 //
 // Console output and input
@@ -63,8 +75,8 @@
          SetPos( <row>, <col> ) ;;
          AAdd( GetList, __GetNew( {|_1| iif( _1 == NIL, <var>, <var> := _1 )}, <"var"> ) );
          [ ; ATail( GetList ):picture := <pic>];
-         [ ; ATail( GetList ):postBlock := <{valid}>];
-         [ ; ATail( GetList ):preBlock := <{when}>];
+         [ ; ATail( GetList ):postBlock := __PPBlock( <valid> )];
+         [ ; ATail( GetList ):preBlock := __PPBlock( <when> )];
          [ ; ATail( GetList ):postBlock := {|_1| __GetRange( _1, <lo>, <hi> )}];
          [ ; ATail( GetList ):colorSpec := <color>];
          [ ; ATail( GetList ):<msg>] ;;
@@ -134,6 +146,12 @@
 #command SET SCOREBOARD ( <x> )           => Set( _SET_SCOREBOARD, <x> )
 #command SET WRAP <x: ON, OFF, &>         => Set( _SET_WRAP, <(x)> )
 #command SET WRAP ( <x> )                 => Set( _SET_WRAP, <x> )
+#command SET HARDCOMMIT <x: ON, OFF, &>   => Set( _SET_HARDCOMMIT, <(x)> )
+#command SET HARDCOMMIT ( <x> )           => Set( _SET_HARDCOMMIT, <x> )
+// The language shows no commands as it runs them: SET TALK is accepted and
+// does nothing.
+#command SET TALK <x: ON, OFF, &>         =>
+#command SET TALK ( <x> )                 =>
 #command SET DELIMITERS <x: ON, OFF, &>   => Set( _SET_DELIMITERS, <(x)> )
 #command SET DELIMITERS ( <x> )           => Set( _SET_DELIMITERS, <x> )
 #command SET DELIMITERS TO <c>            => Set( _SET_DELIMCHARS, <c> )
@@ -185,16 +203,31 @@
 
 // A hot key calls its procedure with the caller's name, line and variable.
 // TO is required before a procedure: an optional TO would be given up for
-// the procedure marker when nothing follows it.
+// the procedure marker when nothing follows it. A procedure is a name, a
+// name with "()" or a macro; the "()" is dropped before the call is written.
 #command SET KEY <n> [TO]                 => SetKey( <n>, NIL )
 #command SET KEY <n> TO <proc>            => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
+#command SET KEY <n> TO <proc>()          => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
+// A function key types its text, any expression of characters.
 #command SET FUNCTION <n> [TO]            => __SetFunction( <n> )
 #command SET FUNCTION <n> TO <text>       => __SetFunction( <n>, <text> )
 #command SET FORMAT TO                    => __SetFormat()
 #command SET FORMAT TO <proc>             => __SetFormat( {|| <proc>()} )
+#command SET FORMAT TO <proc>()           => __SetFormat( {|| <proc>()} )
 
 #command SET ORDER TO                     => dbSetOrder( 0 )
 #command SET ORDER TO <n>                 => dbSetOrder( <n> )
+#command SET ORDER TO TAG <(tag)> [IN <(bag)>] => ordSetFocus( <(tag)>[, <(bag)>] )
+// A scope limits the keys of the current order: the top and the bottom key,
+// both the same key when one is given, none when none is.
+// SCOPE abbreviates SCOPETOP and SCOPEBOTTOM: its rules come after theirs.
+#command SET SCOPETOP TO                  => ordScope( 0, NIL )
+#command SET SCOPETOP TO <key>            => ordScope( 0, <key> )
+#command SET SCOPEBOTTOM TO               => ordScope( 1, NIL )
+#command SET SCOPEBOTTOM TO <key>         => ordScope( 1, <key> )
+#command SET SCOPE TO                     => ordScope( 0, NIL ) ; ordScope( 1, NIL )
+#command SET SCOPE TO <key>               => ordScope( 0, <key> ) ; ordScope( 1, <key> )
+#command SET SCOPE TO <top>, <bottom>     => ordScope( 0, <top> ) ; ordScope( 1, <bottom> )
 #command SET INDEX TO                     => dbClearIndex()
 #command SET INDEX TO <(first)> [, <(more)>] ;
                                           => dbClearIndex() ; dbSetIndex( <(first)> )[ ; dbSetIndex( <(more)> )]
@@ -205,10 +238,10 @@
 #command SET RELATION TO                  => dbClearRelation()
 #command SET RELATION TO <key> INTO <(alias)> [, [TO] <key2> INTO <(alias2)>] => ;
          dbClearRelation() ; dbSetRelation( <(alias)>, <{key}>, <"key"> );
-         [ ; dbSetRelation( <(alias2)>, <{key2}>, <"key2"> )]
+         [ ; dbSetRelation( <(alias2)>, __PPBlock( <key2> ), <"key2"> )]
 #command SET RELATION TO <key> INTO <(alias)> [, [TO] <key2> INTO <(alias2)>] ADDITIVE => ;
          dbSetRelation( <(alias)>, <{key}>, <"key"> );
-         [ ; dbSetRelation( <(alias2)>, <{key2}>, <"key2"> )]
+         [ ; dbSetRelation( <(alias2)>, __PPBlock( <key2> ), <"key2"> )]
 
 //
 // Work areas
@@ -253,6 +286,11 @@
 //
 #command APPEND BLANK                     => dbAppend()
 
+// The clauses written before FROM (APPEND RECORD n FROM f) move behind it.
+#command APPEND [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+             [RECORD <rec>] [<rest: REST>] [<all: ALL>] FROM <file> [<*more*>] => ;
+         APPEND FROM <file>[ FIELDS <fields>][ FOR <for>][ WHILE <while>][ NEXT <next>];
+         [ RECORD <rec>][ <rest>][ <all>][ <more>]
 #command APPEND FROM <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] ;
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] [DELIMITED [WITH <delim>]] => ;
          __dbAppendDelim( <(file)>, <(delim)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
@@ -263,6 +301,11 @@
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] [VIA <rdd>] => ;
          __dbAppend( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>[, <rdd>] )
 
+// The clauses written before TO (COPY FIELDS a, b TO f FOR c) move behind it.
+#command COPY [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+             [RECORD <rec>] [<rest: REST>] [<all: ALL>] TO <file> [<*more*>] => ;
+         COPY TO <file>[ FIELDS <fields>][ FOR <for>][ WHILE <while>][ NEXT <next>];
+         [ RECORD <rec>][ <rest>][ <all>][ <more>]
 #command COPY TO <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] ;
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] [DELIMITED [WITH <delim>]] => ;
          __dbCopyDelim( <(file)>, <(delim)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
@@ -274,14 +317,32 @@
          __dbCopy( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>[, <rdd>] )
 #command COPY STRUCTURE TO <(file)> [FIELDS <fields,...>] ;
                                           => __dbCopyStruct( <(file)>, { <(fields)> } )
+#command COPY STRUCTURE FIELDS <fields,...> TO <(file)> ;
+                                          => __dbCopyStruct( <(file)>, { <(fields)> } )
 #command COPY STRUCTURE EXTENDED TO <(file)> => __dbCopyXStruct( <(file)> )
 
+// An index is an order in a bag: TO names the bag, TAG the order. The
+// conditions go to ordCondSet() first: the for condition as text and block,
+// ALL, the while and eval blocks, the eval interval, the start record, the
+// scope, DESCENDING, then ADDITIVE, USECURRENT, CUSTOM, NOOPTIMIZE and
+// TEMPORARY; ordCreate() then builds the order on the key.
+#command INDEX ON <key> [TAG <(tag)>] [TO <(file)>] [FOR <for>] [WHILE <while>] ;
+             [EVAL <eval>] [EVERY <every>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] ;
+             [<all: ALL>] [<unique: UNIQUE>] [ASCENDING] [<descend: DESCENDING>] ;
+             [<add: ADDITIVE>] [<cur: USECURRENT>] [<custom: CUSTOM>] [<noopt: NOOPTIMIZE>] ;
+             [<temp: TEMPORARY>] => ;
+         ordCondSet( <"for">, <{for}>, <.all.>, <{while}>, <{eval}>, <every>, RecNo(), ;
+                     <next>, <rec>, <.rest.>, <.descend.>, <.add.>, <.cur.>, <.custom.>, ;
+                     <.noopt.>, <.temp.> ) ;;
+         ordCreate( <(file)>, <(tag)>, <"key">, <{key}>, <.unique.> )
+// Without a tag or a condition the index is created as it stands.
 #command INDEX ON <key> TO <(file)>       => dbCreateIndex( <(file)>, <"key">, <{key}> )
 #command INDEX ON <key> TO <(file)> UNIQUE => dbCreateIndex( <(file)>, <"key">, <{key}>, .T. )
 #command REINDEX                          => dbReindex()
 
+// SOFTSEEK and LAST are left to SET SOFTSEEK and the first key when not written.
+#command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => dbSeek( <key>, [<.soft.>][, <.last.>] )
 #command SEEK <key>                       => dbSeek( <key> )
-#command SEEK <key> SOFTSEEK              => dbSeek( <key>, .T. )
 #command FIND <*text*>                    => dbSeek( <(text)> )
 
 #command GO <n>                           => dbGoto( <n> )
@@ -318,6 +379,9 @@
 #command PACK                             => __dbPack()
 #command ZAP                              => __dbZap()
 
+#command COUNT [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [<all: ALL>] ;
+             TO <v> [<*more*>] => ;
+         COUNT TO <v>[ FOR <for>][ WHILE <while>][ NEXT <next>][ RECORD <rec>][ <rest>][ <all>][ <more>]
 #command COUNT TO <v> [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
          <v> := 0 ; dbEval( {|| <v> := <v> + 1}, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
 #command SUM <x1> [, <xn>] TO <v1> [, <vn>] [FOR <for>] [WHILE <while>] ;
@@ -333,17 +397,25 @@
                  <{for}>, <{while}>, <next>, <rec>, <.rest.> ) ;;
          <v1> := <v1> / Max( M->__AvgCount, 1 )[ ; <vn> := <vn> / Max( M->__AvgCount, 1 )]
 
-#command SORT TO <(file)> ON <fields,...> [FOR <for>] [WHILE <while>] ;
+#command SORT [ON <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+             [<rest: REST>] [<all: ALL>] TO <file> [<*more*>] => ;
+         SORT TO <file>[ ON <fields>][ FOR <for>][ WHILE <while>][ NEXT <next>];
+         [ RECORD <rec>][ <rest>][ <all>][ <more>]
+#command SORT TO <(file)> [ON <fields,...>] [FOR <for>] [WHILE <while>] ;
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
          __dbSort( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
-#command TOTAL ON <key> [FIELDS <fields,...>] TO <(file)> [FOR <for>] [WHILE <while>] ;
+#command TOTAL ON <key> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+             [RECORD <rec>] [<rest: REST>] [<all: ALL>] TO <file> [<*more*>] => ;
+         TOTAL ON <key> TO <file>[ FIELDS <fields>][ FOR <for>][ WHILE <while>][ NEXT <next>];
+         [ RECORD <rec>][ <rest>][ <all>][ <more>]
+#command TOTAL ON <key> TO <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] ;
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
          __dbTotal( <(file)>, <{key}>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
 #command UPDATE FROM <(alias)> ON <key> [<random: RANDOM>] REPLACE <f1> WITH <x1> ;
              [, <fn> WITH <xn>] => ;
          __dbUpdate( <(alias)>, <{key}>, <.random.>, {|| _FIELD-><f1> := <x1>[, _FIELD-><fn> := <xn>]} )
 #command JOIN WITH <(alias)> TO <(file)> [FIELDS <fields,...>] [FOR <for>] ;
-                                          => __dbJoin( <(alias)>, <(file)>, { <(fields)> }[, <{for}>] )
+                                          => __dbJoin( <(alias)>, <(file)>, { <(fields)> }[, __PPBlock( <for> )] )
 
 // LIST shows every record in the scope, DISPLAY only the current one
 // unless a scope, a condition or ALL is written.
@@ -363,6 +435,9 @@
 #command RELEASE ALL LIKE <*skel*>        => __MRelease( #<skel>, .T. )
 #command RELEASE ALL EXCEPT <*skel*>      => __MRelease( #<skel>, .F. )
 #command SAVE TO <(file)> [ALL]           => __MSave( <(file)>, "*", .T. )
+#command SAVE ALL TO <(file)>             => __MSave( <(file)>, "*", .T. )
+#command SAVE ALL LIKE <#skel> TO <(file)> => __MSave( <(file)>, #<skel>, .T. )
+#command SAVE ALL EXCEPT <#skel> TO <(file)> => __MSave( <(file)>, #<skel>, .F. )
 #command SAVE TO <(file)> ALL LIKE <*skel*> => __MSave( <(file)>, #<skel>, .T. )
 #command SAVE TO <(file)> ALL EXCEPT <*skel*> => __MSave( <(file)>, #<skel>, .F. )
 #command RESTORE FROM <(file)> [<add: ADDITIVE>] => __MRestore( <(file)>, <.add.> )

@@ -1,11 +1,13 @@
-# Compares the dynamic symbols each shared library defines with the list of
-# its interface in tests/exports/<library>.txt.
-find_program(NM nm REQUIRED)
+# Compares the names each shared library exports with the list of its
+# interface in tests/exports/<library>.txt (for a Windows DLL,
+# tests/exports/win32/<library>.txt when there is one). FORMAT is "elf"
+# (TOOL is nm: the defined dynamic symbols) or "pe" (TOOL is objdump: the
+# names of the DLL's export table, exactly as a caller finds them).
 set(failed FALSE)
-foreach(pair "vrkpp;${LIBVRKPP}" "vrkcfe;${LIBCFE}" "vrkerr;${LIBERR}" "vrkgen;${LIBGEN}")
-  list(GET pair 0 name)
-  list(GET pair 1 path)
-  execute_process(COMMAND ${NM} -D --defined-only --format=posix ${path}
+
+# The exported names of `path`, sorted, in `out`.
+function(elf_exports path out)
+  execute_process(COMMAND ${TOOL} -D --defined-only --format=posix ${path}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${path}")
@@ -22,12 +24,49 @@ foreach(pair "vrkpp;${LIBVRKPP}" "vrkcfe;${LIBCFE}" "vrkerr;${LIBERR}" "vrkgen;$
       endif()
     endif()
   endforeach()
+  set(${out} "${actual}" PARENT_SCOPE)
+endfunction()
+
+function(pe_exports path out)
+  execute_process(COMMAND ${TOOL} -p ${path} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${path}")
+  endif()
+  # The name table: "[Ordinal/Name Pointer] Table" up to the next empty line.
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(actual "")
+  set(inside FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\\[Ordinal/Name Pointer\\] Table")
+      set(inside TRUE)
+    elseif(inside AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+      list(APPEND actual "${CMAKE_MATCH_1}")
+    elseif(inside)
+      set(inside FALSE)
+    endif()
+  endforeach()
+  set(${out} "${actual}" PARENT_SCOPE)
+endfunction()
+
+foreach(pair "vrkpp;${LIBVRKPP}" "vrkcfe;${LIBCFE}" "vrkerr;${LIBERR}" "vrkgen;${LIBGEN}")
+  list(GET pair 0 name)
+  list(GET pair 1 path)
+  set(list_file "${EXPECTED_DIR}/${name}.txt")
+  if(FORMAT STREQUAL "pe")
+    pe_exports("${path}" actual)
+    if(EXISTS "${EXPECTED_DIR}/win32/${name}.txt")
+      set(list_file "${EXPECTED_DIR}/win32/${name}.txt")
+    endif()
+  else()
+    elf_exports("${path}" actual)
+  endif()
   list(SORT actual)
   list(REMOVE_DUPLICATES actual)
-  file(STRINGS "${EXPECTED_DIR}/${name}.txt" expected)
+  file(STRINGS "${list_file}" expected)
   list(SORT expected)
   if(NOT "${actual}" STREQUAL "${expected}")
-    message(SEND_ERROR "lib${name}.so exports\n  ${actual}\nbut its interface is\n  ${expected}")
+    message(SEND_ERROR "${path} exports\n  ${actual}\nbut its interface is\n  ${expected}")
     set(failed TRUE)
   endif()
 endforeach()

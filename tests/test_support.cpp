@@ -6,8 +6,9 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include "source/diagnostics.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +109,7 @@ class QuietEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     InitOptions();
-    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
     ProgressSetUp();
   }
 };

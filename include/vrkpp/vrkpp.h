@@ -2,12 +2,11 @@
    process-wide state: the stand-alone family (C linkage, result codes, one
    call at a time under a lock) and the compiler family (C++ linkage). */
 #pragma once
-#include "../vrk_export.h"
-#ifdef VRK_BUILDING_VRKPP
-#  define VRKPP_API VRK_EXPORT_SYMBOL
-#else
-#  define VRKPP_API VRK_IMPORT_SYMBOL
-#endif
+#include <vrkpp/vrk_export.h>
+/* Functions only: a caller needs no import attribute (the import library
+   forwards the plain names), so a program may also link the library's code
+   statically. */
+#define VRKPP_API VRK_DEF_EXPORTED_SYMBOL
 
 /* Result codes of the stand-alone family; 1 to 27 are stops (error - 500). */
 #define VRKPP_OK 0

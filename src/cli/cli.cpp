@@ -16,25 +16,19 @@
 #include "cli/cli_depends.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
-#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
-
-#ifndef VRKPP_HEADER_DIR
-#define VRKPP_HEADER_DIR ""
-#endif
-#ifndef VRKPP_INSTALLED_HEADER_DIR
-#define VRKPP_INSTALLED_HEADER_DIR ""
-#endif
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
 constexpr unsigned kLineOutputSize = 1u << 20;  // room for the output of one --line text
 constexpr const char* kStdinShown = "<stdin>";  // standard input's name in diagnostics and markers
+constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 
 char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
@@ -44,12 +38,11 @@ std::string JoinLines(const std::vector<std::string>& items) {
   return all;
 }
 
-// The directories of the bundled standard header, searched last.
+// The directory of the bundled standard header, searched last.
 std::vector<std::string> BundledHeaderDirs() {
-  std::vector<std::string> dirs;
-  for (const char* dir : {VRKPP_HEADER_DIR, VRKPP_INSTALLED_HEADER_DIR})
-    if (*dir != '\0') dirs.push_back(dir);
-  return dirs;
+  std::string home = CliStandardHeaderDirectory();
+  if (home.empty()) return {};
+  return {home};
 }
 
 // The -D and -U options resolved in order: for each name the last one
@@ -83,10 +76,13 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
   if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
+  std::string home = CliStandardHeaderDirectory();
+  OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
+  if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
 }
 
-// The search for one source: its own directory, -I, "INCLUDE", then the
-// directories of the bundled standard header.
+// The search for one source: its own directory, -I, "INCLUDE"; the
+// directory of the bundled standard header is searched after these.
 void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   std::size_t slash = file.find_last_of("\\/");
   if (slash != std::string::npos) {
@@ -105,7 +101,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
       start = end + 1;
     }
   }
-  for (const std::string& dir : BundledHeaderDirs()) DMM_addIncludePath(Text(dir));
 }
 
 // The output name of a file: the extension replaced by ".ppo" (appended
@@ -157,8 +152,9 @@ std::string InputProblem(const std::string& file) {
     case PLATFORM_OTHER: return "is not a regular file";
     case PLATFORM_REGULAR: break;
   }
-  std::FILE* f = PlatformOpenRead(file.c_str());
-  if (f == nullptr) return std::strerror(errno);
+  char reason[128] = "";
+  std::FILE* f = PlatformOpenRead(file.c_str(), reason, sizeof reason);
+  if (f == nullptr) return reason;
   std::fclose(f);
   return "";
 }
@@ -365,7 +361,8 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
   char self[kPathCapacity];
   if (o.listRules) {
     status = ListRules(o);
-  } else if (o.files.size() > 1 && mayRunChildren && PlatformExecutablePath(self, sizeof self)) {
+  } else if (o.files.size() > 1 && mayRunChildren && PlatformCanStartProcesses() &&
+             PlatformExecutablePath(self, sizeof self)) {
     status = RunChildren(o, self);
   } else {
     for (const std::string& file : o.files) status = std::max(status, RunOneFile(o, file));
@@ -374,7 +371,12 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
   return status;
 }
 
-int ReportResult(const char* what, int result) {
+constexpr int kStopControlCharacter = 514 - 500;  // a stand-alone source that opened holds one
+constexpr int kStopOutputUnwritable = 524 - 500;
+
+// A stop's message names what the host knows: the output file of 524, the
+// source of 514; the other messages leave their name out.
+int ReportResult(const char* what, int result, const char* output = nullptr) {
   if (result == VRKPP_OK) return CliSuccess;
   if (result == VRKPP_SOURCE_UNREADABLE) {
     std::fprintf(stderr, "vrkpp: cannot read %s\n", what);
@@ -385,7 +387,10 @@ int ReportResult(const char* what, int result) {
     return CliErrors;
   }
   char message[512];
-  Vk2FormatMessage(static_cast<int>(0xC0000000u + 500u + static_cast<unsigned>(result)), nullptr, nullptr,
+  char detail[512] = "";
+  if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
+  if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 500u + static_cast<unsigned>(result)), detail, nullptr,
                    message, sizeof message);
   std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, 500 + result, message);
   return CliErrors;
@@ -404,7 +409,7 @@ int RunStandAlone(const CliOptions& o) {
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
-      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)));
+      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)), out.c_str());
       if (s > status) status = s;
     }
   }
@@ -424,7 +429,25 @@ int RunLine(const CliOptions& o) {
   return status;
 }
 
+// 1 when `dir` holds the standard header as a regular file.
+bool HoldsStandardHeader(const char* dir) {
+  char header[kPathCapacity];
+  return PlatformJoinPath(header, sizeof header, dir, kStandardHeaderName) &&
+         PlatformFileKindOf(header) == PLATFORM_REGULAR;
+}
+
 }  // namespace
+
+std::string CliStandardHeaderDirectory() {
+  char exeDir[kPathCapacity];
+  if (!PlatformExecutableDirectory(exeDir, sizeof exeDir)) return {};
+  if (HoldsStandardHeader(exeDir)) return exeDir;
+  char up[kPathCapacity], share[kPathCapacity], shared[kPathCapacity];
+  if (PlatformJoinPath(up, sizeof up, exeDir, "..") && PlatformJoinPath(share, sizeof share, up, "share") &&
+      PlatformJoinPath(shared, sizeof shared, share, "vrkpp") && HoldsStandardHeader(shared))
+    return shared;
+  return {};
+}
 
 int VrkppMain(int argc, char** argv, bool mayRunChildren) {
   CliOptions options;

@@ -1,6 +1,7 @@
 // The command-line host: parses the arguments and runs the preprocessor
 // through one of its two families of exports.
 #pragma once
+#include <string>
 
 enum CliExit : int {
   CliSuccess = 0,      // no error was reported
@@ -13,3 +14,9 @@ enum CliExit : int {
 // copies of itself for a run over several files (the tests, which call this
 // in their own process, run those files one after the other instead).
 int VrkppMain(int argc, char** argv, bool mayRunChildren = false);
+
+// The directory of the bundled standard header, found from the running
+// executable: its own directory when it holds "STD.CH", else
+// "../share/vrkpp" beside it (the installed layout); empty when neither
+// does. Nothing compiled in from the build machine takes part.
+std::string CliStandardHeaderDirectory();

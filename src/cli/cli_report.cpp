@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {
@@ -174,15 +174,19 @@ bool InBundledDirectory(const std::string& file) {
   return false;
 }
 
-void SourceSink(int event, const char* fileName, const char* includingName, int includingLine) {
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
   if (event == VK2_SOURCE_LEAVE) {
     if (!gReport.stack.empty()) gReport.stack.pop_back();
     return;
   }
   std::string file = fileName != nullptr ? fileName : "";
+  std::string shown = shownName != nullptr ? shownName : file;
+  // The standard header, what it includes, and whatever the library found
+  // in the host's own header directory (shown under another name than the
+  // file's) belong to the product, not to the program.
   bool system = event == VK2_SOURCE_HEADER || (!gReport.stack.empty() && gReport.stack.back().system) ||
-                InBundledDirectory(file);
-  gReport.stack.push_back({file, includingName != nullptr ? includingName : "", includingLine, system});
+                shown != file || InBundledDirectory(file);
+  gReport.stack.push_back({shown, includingName != nullptr ? includingName : "", includingLine, system});
   for (const CliOpenedFile& f : gReport.opened)
     if (f.name == file) return;
   gReport.opened.push_back({file, system});

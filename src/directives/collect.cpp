@@ -8,10 +8,11 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-#include "statements/line_processor.h"
 #include "vrk_limits.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
+
+std::int32_t PasteOffset = 0;
 
 namespace {
 

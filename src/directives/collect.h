@@ -3,8 +3,14 @@
 // #paste; a stack saves and restores gathered texts. The gathered text and
 // the stack live for the process, across processing calls.
 #pragma once
+#include <cstdint>
 
 struct SourceFile;
+
+// Characters from a "#paste" in the command pass's input to its end, less
+// the pending directive's length: set by the line processor before the
+// directive runs, read by #paste to find its place in the output.
+extern std::int32_t PasteOffset;
 
 // #collect: appends the rest of the directive line (from the blank after
 // the word, up to its newline, which is consumed) and "; " to the gathered

@@ -4,7 +4,7 @@
 #include "directives/conditional.h"
 
 #include "source/diagnostics.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

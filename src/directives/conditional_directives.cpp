@@ -4,7 +4,6 @@
 #include "directives/conditional_directives.h"
 
 #include "directives/conditional.h"
-#include "interface/library_state.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "source/diagnostics.h"
@@ -17,7 +16,7 @@ void IfdefDirective(SourceFile* source, ConditionalStack* stack, int sense) {
   char name[kConditionalNameCapacity + 1];
   ReadIdentifier(source, name, kConditionalNameCapacity);
   int value = 0;
-  if (active) value = (SymbolTableIsDefined(Library.defineTable, name) != 0) == (sense != 0) ? 1 : 0;
+  if (active) value = (SymbolTableIsDefined(Tables.defineTable, name) != 0) == (sense != 0) ? 1 : 0;
   ConditionalStackPush(stack, value);
 }
 

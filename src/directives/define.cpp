@@ -1,9 +1,8 @@
-// #define and #undef. A definition is a rule of kind 8: the name pattern
+// #define and #undef. A definition is a RuleDefine rule: the name pattern
 // (the name, and for a parameter list "(", the parameters with "," between
 // them, and ")") and the compiled value, keyed in the DefineTable by name.
 #include "directives/define.h"
 
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -55,19 +54,19 @@ void DefineName(SourceFile* source) {
   rule.rule->source = names;  // the rule owns the name pattern from here on
   char name[kDefineNameLength + 1];
   ReadIdentifier(source, name, kDefineNameLength);
-  if (SymbolTableIsDefined(Library.defineTable, name)) {
+  if (SymbolTableIsDefined(Tables.defineTable, name)) {
     ConsoleClearForMessages();  // even when NOERROR then drops the warning
     PpWarning(WarnRedefined, source->line, name);
   }
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.rule->result = CompileDefineBody(source, names);
-  if (SymbolTableInsert(Library.defineTable, names->first, rule.rule)) rule.release();
+  if (SymbolTableDefine(Tables.defineTable, names->first, rule.rule)) rule.release();
   OutputPutChar(CurrentOutput, '\n');
 }
 
 void UndefineName(SourceFile* source) {
   char name[kDefineNameLength + 1];
   ReadIdentifier(source, name, kDefineNameLength);
-  SymbolTableUndefine(Library.defineTable, name);
+  SymbolTableUndefine(Tables.defineTable, name);
 }

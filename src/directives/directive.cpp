@@ -14,8 +14,6 @@
 #include "directives/if_directive.h"
 #include "directives/plugin.h"
 #include "directives/rule_directive.h"
-#include "interface/library_state.h"
-#include "interface/option_ids.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
@@ -24,8 +22,9 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
+#include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
     {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},
@@ -37,6 +36,8 @@ const DirectiveEntry DirectiveTable[] = {
     {DirPaste, "paste"},             {DirPushCollect, "pushcollect"}, {DirPopPaste, "poppaste"},
 };
 const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
+
+struct FixList* RequiredFiles = nullptr;
 
 namespace {
 
@@ -73,10 +74,48 @@ int ReadOperand(SourceFile* source, char* token) {
   return token[0] != '\0';
 }
 
+// Reads the name of #include <name> after its "<": the characters up to the
+// ">" on the same line, without the blanks around them. 1 with the name, or
+// 0 with `*tooLong` set for a name longer than the buffer holds (its first
+// characters kept). Without a ">" on the line, 0 and nothing consumed.
+int ReadAngledName(SourceFile* source, char* name, bool* tooLong) {
+  std::size_t n = 0;
+  std::size_t consumed = 0;
+  *tooLong = false;
+  int c;
+  while ((c = SourceNextChar(source)) >= 0 && c != '>' && c != '\n') {
+    ++consumed;
+    if (n == 0 && (c == ' ' || c == '\t')) continue;
+    if (n + 1 < kDirectiveNameCapacity) {
+      name[n++] = static_cast<char>(c);
+    } else {
+      *tooLong = true;
+    }
+  }
+  if (c != '>') {
+    if (c >= 0) ++consumed;
+    for (; consumed > 0; --consumed) SourcePushBack(source);
+    name[0] = '\0';
+    return 0;
+  }
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
+  name[n] = '\0';
+  return !*tooLong;
+}
+
 void IncludeDirective(SourceFile* source) {
   char token[kLineTokenCapacity];
   if (!ReadOperand(source, token)) return;
   char name[kDirectiveNameCapacity];
+  bool tooLong = false;
+  if (std::strcmp(token, "<") == 0 && (ReadAngledName(source, name, &tooLong) || tooLong)) {
+    if (tooLong) {
+      PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
+      return;
+    }
+    SourceInclude(name, source->name, source->line, IncludeDirectoriesOnly);
+    return;
+  }
   if (!NameFromOperand(token, name)) {
     PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
     return;
@@ -138,14 +177,14 @@ void ProcreqDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
-  if (Library.requiredFiles == nullptr) Library.requiredFiles = FixList();
+  if (RequiredFiles == nullptr) RequiredFiles = FixList();
   // A name too long for the buffer names no file that could be opened.
   if (!fits || !AddDefaultExtension(name) || !PlatformFileExists(name)) {
     PpWarning(WarnRequiredMissing, source->line, name);
     return;
   }
-  if (IsRequiredAlready(Library.requiredFiles, name)) return;
-  FixListAppend(Library.requiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
+  if (IsRequiredAlready(RequiredFiles, name)) return;
+  FixListAppend(RequiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
 }
 
 void PragmaDirective(SourceFile* source) {
@@ -161,22 +200,13 @@ void PragmaDirective(SourceFile* source) {
   OutputPutChar(CurrentOutput, '\n');
 }
 
-// Newlines at the end of the output after byte `from`.
-int NewlinesSince(std::uint32_t from) {
-  if (CurrentOutput == nullptr) return 0;
-  int n = 0;
-  for (std::uint32_t i = from; i < CurrentOutput->text->count; ++i) n += CurrentOutput->text->bytes[i] == '\n';
-  return n;
-}
-
 // In an inactive region: the line and its continuations leave one empty
 // output line each; block comments write their own line ends.
 void SkipInactiveDirective(SourceFile* source) {
   const int first = source->line;
-  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   SkipDirectiveLine(source);
-  const int missing = source->line - first - NewlinesSince(outputBefore);
-  for (int i = 0; i < missing; ++i) OutputPutChar(CurrentOutput, '\n');
+  OutputPadNewlines(CurrentOutput, outputBefore, source->line - first);
 }
 
 void RunActiveDirective(int number, SourceFile* source) {
@@ -251,7 +281,7 @@ void SkipDirectiveLine(SourceFile* source) {
 void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
-  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   ProcessDirective(source.source, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output
@@ -268,8 +298,8 @@ void ProcessRequiredFiles() {
   struct ListGuard {
     struct FixList* list;
     ~ListGuard() { FixListDelete(&list); }
-  } owned{Library.requiredFiles};
-  Library.requiredFiles = nullptr;
+  } owned{RequiredFiles};
+  RequiredFiles = nullptr;
   if (owned.list == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
   for (const struct FixNode* node = owned.list->first; node != nullptr; node = node->next)
     SourceInclude(node->name, CurrentFileName, CurrentLine);

@@ -56,6 +56,9 @@ void SkipDirectiveLine(SourceFile* source);
 // state of its own, reporting at `line`; error 505 when a block it opened
 // is left open.
 void RunDirectiveText(const char* text, int line);
+// The files #procreq requested during the running call, in order; null
+// until the first request. Owned here; deleted by ProcessRequiredFiles.
+extern struct FixList* RequiredFiles;
 // Includes, in order, the files that #procreq requested during the running
-// call (unless option 9 is set), then deletes the list.
+// call (unless OptNoRequiredFiles is set), then deletes the list.
 void ProcessRequiredFiles();

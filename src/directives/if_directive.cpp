@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include "directives/conditional.h"
-#include "interface/library_state.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "source/source_file.h"
-#include "statements/line_processor.h"
 #include "vrk_limits.h"
 
 namespace {
+
+IfNameExpander gExpandName = nullptr;
 
 constexpr int kVoid = -1;           // an expression that opens no level
 constexpr int kConnectorAnd = 1;    // connectors as they wait on the value stack
@@ -34,8 +34,6 @@ void SetNumber(IfOperand& operand, std::int32_t number) {
   operand.text[0] = '\0';
 }
 
-bool Is(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
-
 // The value of the leading decimal digits, wrapping at 32 bits.
 std::int32_t LeadingNumber(const char* text) {
   std::uint32_t value = 0;
@@ -45,7 +43,7 @@ std::int32_t LeadingNumber(const char* text) {
 
 // ".T." 1, ".F." 0, any letter case; any other dotted word 0.
 std::int32_t DottedValue(char letter, const char* rest) {
-  return (letter == 'T' || letter == 't') && Is(rest, ".") ? 1 : 0;
+  return (letter == 'T' || letter == 't') && TokenIs(rest, ".") ? 1 : 0;
 }
 
 // Reads a token in line-start mode; -1 at a line end (read as the token, or
@@ -81,7 +79,7 @@ bool ReadIfOperand(SourceFile* source, IfOperand& operand) {
   if (IsIdentifier(token)) {
     // A name counts by its definition; one not defined, or defined as
     // nothing, is the number 0.
-    if (!ApplyTokenRules(token, replacement, sizeof replacement, Library.defineTable, 1) || replacement[0] == '\0') {
+    if (gExpandName == nullptr || !gExpandName(token, replacement, sizeof replacement) || replacement[0] == '\0') {
       SetNumber(operand, 0);
       return true;
     }
@@ -109,7 +107,7 @@ bool ReadIfOperand(SourceFile* source, IfOperand& operand) {
   return false;
 }
 
-bool IsComparison(const char* token) { return Is(token, "<") || Is(token, ">") || Is(token, "=") || Is(token, "!"); }
+bool IsComparison(const char* token) { return TokenIs(token, "<") || TokenIs(token, ">") || TokenIs(token, "=") || TokenIs(token, "!"); }
 
 bool IsTrue(const IfOperand& operand) { return operand.isNumber ? operand.number != 0 : operand.text[0] != '\0'; }
 
@@ -141,7 +139,7 @@ int Compare(IfOperand& left, const char* op, IfOperand& right) {
 // kVoid.
 int ReadConnector(SourceFile* source, const char* inHand) {
   char token[kIfOperandCapacity];
-  if (!Is(inHand, ".")) {
+  if (!TokenIs(inHand, ".")) {
     // Whatever else was read counts as the opening dot.
     if (ReadLineToken(source, token, sizeof token) < 0) return kEndOfExpression;
   }
@@ -191,7 +189,7 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
       ConditionalStackPush(values, Compare(left, token, right) ? 1 : 0);
     } else {
       ConditionalStackPush(values, IsTrue(left) ? 1 : 0);
-      if (Is(token, "\n")) break;
+      if (TokenIs(token, "\n")) break;
       inHand = token;  // after a string left open, the connector meets the line end
     }
     const int connector = ReadConnector(source, inHand);
@@ -211,3 +209,5 @@ void IfDirective(SourceFile* source, ConditionalStack* stack) {
   if (result == kVoid) return;
   ConditionalStackPush(stack, active ? result : 0);
 }
+
+void IfDirectiveSetNameExpander(IfNameExpander expand) { gExpandName = expand; }

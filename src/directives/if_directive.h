@@ -2,9 +2,17 @@
 // connectors .AND. and .OR., evaluated when the directive is read, opening
 // a conditional level with its value.
 #pragma once
+#include <cstdint>
 
 struct SourceFile;
 struct ConditionalStack;
+
+// The value a name takes in an expression: writes into `out` (capacity
+// `size`) the name rewritten by its definition, and returns 1 when it was
+// defined. Statement processing owns that rewrite and hands it in.
+using IfNameExpander = int (*)(const char* name, char* out, std::uint32_t size);
+// Makes `expand` the rewrite of names; without one every name counts as 0.
+void IfDirectiveSetNameExpander(IfNameExpander expand);
 
 // Reads the expression after the directive word and opens a level that is
 // active when the expression is true and the text around it is active. A

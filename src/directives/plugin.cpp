@@ -9,7 +9,7 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 PluginHookFunction PluginHook = nullptr;
 

@@ -4,8 +4,7 @@
 #include "directives/rule_directive.h"
 
 #include <cstring>
-#include "vrkgen.h"
-#include "interface/library_state.h"
+#include "vrkpp/vrkgen.h"
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -34,22 +33,14 @@ bool IsLiteralElement(const PatternNode* node) {
 }
 
 SymbolTable* TableForKind(unsigned short kind) {
-  return kind == RuleCommand || kind == RuleXCommand ? Library.commandTable : Library.translateTable;
-}
-
-// Newlines in the output after byte `from`.
-int NewlinesSince(std::uint32_t from) {
-  if (CurrentOutput == nullptr) return 0;
-  int n = 0;
-  for (std::uint32_t i = from; i < CurrentOutput->text->count; ++i) n += CurrentOutput->text->bytes[i] == '\n';
-  return n;
+  return kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable : Tables.translateTable;
 }
 
 }  // namespace
 
 void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
-  const std::uint32_t outputBefore = CurrentOutput != nullptr ? CurrentOutput->text->count : 0;
+  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   RuleGuard rule(RuleCreate(kind));
   RuleSetOrigin(rule.rule, source->name, firstLine);
   rule.rule->source = CompileSourcePattern(source, kind);
@@ -57,11 +48,10 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   ReadArrow(source);
   rule.rule->result = CompileResultPattern(source, rule.rule->source, kind);
   PatternNode* first = rule.rule->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableInsert(TableForKind(kind), first, rule.rule))
+  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.rule))
     rule.release();
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.
-  const int missing = source->line - firstLine - NewlinesSince(outputBefore);
-  for (int i = 0; i < missing; ++i) OutputPutChar(CurrentOutput, '\n');
+  OutputPadNewlines(CurrentOutput, outputBefore, source->line - firstLine);
 }

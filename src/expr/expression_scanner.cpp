@@ -8,25 +8,14 @@
 #include <string>
 
 #include "expr/expression_parser.h"
+#include "scan/lexicon.h"
 
-static bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-static bool IsHexDigit(unsigned char c) {
-  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-static bool IsWordStart(unsigned char c) { return IsAsciiLetter(c) || c == '_'; }
-static bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsAsciiDigit(c); }
-static bool IsWildChar(unsigned char c) { return IsWordChar(c) || c == '$' || c == '?'; }
-static bool IsDottedChar(unsigned char c) { return IsWildChar(c) || c == '.'; }
-static bool IsPathChar(unsigned char c) { return IsDottedChar(c) || c == '*' || c == '\\'; }
-static bool IsMarkerChar(unsigned char c) {
-  return IsWordChar(c) || c == '(' || c == ')' || c == ',' || c == '.';
-}
-static unsigned char AsciiUpper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+static int IsWildChar(int c) { return IsIdentChar(c) || c == '$' || c == '?'; }
+static int IsDottedChar(int c) { return IsWildChar(c) || c == '.'; }
+static int IsPathChar(int c) { return IsDottedChar(c) || c == '*' || c == '\\'; }
+static int IsMarkerChar(int c) { return IsIdentChar(c) || c == '(' || c == ')' || c == ',' || c == '.'; }
 
-static unsigned RunLength(const char* s, bool (*inRun)(unsigned char)) {
+static unsigned RunLength(const char* s, int (*inRun)(int)) {
   unsigned n = 0;
   while (inRun(static_cast<unsigned char>(s[n]))) ++n;
   return n;
@@ -34,23 +23,15 @@ static unsigned RunLength(const char* s, bool (*inRun)(unsigned char)) {
 
 static bool RunHas(const char* s, unsigned n, char c) { return std::memchr(s, c, n) != nullptr; }
 
-// Whether `spelling` (upper case) begins `s`, letters in either case.
-static bool SpellingAt(const char* s, const char* spelling) {
-  for (; *spelling; ++s, ++spelling) {
-    if (AsciiUpper(static_cast<unsigned char>(*s)) != static_cast<unsigned char>(*spelling)) return false;
-  }
-  return true;
-}
-
+// Keywords and operators other than the lexicon's dotted words, letters in
+// lower case.
 struct FixedSpelling {
   const char* text;
   ExprSymbol terminal;
 };
 
 static constexpr FixedSpelling kFixedSpellings[] = {
-    {"CONTEXT.PARAMLIST", TK_PARAM_LIST}, {".PARAMLIST", TK_PARAM_LIST}, {"NIL", TK_NIL},
-    {".T.", TK_LOGICAL}, {".F.", TK_LOGICAL}, {".Y.", TK_LOGICAL}, {".N.", TK_LOGICAL},
-    {".OR.", TK_OR}, {".AND.", TK_AND}, {".NOT.", TK_NOT}, {"!", TK_NOT},
+    {"context.paramlist", TK_PARAM_LIST}, {".paramlist", TK_PARAM_LIST}, {"nil", TK_NIL}, {"!", TK_NOT},
     {":=", TK_ASSIGN}, {"+=", TK_PLUS_ASSIGN}, {"-=", TK_MINUS_ASSIGN}, {"*=", TK_MUL_ASSIGN},
     {"/=", TK_DIV_ASSIGN}, {"%=", TK_MOD_ASSIGN}, {"^=", TK_POW_ASSIGN}, {"**=", TK_POW_ASSIGN},
     {"=", TK_EQUAL}, {"==", TK_EXACT_EQUAL}, {"!=", TK_NOT_EQUAL}, {"<>", TK_NOT_EQUAL},
@@ -90,16 +71,26 @@ static constexpr FixedIndex kFixedIndex = FixedIndexMake();
 static_assert(kFixedIndex.start[128] == sizeof kFixedSpellings / sizeof kFixedSpellings[0],
               "every spelling begins with a 7-bit character");
 
+// The terminal of each of the lexicon's operators written as a dotted word.
+static constexpr ExprSymbol kDottedTerminals[kLexOperatorCount] = {TK_ASSIGN, TK_LOGICAL, TK_LOGICAL,
+                                                                  TK_AND, TK_OR, TK_NOT};
+
 // Keywords, logical literals and operators: the longest spelling at `s`.
 static unsigned FixedLength(const char* s, int& terminal) {
-  unsigned char first = AsciiUpper(static_cast<unsigned char>(s[0]));
+  int first = LowerAscii(CharAt(s));
   if (first >= 128) return 0;
   unsigned best = 0;
   for (unsigned i = kFixedIndex.start[first]; i < kFixedIndex.start[first + 1]; ++i) {
-    if (kFixedIndex.lengths[i] > best && SpellingAt(s, kFixedIndex.spellings[i].text)) {
+    if (kFixedIndex.lengths[i] > best && StartsWithNoCase(s, kFixedIndex.spellings[i].text)) {
       best = kFixedIndex.lengths[i];
       terminal = kFixedIndex.spellings[i].terminal;
     }
+  }
+  std::size_t dotted = 0;
+  const int op = DottedWordAt(s, dotted);
+  if (op >= 0 && dotted > best) {
+    best = static_cast<unsigned>(dotted);
+    terminal = kDottedTerminals[op];
   }
   return best;
 }
@@ -110,7 +101,7 @@ static unsigned PathWordLength(const char* s) {
   unsigned best = 0;
   unsigned n = RunLength(s, IsPathChar);
   if (RunHas(s, n, '\\')) best = n;
-  if (IsAsciiLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+  if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
     unsigned m = RunLength(s + 2, IsPathChar);
     if (RunHas(s + 2, m, '\\') && m + 2 > best) best = m + 2;
   }
@@ -131,11 +122,12 @@ static unsigned DottedWordLength(const char* s) {
 // A dotted word holding ".OR.", ".AND." or ".NOT." (looked for in this
 // order) ends before the first occurrence of the first one found.
 static unsigned DottedWordCut(const char* s, unsigned n) {
-  static const char* const kWordOperators[] = {".OR.", ".AND.", ".NOT."};
-  for (const char* op : kWordOperators) {
+  static constexpr LexOperator kWordOperators[] = {LexOr, LexAnd, LexNot};
+  for (LexOperator word : kWordOperators) {
+    const char* op = LexOperatorSpelling(word);
     auto opLength = static_cast<unsigned>(std::strlen(op));
     for (unsigned i = 0; i + opLength <= n; ++i) {
-      if (SpellingAt(s + i, op)) return i;
+      if (StartsWithNoCase(s + i, op)) return i;
     }
   }
   return n;
@@ -144,14 +136,14 @@ static unsigned DottedWordCut(const char* s, unsigned n) {
 // An optional word, then one or more "&" word parts, each optionally closed
 // by "." and followed by more word characters ("&x", "&x.", "&x.y", "a&b").
 static unsigned MacroWordLength(const char* s) {
-  unsigned q = IsWordStart(static_cast<unsigned char>(s[0])) ? RunLength(s, IsWordChar) : 0;
+  unsigned q = IsIdentStart(static_cast<unsigned char>(s[0])) ? RunLength(s, IsIdentChar) : 0;
   bool macro = false;
-  while (s[q] == '&' && IsWordStart(static_cast<unsigned char>(s[q + 1]))) {
+  while (s[q] == '&' && IsIdentStart(static_cast<unsigned char>(s[q + 1]))) {
     macro = true;
-    q += 1 + RunLength(s + q + 1, IsWordChar);
+    q += 1 + RunLength(s + q + 1, IsIdentChar);
     if (s[q] == '.') {
       ++q;
-      q += RunLength(s + q, IsWordChar);
+      q += RunLength(s + q, IsIdentChar);
     }
   }
   return macro ? q : 0;
@@ -160,21 +152,21 @@ static unsigned MacroWordLength(const char* s) {
 static unsigned ExponentLength(const char* s) {
   if (s[0] != 'e' && s[0] != 'E') return 0;
   unsigned i = (s[1] == '+' || s[1] == '-') ? 2 : 1;
-  unsigned digits = RunLength(s + i, IsAsciiDigit);
+  unsigned digits = RunLength(s + i, IsDigit);
   return digits ? i + digits : 0;
 }
 
 // "1e5", "1E+5", ".5", ".5e3", "0.0E+0".
 static unsigned DecimalLength(const char* s) {
   if (s[0] == '.') {
-    unsigned fraction = RunLength(s + 1, IsAsciiDigit);
+    unsigned fraction = RunLength(s + 1, IsDigit);
     return fraction ? 1 + fraction + ExponentLength(s + 1 + fraction) : 0;
   }
-  unsigned digits = RunLength(s, IsAsciiDigit);
+  unsigned digits = RunLength(s, IsDigit);
   if (digits == 0) return 0;
   if (unsigned e = ExponentLength(s + digits)) return digits + e;
   if (s[digits] != '.') return 0;
-  unsigned fraction = RunLength(s + digits + 1, IsAsciiDigit);
+  unsigned fraction = RunLength(s + digits + 1, IsDigit);
   unsigned e = fraction ? ExponentLength(s + digits + 1 + fraction) : 0;
   return e ? digits + 1 + fraction + e : 0;
 }
@@ -183,12 +175,12 @@ static unsigned IntegerLength(const char* s) {
   if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && IsHexDigit(static_cast<unsigned char>(s[2]))) {
     return 2 + RunLength(s + 2, IsHexDigit);
   }
-  return RunLength(s, IsAsciiDigit);
+  return RunLength(s, IsDigit);
 }
 
 // A word, or a marker word such as "<x>", "<(x)>", "<x,...>".
 static unsigned IdentifierLength(const char* s) {
-  if (IsWordStart(static_cast<unsigned char>(s[0]))) return RunLength(s, IsWordChar);
+  if (IsIdentStart(static_cast<unsigned char>(s[0]))) return RunLength(s, IsIdentChar);
   if (s[0] != '<') return 0;
   unsigned n = RunLength(s + 1, IsMarkerChar);
   return (n && s[1 + n] == '>') ? n + 2 : 0;

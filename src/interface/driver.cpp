@@ -5,22 +5,21 @@
 #include <cstdio>
 #include "directives/conditional.h"
 #include "directives/directive.h"
-#include "interface/library_state.h"
+#include "directives/if_directive.h"
 #include "interface/version.h"
 #include "rules/pattern.h"
-#include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/line_processor.h"
-#include "vrkcfe.h"
+#include "tables/symbol_table.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {
-
-constexpr int kOptionNoStatementOutput = 29;
 
 // Consumes the line end at the read position as one token.
 void CopyEmptyLine(SourceFile* source) {
@@ -30,11 +29,21 @@ void CopyEmptyLine(SourceFile* source) {
   ReadToken(source, token, sizeof token, ScanLineStart);
 }
 
+int ExpandIfName(const char* name, char* out, std::uint32_t size) {
+  return ApplyTokenRules(name, out, size, Tables.defineTable, 1);
+}
+
 }  // namespace
 
+void DriverConnectLayers() {
+  SourceSetIncludeRunner(RunDriver);
+  IfDirectiveSetNameExpander(ExpandIfName);
+}
+
 int RunDriver(SourceFile* source) {
+  DriverConnectLayers();
   ConditionalStackGuard conditions;
-  const int suppressOutput = OptionIsSet(kOptionNoStatementOutput);
+  const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
     cfeAbortIfSignalCatched();
     const char* before = source->position;
@@ -61,6 +70,6 @@ void DefinePredefinedIdentifiers() {
       {"__VERKAL2__", nullptr}, {"__VRK__", product}, {"VRKVER", number}, {"__WIN32__", nullptr}};
   for (const auto& p : predefined) {
     DMM_defineIdent(const_cast<char*>(p.name), const_cast<char*>(p.value));
-    RuleSetOrigin(Library.defineTable->newest->data, "<built-in>", 0);
+    RuleSetOrigin(Tables.defineTable->newest->data, "<built-in>", 0);
   }
 }

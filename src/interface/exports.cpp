@@ -9,8 +9,8 @@
 #include "directives/directive.h"
 #include "interface/driver.h"
 #include "interface/library_state.h"
-#include "interface/option_ids.h"
 #include "interface/rule_listing.h"
+#include "rules/compile_support.h"
 #include "interface/version.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
@@ -18,9 +18,10 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 
 namespace {
@@ -40,20 +41,22 @@ struct LockHold {
 void ResetCallState() {
   IncludeDepth = 0;
   PendingBlanks[0] = '\0';
-  FixListDelete(&Library.requiredFiles);
+  FixListDelete(&RequiredFiles);
 }
 
-bool CreateTables() {
-  Library.defineTable = SymbolTableCreate();
-  Library.translateTable = SymbolTableCreate();
-  Library.commandTable = SymbolTableCreate();
-  return Library.defineTable != nullptr && Library.translateTable != nullptr && Library.commandTable != nullptr;
-}
-
-void DestroyTables() {
-  SymbolTableDestroy(&Library.commandTable);
-  SymbolTableDestroy(&Library.translateTable);
-  SymbolTableDestroy(&Library.defineTable);
+// Runs `body` with the stop armed, the call state reset before it and again
+// after a stop: the result is the body's, or the stop value. No exception
+// leaves it but one that is not a stop.
+template <typename Body>
+int ArmedCall(Body body) {
+  DriverConnectLayers();
+  try {
+    ResetCallState();
+    return body();
+  } catch (const FatalStop& stop) {
+    ResetCallState();
+    return stop.value;
+  }
 }
 
 void RegisterStandAloneOptions() {
@@ -83,16 +86,12 @@ void AddEnvironmentIncludeDirs() {
 }
 
 int ReadInstallHeader(char* headerFile) {
-  try {
-    ResetCallState();
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     SetCurrentFileName(kUntitledFile);
     SourceInclude(headerFile, kUntitledFile, 1);
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 // The output name of `fileName`: in the part after the last "\" or "/",
@@ -110,10 +109,16 @@ int DeriveOutputName(const char* fileName, char* out, std::size_t size) {
   return 1;
 }
 
+void ReportUnreadableSource(const char* fileName, const char* reason) {
+  char text[kFileNameCapacity + kReasonCapacity + 32];
+  std::snprintf(text, sizeof text, "cannot open or read '%s' (%s)", fileName, reason);
+  PpError(ErrSourceUnreadable, 0, text);
+}
+
 void ReadStandardHeader(char* fileName) {
   const char* header = kStandardHeader;
   if (OptionIsSet(OptStdHeader)) header = OptionGetString(OptStdHeader);
-  if (header != nullptr) SourceInclude(header, fileName, 1, VK2_SOURCE_HEADER);
+  if (header != nullptr) SourceInclude(header, fileName, 1, IncludeAsWrittenFirst, VK2_SOURCE_HEADER);
 }
 
 // Calls `use` with each line of the string value of option `id` (empty
@@ -140,20 +145,22 @@ void ReadExtraHeaders(char* fileName) {
 // A host's -U: the newest definition of each name is switched off, the
 // predefined identifiers included.
 void UndefineHostNames() {
-  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Library.defineTable, name.c_str()); });
+  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables.defineTable, name.c_str()); });
 }
 
 struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   // The name is current before the load, so that a report that the file
   // cannot be read does not carry the previous file's name.
   SetCurrentFileName(fileName);
+  ProgressSetUp();
   SourceGuard source(SourceCreateForFile(fileName));
   if (source.source == nullptr) {
     PpError(ErrNoRecord, 0, fileName);
     return nullptr;
   }
-  if (!SourceLoad(source.source)) {
-    PpError(ErrSourceUnreadable, 0, fileName);
+  char reason[kReasonCapacity];
+  if (!SourceLoad(source.source, reason, sizeof reason)) {
+    ReportUnreadableSource(fileName, reason);
     return nullptr;  // such a source holds no text to read
   }
   char outputName[kFileNameCapacity];
@@ -174,9 +181,9 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   ProcessRequiredFiles();
   if (writePpo != 0) {
     if (named)
-      OutputWrite(output.out);
+      OutputWrite(output.out, fileName);
     else
-      PpError(ErrOutputUnwritable, 0, fileName);  // the derived name is too long to create
+      PpErrorBecause(ErrOutputUnwritable, 0, fileName, "the output name would be longer than 255 characters");
   }
   SourceFree(source.release());
   if (!OptionIsSet(OptQuiet)) std::fputc('\n', stderr);
@@ -193,8 +200,9 @@ int PreProcessorInstall(char* headerFile) {
   if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
   Library.lock = PlatformLockCreateHeld();
   if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
-  if (!CreateTables()) {
-    DestroyTables();
+  TablesDestroy();  // the tables of a compiler-family installation before it
+  if (!TablesCreate()) {
+    TablesDestroy();
     PlatformLockRelease(Library.lock);
     PlatformLockClose(Library.lock);
     Library.lock = nullptr;
@@ -215,8 +223,8 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
   if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
-  try {
-    ResetCallState();
+  ProgressSetUp();  // reads the options, which only the holder of the lock may touch
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
     if (outputFile != nullptr) {
       OptionNew(OptPpoOutput, const_cast<char*>("P"), 1, 0);
@@ -225,12 +233,9 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
     }
     RunDriver(source.source);
     SourceFree(source.release());
-    if (outputFile != nullptr) OutputWrite(output.out);
+    if (outputFile != nullptr) OutputWrite(output.out, sourceFile);
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 int PreProcessLine(char* line, char* outBuffer, unsigned size) {
@@ -238,8 +243,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   SourceGuard source(SourceCreateForText(line, 0));
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
-  try {
-    ResetCallState();
+  return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.source);
     SourceFree(source.release());
@@ -248,16 +252,13 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
     std::memcpy(outBuffer, text->bytes, n);
     outBuffer[n] = '\0';
     return VRKPP_OK;
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  });
 }
 
 int PreProcessorUninstall(void) {
-  DestroyTables();
+  TablesDestroy();
   IncludeDirsClear();
-  FixListDelete(&Library.requiredFiles);
+  FixListDelete(&RequiredFiles);
   if (Library.lock != nullptr) {
     PlatformLockClose(Library.lock);
     Library.lock = nullptr;
@@ -268,9 +269,9 @@ int PreProcessorUninstall(void) {
 }  // extern "C"
 
 int InstallPreProcessor() {
-  DestroyTables();  // a second installation starts afresh instead of leaking the first
-  if (!CreateTables()) {
-    DestroyTables();
+  TablesDestroy();  // a second installation starts afresh instead of leaking the first
+  if (!TablesCreate()) {
+    TablesDestroy();
     try {
       PpError(ErrNoRecord, 0, nullptr);
     } catch (const FatalStop&) {
@@ -281,35 +282,27 @@ int InstallPreProcessor() {
   return 1;
 }
 
-void DMM_addIncludePath(char* directory) {
-  if (directory == nullptr || Library.includeDirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
-  std::size_t n = std::strlen(directory) + 1;
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
-  std::memcpy(copy, directory, n);
-  Library.includeDirs[Library.includeDirCount++] = copy;
-}
+void DMM_addIncludePath(char* directory) { IncludeDirsAdd(directory); }
 
 int DMM_defineIdent(char* name, char* value) {
-  if (name == nullptr || Library.defineTable == nullptr) return 1;
+  if (name == nullptr || Tables.defineTable == nullptr) return 1;
   auto* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
   rule->kind = RuleDefine;
   rule->source = PatternListCreate(RuleDefine);
   rule->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableInsert(Library.defineTable, rule->source->first, rule);
+  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
   return 1;
 }
 
 struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
   if (fileName == nullptr) return nullptr;
   struct CodeBuf* text = nullptr;
-  try {
-    ResetCallState();
+  ArmedCall([&] {
     text = PreprocessFile(fileName, writePpo);
-  } catch (const FatalStop&) {
-    ResetCallState();
-  }
+    return VRKPP_OK;
+  });
   // Emptied on every way out: the caller adds its directories again for the
   // next call, and a stopped call must not leave the old ones in front.
   IncludeDirsClear();
@@ -317,6 +310,6 @@ struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
 }
 
 int UninstallPreProcessor() {
-  DestroyTables();
+  TablesDestroy();
   return 1;
 }

@@ -1,15 +1,4 @@
-// Process-wide state of the library.
+// The state the exports alone hold.
 #include "interface/library_state.h"
 
-#include "vrkerr.h"
-
 LibraryState Library;
-int OptionalDepth = 0;
-
-void IncludeDirsClear() {
-  for (int i = 0; i < Library.includeDirCount; ++i) {
-    ndbgfree(Library.includeDirs[i]);
-    Library.includeDirs[i] = nullptr;
-  }
-  Library.includeDirCount = 0;
-}

@@ -1,26 +1,12 @@
-// Process-wide state of the library that the exports set up and tear down.
+// The state the exports alone hold. Each other part of the library keeps
+// its own: the tables in tables/, the include search and position in
+// source/, the #procreq list in directives/.
 #pragma once
-#include "vrk_limits.h"
 
-struct SymbolTable;
 struct PlatformLock;
-struct FixList;
 
 struct LibraryState {
-  SymbolTable* defineTable = nullptr;     // #define and DMM_defineIdent
-  SymbolTable* translateTable = nullptr;  // #translate, #xtranslate
-  SymbolTable* commandTable = nullptr;    // #command, #xcommand
-  PlatformLock* lock = nullptr;           // stand-alone family only
-  char* includeDirs[kMaxIncludeDirectories] = {};  // owned copies, in order
-  int includeDirCount = 0;
-  struct FixList* requiredFiles = nullptr;       // #procreq requests of the running call
+  PlatformLock* lock = nullptr;  // stand-alone family only; null when not installed
 };
 
 extern LibraryState Library;
-
-// Frees every include directory and empties the list.
-void IncludeDirsClear();
-
-// Nesting count of optional clauses kept by the pattern compilers; both
-// installations set it to 0.
-extern int OptionalDepth;

@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <string>
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
@@ -46,28 +45,9 @@ void ListTable(const SymbolTable* table, std::FILE* out) {
 
 }  // namespace
 
-const char* RuleKindName(unsigned kind) {
-  switch (kind) {
-    case RuleXTranslate: return "#xtranslate";
-    case RuleTranslate: return "#translate";
-    case RuleXCommand: return "#xcommand";
-    case RuleCommand: return "#command";
-    default: return "#define";
-  }
-}
-
-void RuleOriginText(const Rule* rule, char* out, std::size_t size) {
-  if (rule->originFile == nullptr)
-    std::snprintf(out, size, "<command line>");
-  else if (rule->originLine <= 0)
-    std::snprintf(out, size, "%s", rule->originFile);
-  else
-    std::snprintf(out, size, "%s:%d", rule->originFile, static_cast<int>(rule->originLine));
-}
-
 void RuleListingWrite(std::FILE* out) {
-  ListTable(Library.defineTable, out);
-  ListTable(Library.translateTable, out);
-  ListTable(Library.commandTable, out);
+  ListTable(Tables.defineTable, out);
+  ListTable(Tables.translateTable, out);
+  ListTable(Tables.commandTable, out);
   std::fflush(out);
 }

@@ -9,7 +9,9 @@
 struct PlatformLock;
 // A new lock, already held by the calling thread; null on failure.
 PlatformLock* PlatformLockCreateHeld();
-// Waits without a time limit; 1 when taken, 0 on failure.
+// Waits without a time limit; 1 when taken, 0 on failure. A lock whose
+// holder's thread ended without releasing it is taken over: 1, and the lock
+// goes on working for every later caller.
 int PlatformLockWait(PlatformLock* lock);
 void PlatformLockRelease(PlatformLock* lock);
 // Closes the lock (it must not be held).
@@ -22,8 +24,11 @@ void* PlatformFindSymbol(void* library, const char* name);
 // ---- files. Names may use "\" as the directory separator.
 // 1 when something (a file or a directory) exists under `name`.
 int PlatformFileExists(const char* name);
-// Opens `name` for reading; null on failure.
-std::FILE* PlatformOpenRead(const char* name);
+// Opens the regular file `name` for reading, without waiting on anything
+// (a FIFO or device is refused, never opened in a way that blocks, and so
+// is a system file that gives bytes while its size reads 0); null on
+// failure, with the reason stored in `reason` when it is given.
+std::FILE* PlatformOpenRead(const char* name, char* reason = nullptr, std::size_t reasonSize = 0);
 // The size of an open file, restoring its offset; -1 on failure.
 long PlatformFileSize(std::FILE* file);
 // Reads up to `size` bytes in text mode (CR LF read as LF); the count read.
@@ -31,6 +36,9 @@ std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size);
 // What a name refers to, without opening it (opening a FIFO can block).
 enum PlatformFileKind { PLATFORM_MISSING, PLATFORM_REGULAR, PLATFORM_DIRECTORY, PLATFORM_OTHER };
 PlatformFileKind PlatformFileKindOf(const char* name);
+// 1 when `a` and `b` both name one existing file (also through different
+// spellings or links); 0 otherwise.
+int PlatformSameFile(const char* a, const char* b);
 // Writes `count` bytes to `name`, each LF as CR LF, through a temporary file
 // in the same directory that is renamed over `name` only once it is complete:
 // `name` holds either its previous content or the whole new text. 1 on
@@ -71,6 +79,9 @@ int PlatformExecutablePath(char* out, std::size_t size);
 int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size);
 
 // ---- processes
+// 1 when this system can start the processes below (0: callers do the work
+// in their own process).
+int PlatformCanStartProcesses();
 // Starts the program `argv[0]` with the arguments `argv` (null-terminated),
 // its standard error going to the file `errorFile` (created or emptied)
 // and its standard output shared with this process. The process id, or -1
@@ -80,6 +91,27 @@ long PlatformSpawn(const char* const* argv, const char* errorFile);
 // its exit status in `status` (128 + the signal number when a signal ended
 // it). -1 on failure.
 int PlatformWaitAny(const long* ids, int count, int* status);
+
+// ---- the environment
+// Gives the variable `name` the text `value`, or removes it when `value` is
+// null; getenv sees the change at once. 1 on success, 0 on failure.
+int PlatformSetEnvironment(const char* name, const char* value);
+
+// ---- commands
+// The command interpreter PlatformCommandOpen uses: the POSIX shell, or
+// cmd.exe on Windows (its own syntax for changing directory and setting a
+// variable; both take arguments in double quotes).
+#if defined(_WIN32)
+inline constexpr bool kPlatformCommandIsCmd = true;
+#else
+inline constexpr bool kPlatformCommandIsCmd = false;
+#endif
+// Runs `command` with the command interpreter; its standard output is read
+// from the stream returned. Null on failure.
+std::FILE* PlatformCommandOpen(const char* command);
+// Waits for the command of `stream` and closes the stream: the command's
+// exit status, or -1 when it did not end normally.
+int PlatformCommandClose(std::FILE* stream);
 
 // ---- the console
 // While `on`, what is written to standard output goes to standard error;

@@ -2,13 +2,15 @@
 // compilers.
 #include "rules/compile_support.h"
 
+#include "scan/text.h"
+
 #include <cstring>
 
 #include "scan/line_scanner.h"
 #include "source/output.h"
 #include "source/source_file.h"
 
-bool TokenIs(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
+int OptionalDepth = 0;
 
 bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previous, bool skipLeading) {
   if (!TokenIs(previous, ";")) return false;

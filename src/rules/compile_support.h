@@ -2,11 +2,14 @@
 // clauses, the ";" continuation of a definition, appending markers and
 // clauses, and the run of one whole definition.
 #pragma once
-#include "interface/library_state.h"
 #include "rules/pattern.h"
 #include "source/diagnostics.h"
 
 struct SourceFile;
+
+// Nesting count of optional clauses while a pattern is compiled, shared by
+// the source- and result-pattern compilers; both installations set it to 0.
+extern int OptionalDepth;
 
 // How a definition ended, shared by all its nesting levels.
 struct DefinitionState {
@@ -14,8 +17,6 @@ struct DefinitionState {
   bool unclosed = false;  // a clause was still open then
 };
 
-// True when `token` is exactly `text`.
-bool TokenIs(const char* token, const char* text);
 // At a line end whose previous token is ";": drops that ";" element, skips
 // the blanks and comments that open the next line when `skipLeading`, writes
 // one line end to the current output, and returns true. Otherwise false.

@@ -24,14 +24,12 @@ struct MarkerScratch {
 };
 MarkerScratch gScratch;
 
-int At(const char* p) { return static_cast<unsigned char>(*p); }
-
 // The first occurrence of `word` in `text`, case ignored, or null.
 const char* FindNoCase(const char* text, const char* word) {
   std::size_t length = std::strlen(word);
-  int first = LowerAscii(At(word));
+  int first = LowerAscii(CharAt(word));
   for (const char* p = text; *p != '\0'; ++p) {
-    if (LowerAscii(At(p)) == first && EqualsNoCase(p, word, length)) return p;
+    if (LowerAscii(CharAt(p)) == first && EqualsNoCase(p, word, length)) return p;
   }
   return length == 0 ? text : nullptr;
 }
@@ -47,7 +45,7 @@ const char* FindKeyword(const char* text, const char* word) {
   std::size_t wordLength = std::strlen(word);
   const char* q = text;
   for (;;) {
-    while (IsWhiteSpace(At(q))) ++q;
+    while (IsWhiteSpace(CharAt(q))) ++q;
     unsigned length = 0;
     PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
     if (length == 0) return nullptr;
@@ -62,7 +60,7 @@ bool IsWord(const PatternNode* entry) { return ElementKindOf(entry) != PAT_CHAR;
 // The run of non-white-space characters at `text` is one of the words.
 bool RunIsListWord(const PatternList* words, const char* text) {
   std::size_t run = 0;
-  while (text[run] != '\0' && !IsWhiteSpace(At(text + run))) ++run;
+  while (text[run] != '\0' && !IsWhiteSpace(CharAt(text + run))) ++run;
   for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
     if (IsWord(entry) && std::strlen(entry->value.text) == run && EqualsNoCase(text, entry->value.text, run)) {
       return true;
@@ -80,7 +78,7 @@ const char* FindRestricted(const char* text, const PatternList* words) {
     const char* found = FindWord(text, entry->value.text);
     if (found == nullptr) continue;
     const char* start = found;
-    while (start > text && IsIdentChar(At(start - 1))) --start;
+    while (start > text && IsIdentChar(CharAt(start - 1))) --start;
     return RunIsListWord(words, start) ? found : nullptr;
   }
   return nullptr;
@@ -143,7 +141,7 @@ void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
 }
 
 const char* SkipBlanks(const char* p) {
-  while (IsBlank(At(p))) ++p;
+  while (IsBlank(CharAt(p))) ++p;
   return p;
 }
 
@@ -199,7 +197,7 @@ bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate
 bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
   const char* start = *position;
   RestrictedVariant variant =
-      !IsDigit(At(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
+      !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
   const char* captured = nullptr;
   unsigned consumed = 0;
   if (!MatchRestricted(record->words, start, variant, &captured, &consumed)) return false;
@@ -222,7 +220,7 @@ bool MatchWild(PatternNode* node, const char** position, int mode) {
   const char* p = *position;
   std::size_t length = std::strlen(p);
   std::size_t kept = length;
-  while (kept > 1 && IsWhiteSpace(At(p + kept - 1))) --kept;
+  while (kept > 1 && IsWhiteSpace(CharAt(p + kept - 1))) --kept;
   if (mode == MatchCapture) CaptureSpan(node, p, kept);
   *position = p + length;
   return true;
@@ -232,7 +230,7 @@ bool MatchWild(PatternNode* node, const char** position, int mode) {
 bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
   const char* p = *position;
   std::size_t length = 0;
-  while (p[length] != '\0' && !IsWhiteSpace(At(p + length))) ++length;
+  while (p[length] != '\0' && !IsWhiteSpace(CharAt(p + length))) ++length;
   if (mode == MatchCapture) CaptureSpan(node, p, length);
   *position = p + length;
   return true;
@@ -355,12 +353,12 @@ bool MatchRestricted(const PatternList* words, const char* position, RestrictedV
     AppendText(matchedText, word, room);
     q += compared;
     count += compared;
-    for (; IsWhiteSpace(At(q)); ++q, ++count) AppendChar(matchedText, *q, room);
+    for (; IsWhiteSpace(CharAt(q)); ++q, ++count) AppendChar(matchedText, *q, room);
     matched = true;
   }
   if (!matched) return false;
   std::size_t length = std::strlen(matchedText);
-  while (length > 0 && IsWhiteSpace(At(matchedText + length - 1))) {
+  while (length > 0 && IsWhiteSpace(CharAt(matchedText + length - 1))) {
     matchedText[--length] = '\0';
     --count;
   }

@@ -4,6 +4,8 @@
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
+#include <cstring>
+
 #include "rules/marker_match.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
@@ -11,26 +13,17 @@
 
 namespace {
 
-// The texts a plain "." must not be the start of.
-const char* const kDotWords[] = {".and.", ".or.", ".not.", ".t.", ".f.", ".y.", ".n."};
-
+// A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
-  for (const char* word : kDotWords) {
-    if (StartsWithNoCase(text, word)) return true;
-  }
-  return false;
+  std::size_t length = 0;
+  return DottedWordAt(text, length) >= 0;
 }
 
+// The characters an operator code takes: its spelling's, or 1 for a
+// character.
 int OperatorLength(std::uintptr_t code) {
-  switch (code) {
-    case OpAssign: return 2;
-    case OpTrue:
-    case OpFalse: return 3;
-    case OpAnd:
-    case OpNot: return 5;
-    case OpOr: return 4;
-    default: return 1;
-  }
+  const char* spelling = OperatorSpelling(code);
+  return spelling != nullptr ? static_cast<int>(std::strlen(spelling)) : 1;
 }
 
 // The node after the last clause of the run that begins with `option`.
@@ -174,30 +167,28 @@ PatternList* CaptureListFor(PatternNode* node) {
 
 namespace {
 
-bool IsGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
-
-// The closing entry of the group opened by `opening`, or null when the list
-// ends first.
-const PatternNode* GroupClose(const PatternNode* opening) {
-  const PatternNode* entry = opening->next;
-  while (entry != nullptr && !IsGroupEntry(entry)) entry = entry->next;
-  return entry;
-}
-
 // The entry after the repetition that begins at `entry`.
 const PatternNode* AfterRepetition(const PatternNode* entry) {
-  if (!IsGroupEntry(entry)) return entry->next;
-  const PatternNode* closing = GroupClose(entry);
+  if (!IsCaptureGroupEntry(entry)) return entry->next;
+  const PatternNode* closing = CaptureGroupClose(entry);
   return closing != nullptr ? closing->next : nullptr;
 }
 
 }  // namespace
 
+bool IsCaptureGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
+
+PatternNode* CaptureGroupClose(const PatternNode* opening) {
+  PatternNode* entry = opening->next;
+  while (entry != nullptr && !IsCaptureGroupEntry(entry)) entry = entry->next;
+  return entry;
+}
+
 int CaptureCount(const PatternList* captures) {
   if (captures == nullptr) return 0;
   int count = 0;
   for (const PatternNode* entry = captures->first; entry != nullptr; entry = AfterRepetition(entry)) {
-    bool empty = IsGroupEntry(entry) && (entry->next == nullptr || IsGroupEntry(entry->next));
+    bool empty = IsCaptureGroupEntry(entry) && (entry->next == nullptr || IsCaptureGroupEntry(entry->next));
     if (!empty) ++count;
   }
   return count;

@@ -46,6 +46,12 @@ PatternList* CaptureListFor(PatternNode* node);
 // The number of repetitions in `captures`: a plain entry counts 1, a
 // bracketed list group 1 when it holds an entry and 0 when empty; null 0.
 int CaptureCount(const PatternList* captures);
+// A repetition of a list marker is a group: a PAT_LIST entry, the values of
+// one element, and the PAT_LIST entry that closes it. True for such an entry.
+bool IsCaptureGroupEntry(const PatternNode* entry);
+// The entry that closes the group opened by `opening`, or null when the list
+// ends first.
+PatternNode* CaptureGroupClose(const PatternNode* opening);
 // The entry where repetition `index` (from 0) begins, stepping over plain
 // entries and whole bracketed groups; the last entry when they run out; null
 // for a null or empty list.

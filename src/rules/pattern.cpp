@@ -4,11 +4,12 @@
 // and never free it, so every record is released once, by its owner.
 #include "rules/pattern.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "source/diagnostics.h"
 #include "source/source_file.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ char* CopyText(const char* text) {
   char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, text, length + 1);
   return copy;
-}
-
-int FoldAscii(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-// The first five characters of `text` are "COLOU", case ignored.
-bool BeginsWithColou(const char* text) {
-  static const char kColou[] = "colou";
-  for (int i = 0; i < 5; ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[i])) != kColou[i]) return false;
-  }
-  return true;
 }
 
 PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
@@ -61,7 +51,7 @@ std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
   if (length > INT16_MAX) length = INT16_MAX;
   if (ruleKind == RuleTranslate || ruleKind == RuleCommand) {
     if (length > 4) length = 4;
-    if (text != nullptr && BeginsWithColou(text)) length = 5;
+    if (text != nullptr && StartsWithNoCase(text, "colou")) length = 5;
   }
   return static_cast<std::int16_t>(length);
 }
@@ -222,4 +212,23 @@ void RuleSetOrigin(Rule* rule, const char* file, int line) {
     std::memcpy(rule->originFile, file, n);
   }
   rule->originLine = line;
+}
+
+const char* RuleKindName(unsigned kind) {
+  switch (kind) {
+    case RuleXTranslate: return "#xtranslate";
+    case RuleTranslate: return "#translate";
+    case RuleXCommand: return "#xcommand";
+    case RuleCommand: return "#command";
+    default: return "#define";
+  }
+}
+
+void RuleOriginText(const Rule* rule, char* out, std::size_t size) {
+  if (rule->originFile == nullptr)
+    std::snprintf(out, size, "<command line>");
+  else if (rule->originLine <= 0)
+    std::snprintf(out, size, "%s", rule->originFile);
+  else
+    std::snprintf(out, size, "%s:%d", rule->originFile, static_cast<int>(rule->originLine));
 }

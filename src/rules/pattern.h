@@ -2,7 +2,9 @@
 // pattern nodes, marker records, and the operations that build, copy,
 // clear and destroy them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include "scan/lexicon.h"
 #include "vrk_limits.h"
 
 // Rule kinds; every list and node carries one.
@@ -29,14 +31,17 @@ inline constexpr std::uint16_t kRuleKindMask = 0x00FF;
 
 // Operator codes of PAT_CHAR nodes (other PAT_CHAR values are characters;
 // 0 in a stop list stands for the end of the statement).
+// Each is the lexicon's operator (spelling and dotted forms) plus a base.
+inline constexpr std::uintptr_t kOperatorCodeBase = 0x101;
 enum OperatorCode : std::uintptr_t {
-  OpAssign = 0x101,  // ":="
-  OpTrue = 0x102,    // ".t." / ".y."
-  OpFalse = 0x103,   // ".f." / ".n."
-  OpAnd = 0x104,
-  OpOr = 0x105,
-  OpNot = 0x106,
+  OpAssign = kOperatorCodeBase + LexAssign,  // ":=" (0x101)
+  OpTrue = kOperatorCodeBase + LexTrue,      // ".t." / ".y." (0x102)
+  OpFalse = kOperatorCodeBase + LexFalse,    // ".f." / ".n." (0x103)
+  OpAnd = kOperatorCodeBase + LexAnd,        // 0x104
+  OpOr = kOperatorCodeBase + LexOr,          // 0x105
+  OpNot = kOperatorCodeBase + LexNot,        // 0x106
 };
+static_assert(OpAssign == 0x101 && OpNot == 0x106, "operator codes are fixed by the rule data model");
 
 enum MarkerType : std::uint8_t {
   MarkerInert = 0,       // a marker reported as malformed: matches nothing, writes nothing
@@ -53,13 +58,34 @@ enum MarkerType : std::uint8_t {
   ResultLogify = 11,     // <.name.>
 };
 
+// What each marker type is, one row per type in MarkerType order. A new
+// type is a row here and its case in the matcher (match markers) or in
+// substitution (result markers).
+struct MarkerTypeProperties {
+  const char* dumpName;  // the word of the pattern dump
+  bool result;           // a result marker: linked to a match marker, writes its values
+  bool stopped;          // a match marker whose text ends where a stop list matches
+  const char* absent;    // what a result marker writes for a match marker that took nothing
+};
+inline constexpr MarkerTypeProperties kMarkerTypes[] = {
+    {"inert", false, false, ""},      {"regular", false, true, ""},  {"list", false, true, ""},
+    {"restricted", false, true, ""},  {"wild", false, false, ""},    {"blank", false, false, ""},
+    {"result", true, false, ""},      {"dumb", true, false, "\"\""}, {"normal", true, false, ""},
+    {"smart", true, false, ""},       {"blockify", true, false, ""}, {"logify", true, false, ".F."},
+};
+static_assert(sizeof kMarkerTypes / sizeof kMarkerTypes[0] == ResultLogify + 1, "one row per marker type");
+// The row of `type`; a value outside the set reads as the inert type.
+inline const MarkerTypeProperties& MarkerTypeOf(std::uint8_t type) {
+  return kMarkerTypes[type <= ResultLogify ? type : static_cast<std::uint8_t>(MarkerInert)];
+}
+
 struct PatternList;
 struct PatternNode;
 
 struct MarkerRecord {
   std::uint8_t type;               // MarkerType
   char name[kMarkerNameCapacity];  // at most 16 characters
-  PatternList* stopList;           // owned; match markers 1..3 only
+  PatternList* stopList;           // owned; stopped match markers only
   PatternList* words;              // owned; restricted markers only
   std::int32_t released;           // 1 while being destroyed
 };
@@ -147,6 +173,11 @@ void RuleDestroy(Rule* rule);
 // Records where `rule` was defined: a copy of `file` (null: given by a host)
 // and `line`, replacing an earlier record.
 void RuleSetOrigin(Rule* rule, const char* file, int line);
+// The directive that makes a rule of this kind ("#command", "#define", ...).
+const char* RuleKindName(unsigned kind);
+// Writes "FILE:LINE" of the rule's definition ("<command line>" for a rule a
+// host defined) into `out` (at most size - 1 characters and a NUL).
+void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 // The minimum significant length of `text` under `ruleKind`.
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 

@@ -38,9 +38,7 @@ const char* ElementName(std::uint16_t elementKind) {
 }
 
 const char* MarkerTypeName(std::uint8_t type) {
-  static const char* const kNames[] = {"inert", "regular", "list",   "restricted", "wild",    "blank",
-                                       "result", "dumb",   "normal", "smart",      "blockify", "logify"};
-  return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "type?";
+  return type <= ResultLogify ? MarkerTypeOf(type).dumpName : "type?";
 }
 
 void PutCharacter(const Dumper& d, std::uintptr_t code) {
@@ -78,7 +76,7 @@ void DumpMarker(const Dumper& d, const PatternNode* node, int indent) {
   d.Put(MarkerTypeName(record->type));
   d.Put(" ");
   d.Put(record->name);
-  if (record->type >= ResultRegular) d.Put(node->slot != nullptr ? " bound" : " unbound");
+  if (MarkerTypeOf(record->type).result) d.Put(node->slot != nullptr ? " bound" : " unbound");
   d.Put("\n");
   if (!node->ownsValue) return;
   if (record->words != nullptr) DumpSection(d, "words:", record->words, indent + 2);

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "interface/library_state.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/source_compiler.h"
@@ -26,8 +25,6 @@ struct ResultCompile {
   bool defineBody;
   DefinitionState state;
 };
-
-bool Is(const char* token, const char* text) { return TokenIs(token, text); }
 
 void AppendOrdinary(const ResultCompile& c, PatternList* list, const char* token) {
   if (c.defineBody && IsIdentifier(token)) {
@@ -202,7 +199,7 @@ MarkerRecord* ReadResultMarker(SourceFile* source) {
   }
   char token[kCompilerTokenCapacity];
   ReadMarkerToken(source, token);
-  if (!Is(token, ">")) {
+  if (!TokenIs(token, ">")) {
     MarkerMakeInert(record);
     PpError(ErrMarkerUnclosed, source->line, nullptr);
   }

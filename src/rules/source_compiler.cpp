@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "interface/library_state.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
@@ -23,17 +22,6 @@ struct SourceCompile {
   DefinitionState state;
 };
 
-bool Is(const char* token, const char* text) { return TokenIs(token, text); }
-
-bool BeginsWithFolded(const char* text, const char* spelling) {
-  for (; *spelling != '\0'; ++text, ++spelling) {
-    int c = static_cast<unsigned char>(*text);
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    if (c != *spelling) return false;
-  }
-  return true;
-}
-
 void Skip(SourceFile* source, int count) {
   for (int i = 0; i < count; ++i) SourceNextChar(source);
 }
@@ -41,23 +29,11 @@ void Skip(SourceFile* source, int count) {
 // After a "." has been read: the operator code it begins, its rest skipped,
 // or 0 when it is a plain full stop.
 std::uintptr_t ReadDotOperator(SourceFile* source) {
-  const char* p = source->position - 1;
-  struct Spelled {
-    const char* text;
-    std::uintptr_t code;
-  };
-  static const Spelled kWords[] = {{".and.", OpAnd}, {".or.", OpOr}, {".not.", OpNot}};
-  for (const Spelled& word : kWords) {
-    if (BeginsWithFolded(p, word.text)) {
-      Skip(source, static_cast<int>(std::strlen(word.text)) - 1);
-      return word.code;
-    }
-  }
-  if (p[1] != '\0' && std::strchr("TtFfYyNn", p[1]) != nullptr && p[2] == '.') {
-    Skip(source, 2);
-    return std::strchr("TtYy", p[1]) != nullptr ? OpTrue : OpFalse;
-  }
-  return 0;
+  std::size_t length = 0;
+  const int op = DottedWordAt(source->position - 1, length);
+  if (op < 0) return 0;
+  Skip(source, static_cast<int>(length) - 1);
+  return kOperatorCodeBase + static_cast<std::uintptr_t>(op);
 }
 
 void AppendOrdinary(PatternList* list, const char* token) {
@@ -224,7 +200,7 @@ void ReadMarkerName(SourceFile* source, char* name) {
 
 int ReadMarkerToken(SourceFile* source, char* token) {
   int read = ReadToken(source, token, kCompilerTokenCapacity, ScanInline);
-  if (read != 0 && Is(token, "\n")) SourcePushBack(source);
+  if (read != 0 && TokenIs(token, "\n")) SourcePushBack(source);
   return read;
 }
 
@@ -247,18 +223,18 @@ MarkerRecord* ReadMatchMarker(SourceFile* source) {
   char token[kCompilerTokenCapacity];
   bool malformed = false;
   ReadMarkerToken(source, token);
-  if (Is(token, ",")) {
+  if (TokenIs(token, ",")) {
     record->type = MarkerList;
     for (int i = 0; i < 3; ++i) ReadMarkerToken(source, token);  // the "..."
-  } else if (Is(token, ":")) {
+  } else if (TokenIs(token, ":")) {
     record->words = ReadWordList(source);
     record->type = MarkerRestricted;
-  } else if (Is(token, "*")) {
+  } else if (TokenIs(token, "*")) {
     malformed = record->type != MarkerWild;
   }
   if (record->type != MarkerRegular && record->type != MarkerBlank) ReadMarkerToken(source, token);
-  if (Is(token, ")")) ReadMarkerToken(source, token);
-  if (!Is(token, ">") || malformed) {
+  if (TokenIs(token, ")")) ReadMarkerToken(source, token);
+  if (!TokenIs(token, ">") || malformed) {
     MarkerMakeInert(record);
     PpError(ErrMarkerUnclosed, source->line, nullptr);
   }
@@ -269,9 +245,9 @@ PatternList* ReadWordList(SourceFile* source) {
   PatternListGuard guard(PatternListCreate(RuleDefine));
   char token[kCompilerTokenCapacity];
   while (ReadToken(source, token, sizeof token, ScanLineStart)) {
-    if (Is(token, ",")) {
+    if (TokenIs(token, ",")) {
       PatternListAppendCode(guard.list, ',');
-    } else if (Is(token, ")") || Is(token, ">") || Is(token, "\n")) {
+    } else if (TokenIs(token, ")") || TokenIs(token, ">") || TokenIs(token, "\n")) {
       SourcePushBack(source);
       break;
     } else {
@@ -310,7 +286,7 @@ int BuildStopLists(PatternList* list) {
     }
     if (elementKind != PAT_MARKER) continue;
     MarkerRecord* record = node->value.marker;
-    if (record->type != MarkerRegular && record->type != MarkerList && record->type != MarkerRestricted) continue;
+    if (!MarkerTypeOf(record->type).stopped) continue;
     if (record->stopList == nullptr) record->stopList = PatternListCreate(list->kind);
     if (node->clause != nullptr) PatternListAppendCopy(record->stopList, list->first);
     CollectFollowers(node, record->stopList, 1);

@@ -34,18 +34,13 @@ constexpr Style kInside{",", "{||"};
 // The source node a result marker or parameter reference is linked to.
 PatternNode* LinkOf(const PatternNode* node) { return static_cast<PatternNode*>(node->slot); }
 
-bool IsGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
+// A record of no result type (an inert marker) writes nothing.
+bool WritesNothing(const MarkerRecord* marker) { return marker == nullptr || !MarkerTypeOf(marker->type).result; }
 
-// The closing entry of the group opened by `opening`, or null.
-PatternNode* GroupClose(PatternNode* opening) {
-  PatternNode* entry = opening->next;
-  while (entry != nullptr && !IsGroupEntry(entry)) entry = entry->next;
-  return entry;
-}
-
-// A record of none of the six result types (an inert marker) writes nothing.
-bool WritesNothing(const MarkerRecord* marker) {
-  return marker == nullptr || marker->type < ResultRegular || marker->type > ResultLogify;
+// What a result marker writes for a match marker that took nothing.
+void WriteAbsent(Output& out, std::uint8_t type) {
+  const char* absent = MarkerTypeOf(type).absent;
+  if (absent[0] != '\0') out.Text(absent);
 }
 
 char CloserOf(char quote) { return quote == '[' ? ']' : quote; }
@@ -138,16 +133,16 @@ bool WriteMarker(const PatternNode* node, Output& out) {
   PatternList* captures = CaptureListOf(link);
   PatternNode* first = captures != nullptr ? captures->first : nullptr;
   std::uint8_t type = marker->type;
-  if (type == ResultLogify) {
-    out.Text(first != nullptr ? ".T." : ".F.");
-    return true;
-  }
   if (first == nullptr) {
-    if (type == ResultDumb) out.Text("\"\"");
+    WriteAbsent(out, type);
     return true;
   }
-  bool isList = IsGroupEntry(first);
-  PatternNode* closing = isList ? GroupClose(first) : nullptr;
+  if (type == ResultLogify) {
+    out.Text(".T.");
+    return true;
+  }
+  bool isList = IsCaptureGroupEntry(first);
+  PatternNode* closing = isList ? CaptureGroupClose(first) : nullptr;
   // The regular form writes the joined texts: from the first group's closing entry.
   if (type == ResultRegular) return WriteEntries(out, type, isList ? closing : first, nullptr, "", kOutside, true);
   PatternNode* from = isList ? first->next : first;
@@ -186,11 +181,10 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
   std::uint8_t type = marker->type;
   PatternNode* entry = CaptureAt(CaptureListOf(link), index);
   if (entry == nullptr) {  // the match marker never matched
-    if (type == ResultDumb) out.Text("\"\"");
-    if (type == ResultLogify) out.Text(".F.");
+    WriteAbsent(out, type);
     return;
   }
-  if (!IsGroupEntry(entry)) {
+  if (!IsCaptureGroupEntry(entry)) {
     WritePlainRepetition(out, type, entry);
     return;
   }
@@ -198,7 +192,7 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
     if (type == ResultDumb) out.Text("\"\"");
     return;
   }
-  PatternNode* closing = GroupClose(entry);
+  PatternNode* closing = CaptureGroupClose(entry);
   if (type == ResultRegular) {
     WriteSeparatingBlank(out);
     out.Text(closing != nullptr ? closing->value.text : "");

@@ -12,22 +12,9 @@
 
 namespace {
 
-int Fold(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-// Compares at most `n` characters, stopping after a NUL in both; the result
-// is the difference of the first unequal characters, folded when `fold`.
-int CompareCount(const char* a, const char* b, std::size_t n, bool fold) {
-  for (std::size_t i = 0; i < n; ++i) {
-    int ca = static_cast<unsigned char>(a[i]);
-    int cb = static_cast<unsigned char>(b[i]);
-    if (fold) {
-      ca = Fold(ca);
-      cb = Fold(cb);
-    }
-    if (ca != cb) return ca - cb;
-    if (ca == 0) return 0;
-  }
-  return 0;
+// The lexicon's operator that `code` stands for, or -1 for a character.
+int LexOperatorOf(std::uintptr_t code) {
+  return code >= OpAssign && code <= OpNot ? static_cast<int>(code - kOperatorCodeBase) : -1;
 }
 
 // `text` begins with `spelling`, case ignored.
@@ -71,20 +58,11 @@ int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable)
 }
 
 bool CharacterMatches(std::uintptr_t code, const char* text) {
-  switch (code) {
-    case OpAssign:
-      return text[0] == ':' && text[1] == '=';
-    case OpTrue:
-      return BeginsWithFolded(text, ".t.") || BeginsWithFolded(text, ".y.");
-    case OpFalse:
-      return BeginsWithFolded(text, ".f.") || BeginsWithFolded(text, ".n.");
-    case OpAnd:
-    case OpOr:
-    case OpNot:
-      return BeginsWithFolded(text, OperatorSpelling(code));
-    default:
-      return Fold(static_cast<int>(code & 0xFF)) == Fold(static_cast<unsigned char>(text[0]));
-  }
+  const int op = LexOperatorOf(code);
+  if (op == LexAssign) return text[0] == ':' && text[1] == '=';
+  std::size_t length = 0;
+  if (op >= 0) return DottedWordAt(text, length) == op;
+  return LowerAscii(static_cast<int>(code & 0xFF)) == LowerAscii(static_cast<unsigned char>(text[0]));
 }
 
 int CharacterCompare(std::uintptr_t code, const char* text) {
@@ -102,23 +80,13 @@ int CharacterCompare(std::uintptr_t code, const char* text) {
       return CompareCount(spelling, text, std::strlen(spelling), true);
     }
     default:
-      return Fold(static_cast<int>(code & 0xFF)) - Fold(static_cast<unsigned char>(text[0]));
+      return LowerAscii(static_cast<int>(code & 0xFF)) - LowerAscii(static_cast<unsigned char>(text[0]));
   }
 }
 
 }  // namespace
 
-const char* OperatorSpelling(std::uintptr_t code) {
-  switch (code) {
-    case OpAssign: return ":=";
-    case OpTrue: return ".t.";
-    case OpFalse: return ".f.";
-    case OpAnd: return ".and.";
-    case OpOr: return ".or.";
-    case OpNot: return ".not.";
-    default: return nullptr;
-  }
-}
+const char* OperatorSpelling(std::uintptr_t code) { return LexOperatorSpelling(LexOperatorOf(code)); }
 
 bool TokenMatches(const PatternNode* element, const char* text) {
   if (element == nullptr || text == nullptr) return false;

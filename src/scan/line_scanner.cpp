@@ -4,12 +4,12 @@
 // buffer; running out of room is fatal error 523.
 #include "scan/line_scanner.h"
 
+#include <cstdio>
+#include <cstring>
 #include "scan/text.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-
-int TextIntoPending = 0;
 
 namespace {
 
@@ -25,6 +25,13 @@ int IsForbiddenControl(int c) {
 }
 
 [[noreturn]] void Overflow() { PpFatalError(ErrBufferOverflow, 0, nullptr); }
+
+// Fatal 514 for control character `c` at `line`, naming it.
+[[noreturn]] void ForbiddenControl(int c, int line, const char* where) {
+  char text[64];
+  std::snprintf(text, sizeof text, "a control character (0x%02X) %s", static_cast<unsigned>(c), where);
+  PpFatalError(ErrSourceUnreadable, line, text);
+}
 
 // ReadToken's number: digits, then a fraction, hexadecimal digits or an
 // exponent, each started by its letter or "."; the first character that
@@ -86,6 +93,35 @@ int ReadQuoted(SourceFile* source, char* buffer, std::size_t capacity, int delim
 }
 
 }  // namespace
+
+int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
+  for (;;) {
+    int c = SourceNextChar(source);
+    if (c < 0) return 0;
+    if (c == ' ' || c == '\t') {
+      if (mode == ScanKeepBlanks) {
+        SourcePushBack(source);
+        return 1;
+      }
+      std::size_t n = std::strlen(PendingBlanks);
+      if (collect && n < kPendingBlanksCollectLimit) {
+        PendingBlanks[n] = static_cast<char>(c);
+        PendingBlanks[n + 1] = '\0';
+      }
+      continue;
+    }
+    if (c == '/') {
+      int d = SourceNextChar(source);
+      if (d == '*') {
+        if (!SkipBlockComment(source)) return 0;
+        continue;
+      }
+      if (d >= 0) SourcePushBack(source);
+    }
+    SourcePushBack(source);
+    return 1;
+  }
+}
 
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
   for (;;) {
@@ -154,7 +190,7 @@ int BracketOpensString(const char* start, std::size_t written) {
   return written > 0 && !IsIdentChar(static_cast<unsigned char>(start[written - 1]));
 }
 
-int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity) {
+int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int quietOpenString) {
   if (source == nullptr || buffer == nullptr) return 0;
   if (!SkipBlanksAndComments(source, ScanLineStart, 0)) return 0;
   std::size_t n = 0;
@@ -169,14 +205,14 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity) {
       if (c == '\n') {
         SourcePushBack(source);
         finished = true;
-        if (!TextIntoPending) PpError(ErrStringUnterminated, source->line, nullptr);
+        if (!quietOpenString) PpError(ErrStringUnterminated, source->line, nullptr);
       } else {
         write(c);
         if (c == close) inString = false;
       }
       continue;
     }
-    if (IsForbiddenControl(c)) PpFatalError(ErrSourceUnreadable, source->line, nullptr);
+    if (IsForbiddenControl(c)) ForbiddenControl(c, source->line, "outside a string");
     switch (c) {
       case '\n':
         SourcePushBack(source);

@@ -14,9 +14,10 @@ enum ScanMode : int {
   ScanKeepBlanks = 3,  // blanks returned as a token
 };
 
-// While set, a statement line ending inside a string is not reported (525).
-extern int TextIntoPending;
-
+// Skips blanks, tabs and block comments; ScanKeepBlanks stops at a blank.
+// With `collect`, skipped blanks go to PendingBlanks. 0 at the end of the
+// text, 1 when another character is next (unread).
+int SourceSkipBlanks(SourceFile* source, int mode, int collect);
 // Skips blanks, tabs and comments before a line or token. 1 when another
 // character is next (unread), 0 at the end of the text.
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect);
@@ -31,7 +32,8 @@ int SkipBlockComment(SourceFile* source);
 int BracketOpensString(const char* start, std::size_t written);
 // Reads one statement line; comments cut, continuations joined, ended at a
 // separating ";". 0 when nothing significant is left or an argument is null.
-int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity);
+// A line that ends inside a string is error 525 unless `quietOpenString`.
+int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int quietOpenString);
 // Reads one token; 0 when there is none (end, NUL, string open at line end).
 int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode);
 // After ReadToken (`read` its result, `token` its buffer): when the read took

@@ -1,6 +1,4 @@
-// Character classes, tests on pieces of text, the remaining-room appends
-// and ReadIdentifier. Classes cover 7-bit ASCII only: bytes 128..255 are
-// in none of them, whatever the locale says.
+// Tests on pieces of text, the remaining-room appends and ReadIdentifier.
 #include "scan/text.h"
 
 #include <cstring>
@@ -9,42 +7,11 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 
-int IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-int IsDigit(int c) { return c >= '0' && c <= '9'; }
-int IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int IsIdentStart(int c) { return IsLetter(c) || c == '_'; }
-int IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
-int IsWhiteSpace(int c) { return (c >= '\t' && c <= '\r') || c == ' '; }
-int IsBlank(int c) { return c == ' ' || c == '\t'; }
-int LowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-int StartsWithNoCase(const char* text, const char* lowerWord) {
-  for (; *lowerWord != '\0'; ++text, ++lowerWord)
-    if (LowerAscii(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*lowerWord)) return 0;
-  return 1;
-}
-
-int EqualsNoCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    int ca = LowerAscii(static_cast<unsigned char>(a[i]));
-    if (ca != LowerAscii(static_cast<unsigned char>(b[i]))) return 0;
-    if (ca == '\0') return 1;
-  }
-  return 1;
-}
-
 namespace {
 
-int At(const char* p) { return static_cast<unsigned char>(*p); }
-
 const char* SkipWhiteSpace(const char* p) {
-  while (IsWhiteSpace(At(p))) ++p;
+  while (IsWhiteSpace(CharAt(p))) ++p;
   return p;
-}
-
-int IsLogicalLetter(int c) {
-  c = LowerAscii(c);
-  return c == 't' || c == 'f' || c == 'y' || c == 'n';
 }
 
 // Every append checks before it adds: the text must leave room for the NUL.
@@ -54,10 +21,12 @@ void RequireRoom(std::uint32_t room, std::size_t adding) {
 
 }  // namespace
 
+bool TokenIs(const char* token, const char* text) { return std::strcmp(token, text) == 0; }
+
 int IsIdentifier(const char* text) {
-  if (!IsIdentStart(At(text))) return 0;
+  if (!IsIdentStart(CharAt(text))) return 0;
   for (++text; *text != '\0'; ++text)
-    if (!IsIdentChar(At(text))) return 0;
+    if (!IsIdentChar(CharAt(text))) return 0;
   return 1;
 }
 
@@ -82,7 +51,7 @@ int IsMacroName(const char* text) {
   const char* p = SkipWhiteSpace(text);
   if (*p != '&') return 0;
   ++p;
-  while (IsIdentChar(At(p)) || *p == '.') ++p;
+  while (IsIdentChar(CharAt(p)) || *p == '.') ++p;
   return *SkipWhiteSpace(p) == '\0';
 }
 
@@ -108,12 +77,11 @@ char ChooseQuote(const char* text) {
 }
 
 int TokenLength(const char* text) {
-  if (text[0] == '.' && IsLogicalLetter(At(text + 1)) && text[2] == '.') return 3;
-  if (StartsWithNoCase(text, ".and.") || StartsWithNoCase(text, ".not.")) return 5;
-  if (StartsWithNoCase(text, ".or.")) return 4;
-  if (!IsIdentChar(At(text))) return 1;
+  std::size_t dotted = 0;
+  if (DottedWordAt(text, dotted) >= 0) return static_cast<int>(dotted);
+  if (!IsIdentChar(CharAt(text))) return 1;
   int n = 0;
-  while (IsIdentChar(At(text + n))) ++n;
+  while (IsIdentChar(CharAt(text + n))) ++n;
   return n;
 }
 
@@ -159,7 +127,7 @@ int AppendMacroName(char* dest, char* text, std::uint32_t& room) {
   RequireRoom(room, n + 2);
   char* at = dest + std::strlen(dest);
   char* dot = std::strchr(text, '.');
-  if (dot != nullptr && dot[1] != '\0' && !IsWhiteSpace(At(dot + 1))) {
+  if (dot != nullptr && dot[1] != '\0' && !IsWhiteSpace(CharAt(dot + 1))) {
     at[0] = '"';
     std::memcpy(at + 1, text, n);
     at[n + 1] = '"';

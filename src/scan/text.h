@@ -1,28 +1,15 @@
-// Character classes (7-bit ASCII only; bytes 128..255 belong to no class),
-// tests on texts, token lengths, the remaining-room appends whose overflow
-// is fatal error 523, and ReadIdentifier.
+// Tests on texts, token lengths, the remaining-room appends whose overflow
+// is fatal error 523, and ReadIdentifier; built on the character classes of
+// the lexicon, which this header brings along.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "scan/lexicon.h"
 
 struct SourceFile;
 
-int IsLetter(int c);
-int IsDigit(int c);
-int IsHexDigit(int c);
-int IsIdentStart(int c);   // letter or "_"
-int IsIdentChar(int c);    // letter, digit or "_"
-int IsWhiteSpace(int c);   // 0x09..0x0D, space
-int IsBlank(int c);        // space or tab
-// "A".."Z" to lower case; every other value unchanged (no locale).
-int LowerAscii(int c);
-// 1 when `text` begins with `lowerWord` (written in lower case), the
-// letter case of `text` ignored.
-int StartsWithNoCase(const char* text, const char* lowerWord);
-// 1 when the first `n` characters of `a` and `b` are equal, letter case
-// ignored; the comparison ends early, equal, where both texts end.
-int EqualsNoCase(const char* a, const char* b, std::size_t n);
-
+// True when `token` is exactly `text`.
+bool TokenIs(const char* token, const char* text);
 // 1 when the whole text is an identifier ("" is not).
 int IsIdentifier(const char* text);
 // 1 when something other than white space is in the text.

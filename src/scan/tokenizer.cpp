@@ -11,8 +11,6 @@
 
 namespace {
 
-int At(const char* p) { return static_cast<unsigned char>(*p); }
-
 // The characters that end a token of the other state once written.
 int IsOperatorChar(int c) {
   return c == '\n' || (c != '\0' && std::strchr("()[]{}|;:*+-/%&.,\"'!=?<>^~\\@$#", c) != nullptr);
@@ -21,11 +19,8 @@ int IsOperatorChar(int c) {
 // The length of the dotted word at `text`: a logical operator or literal,
 // or 1 for a "." that begins none.
 std::size_t DottedLength(const char* text) {
-  if (StartsWithNoCase(text, ".and.")) return 5;
-  if (StartsWithNoCase(text, ".or.")) return 4;
-  if (StartsWithNoCase(text, ".not.")) return 5;
-  if (text[1] != '\0' && std::strchr("TtFfYyNn", text[1]) != nullptr && text[2] == '.') return 3;
-  return 1;
+  std::size_t length = 0;
+  return DottedWordAt(text, length) >= 0 ? length : 1;
 }
 
 enum class TokenState { Start, Word, Number, Other, Quoted };
@@ -48,13 +43,13 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
 
   while (!done && text[n] != '\0' && n < capacity) {
     const char c = text[n];
-    const int u = At(text + n);
+    const int u = CharAt(text + n);
     switch (state) {
       case TokenState::Start:
         if (IsIdentStart(u)) {
           state = TokenState::Word;
           operand = 1;
-        } else if (c == '&' && IsIdentStart(At(text + n + 1))) {
+        } else if (c == '&' && IsIdentStart(CharAt(text + n + 1))) {
           state = TokenState::Word;
           macroWord = true;
           operand = 1;
@@ -131,7 +126,7 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
 
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
-  while (IsWhiteSpace(At(position))) ++position;
+  while (IsWhiteSpace(CharAt(position))) ++position;
   std::uint32_t room = static_cast<std::uint32_t>(capacity);
   int operand = 0;
   char token[kStatementTokenCapacity];

@@ -6,13 +6,12 @@
 #include <cstring>
 #include "vrk_limits.h"
 #include "source/source_file.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 
-constexpr int kOptionQuiet = 12;
-constexpr int kOptionNoError = 31;
 constexpr int kRepaintEvery = 16;  // repaint when the counter was 16 or more
 
 enum class ProgressState { NotSetUp, Off, On };
@@ -37,28 +36,35 @@ char* MutableText(const char* text) { return const_cast<char*>(text); }
 }  // namespace
 
 void ConsoleClearForMessages() {
-  if (OptionIsSet(kOptionQuiet)) return;
+  if (OptionIsSet(OptQuiet)) return;
   EraseProgressText();
-  OptionSet(kOptionQuiet, 1);
+  OptionSet(OptQuiet, 1);
   gProgress.state = ProgressState::Off;
 }
 
 void PpWarning(int number, int line, const char* text) {
-  if (OptionIsSet(kOptionNoError)) return;
+  if (OptionIsSet(OptNoError)) return;
   ConsoleClearForMessages();
   std::fflush(stdout);
   Vk2Warning(WarningCode(number), CurrentFileName, line, MutableText(text), 0);
 }
 
 void PpError(int number, int line, const char* text) {
-  if (OptionIsSet(kOptionNoError)) throw FatalStop{number - kStopValueBase};
+  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
   ConsoleClearForMessages();
   std::fflush(stdout);
   Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
 }
 
+void PpErrorBecause(int number, int line, const char* name, const char* reason) {
+  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
+  ConsoleClearForMessages();
+  std::fflush(stdout);
+  Vk2Va2Error(ErrorCode(number), CurrentFileName, line, 0, MutableText(name), MutableText(reason));
+}
+
 void PpFatalError(int number, int line, const char* text) {
-  if (!OptionIsSet(kOptionNoError)) {
+  if (!OptionIsSet(OptNoError)) {
     ConsoleClearForMessages();
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -77,7 +83,7 @@ void PpHostWarning(int number, const char* fileName, int line) {
 
 void ProgressSetUp() {
   if (gProgress.state != ProgressState::NotSetUp) return;
-  gProgress.state = OptionIsSet(kOptionQuiet) ? ProgressState::Off : ProgressState::On;
+  gProgress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;
 }
 
 void ProgressAdvance(const char* name, long line, bool wideFormat) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include "platform/platform.h"
 #include "source/diagnostics.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 OutputBuffer* CurrentOutput = nullptr;
 
@@ -28,6 +28,15 @@ void OutputPutChar(OutputBuffer* out, char c) {
 void OutputPutString(OutputBuffer* out, const char* s) {
   if (out == nullptr || s == nullptr) return;
   CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(std::strlen(s)));
+}
+
+std::uint32_t OutputSize(const OutputBuffer* out) { return out != nullptr ? out->text->count : 0; }
+
+void OutputPadNewlines(OutputBuffer* out, std::uint32_t from, int lines) {
+  if (out == nullptr) return;
+  int written = 0;
+  for (std::uint32_t i = from; i < out->text->count; ++i) written += out->text->bytes[i] == '\n';
+  for (int i = written; i < lines; ++i) OutputPutChar(out, '\n');
 }
 
 void OutputTidyNewlines(OutputBuffer* out) {
@@ -51,10 +60,15 @@ void OutputClosingMarker(OutputBuffer* out, long line, const char* name) {
   OutputPutString(out, marker);
 }
 
-void OutputWrite(OutputBuffer* out) {
+void OutputWrite(OutputBuffer* out, const char* sourceName) {
   if (out == nullptr) return;
-  if (!PlatformWriteText(out->outputName, out->text->bytes, out->text->count))
-    PpError(ErrOutputUnwritable, 0, out->outputName);
+  if (PlatformSameFile(out->outputName, sourceName)) {
+    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, "it is the source being read");
+    return;
+  }
+  char reason[kReasonCapacity];
+  if (!PlatformWriteText(out->outputName, out->text->bytes, out->text->count, reason, sizeof reason))
+    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, reason);
 }
 
 void OutputDelete(OutputBuffer* out) {

@@ -1,6 +1,7 @@
 // The output of a processing call: text in a host CodeBuf, line markers
 // around included files, and the ".ppo" file.
 #pragma once
+#include <cstdint>
 #include "vrk_limits.h"
 
 struct CodeBuf;
@@ -18,15 +19,24 @@ OutputBuffer* OutputCreate(const char* name);
 // Append one byte / a NUL-terminated string (nothing for null arguments).
 void OutputPutChar(OutputBuffer* out, char c);
 void OutputPutString(OutputBuffer* out, const char* s);
+// The bytes in the text so far; 0 for null.
+std::uint32_t OutputSize(const OutputBuffer* out);
+// Appends newlines until the text after byte `from` holds `lines` of them;
+// nothing when it holds that many already. Keeps one output line per source
+// line for a reader that took `lines` line ends and wrote some of its own.
+void OutputPadNewlines(OutputBuffer* out, std::uint32_t from, int lines);
 // Cuts a run of trailing newlines to one (all newlines: empties the text).
 void OutputTidyNewlines(OutputBuffer* out);
 // Appends the opening marker "#line 1 "resolved"@"written" ".
 void OutputOpeningMarker(OutputBuffer* out, const char* resolved, const char* written);
 // Appends the closing marker "#line N "name" ".
 void OutputClosingMarker(OutputBuffer* out, long line, const char* name);
-// Writes the text to `outputName` with CR LF line ends; error 524 when the
-// file cannot be created.
-void OutputWrite(OutputBuffer* out);
+// Writes the text to `outputName` with CR LF line ends, through a temporary
+// file renamed over it once complete: a failed write leaves the previous
+// file as it was and reports 524 with the system's reason. A name that is
+// the file `sourceName` (the source being read; may be null) is refused
+// with 524 and nothing is written.
+void OutputWrite(OutputBuffer* out, const char* sourceName);
 // Frees the record and its CodeBuf; null is ignored.
 void OutputDelete(OutputBuffer* out);
 // Frees the record and hands its CodeBuf to the caller.

@@ -3,20 +3,21 @@
 // search along the include directories and its nesting limit.
 #include "source/source_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include "interface/driver.h"
-#include "interface/library_state.h"
 #include "platform/platform.h"
-#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
+#include "vrkpp/vrkerr.h"
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
+IncludeSearch Includes;
 
 namespace {
 
@@ -56,7 +57,47 @@ int LoadEmpty(SourceFile* source) {
 
 bool IsDroppedAtEnd(char c) { return c == kCtrlZ || c == '\n' || c == '\0'; }
 
+constexpr char kUtf16Refusal[] = "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text";
+
+int FailLoad(SourceFile* source, char* reason, std::size_t reasonSize, const char* why) {
+  ndbgfree(source->buffer);
+  source->buffer = nullptr;
+  CloseStream(source);
+  if (reason != nullptr && reasonSize > 0) std::snprintf(reason, reasonSize, "%s", why);
+  return 0;
+}
+
+bool StartsWith(const char* text, std::size_t n, const char* mark) {
+  std::size_t m = std::strlen(mark);
+  return n >= m && std::memcmp(text, mark, m) == 0;
+}
+
+bool IsUtf16(const char* text, std::size_t n) { return StartsWith(text, n, "\xFF\xFE") || StartsWith(text, n, "\xFE\xFF"); }
+
+// Removes a UTF-8 byte-order mark from the start; the new count.
+std::size_t SkipUtf8Mark(char* text, std::size_t n) {
+  constexpr char kMark[] = "\xEF\xBB\xBF";
+  if (!StartsWith(text, n, kMark)) return n;
+  std::memmove(text, text + 3, n - 3);
+  return n - 3;
+}
+
 }  // namespace
+
+void IncludeDirsAdd(const char* directory) {
+  if (directory == nullptr || Includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  Includes.dirs[Includes.dirCount++] = CopyString(directory);
+}
+
+void IncludeDirsClear() {
+  for (int i = 0; i < Includes.dirCount; ++i) {
+    ndbgfree(Includes.dirs[i]);
+    Includes.dirs[i] = nullptr;
+  }
+  Includes.dirCount = 0;
+}
+
+void SourceSetIncludeRunner(IncludeRunner run) { Includes.run = run; }
 
 void SetCurrentFileName(const char* name) {
   if (name == CurrentFileName) return;
@@ -69,7 +110,6 @@ SourceFile* SourceCreateForFile(const char* name) {
   auto* source = new (block) SourceFile;
   source->name = CopyString(name != nullptr ? name : "");
   source->flags = kSourceClosed;
-  ProgressSetUp();
   return source;
 }
 
@@ -89,28 +129,23 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   return source;
 }
 
-int SourceLoad(SourceFile* source) {
+int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   if (source == nullptr || source->name == nullptr || !(source->flags & kSourceClosed)) return 0;
-  source->stream = PlatformOpenRead(source->name);
+  source->stream = PlatformOpenRead(source->name, reason, reasonSize);
   if (source->stream == nullptr) return 0;
   source->flags &= static_cast<std::uint16_t>(~kSourceClosed);
   long size = PlatformFileSize(source->stream);
-  if (size < 0 || static_cast<unsigned long>(size) > 0xFFFFFFF0ul) {
-    CloseStream(source);
-    return 0;
-  }
+  if (size < 0 || static_cast<unsigned long>(size) > 0xFFFFFFF0ul)
+    return FailLoad(source, reason, reasonSize, "its size cannot be measured");
   source->fileSize = static_cast<std::uint32_t>(size);
   if (size == 0) return LoadEmpty(source);
   ndbgfree(source->buffer);
   source->buffer = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(size) + 3));
   source->loadedSize = static_cast<std::uint32_t>(size);
   std::size_t n = PlatformReadText(source->stream, source->buffer, static_cast<std::size_t>(size));
-  if (n == 0) {
-    ndbgfree(source->buffer);
-    source->buffer = nullptr;
-    CloseStream(source);
-    return 0;
-  }
+  if (n == 0) return FailLoad(source, reason, reasonSize, "reading it gives no bytes");
+  if (IsUtf16(source->buffer, n)) return FailLoad(source, reason, reasonSize, kUtf16Refusal);
+  n = SkipUtf8Mark(source->buffer, n);
   while (n > 0 && IsDroppedAtEnd(source->buffer[n - 1])) --n;
   source->buffer[n] = '\n';
   source->buffer[n + 1] = '\0';
@@ -166,58 +201,44 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
   return 1;
 }
 
-int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
-  for (;;) {
-    int c = SourceNextChar(source);
-    if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
-    }
-    if (c == '/') {
-      int d = SourceNextChar(source);
-      if (d == '*') {
-        if (!SkipBlockComment(source)) return 0;
-        continue;
-      }
-      if (d >= 0) SourcePushBack(source);
-    }
-    SourcePushBack(source);
-    return 1;
-  }
-}
-
 namespace {
 
-// The names tried for an include, in order: as written, then in each
-// include directory. False when the path for `index` does not fit.
-bool IncludeCandidate(const char* name, int index, char* out, std::size_t size) {
+// The names tried for an include, in order: as written (unless `search`
+// excludes it), then in each include directory. False when the name for
+// `index` is not tried or does not fit.
+bool IncludeCandidate(const char* name, IncludeLookup search, int index, char* out, std::size_t size) {
   if (index == 0) {
-    if (std::strlen(name) >= size) return false;
+    if (search != IncludeAsWrittenFirst || std::strlen(name) >= size) return false;
     std::strcpy(out, name);
     return true;
   }
-  return PlatformJoinPath(out, size, Library.includeDirs[index - 1], name) != 0;
+  return PlatformJoinPath(out, size, Includes.dirs[index - 1], name) != 0;
 }
 
-// Finds the file to include: the first candidate that exists; when none
-// does, the first that exists with its letter case ignored (one entry
-// differing only in case; several are error 511, reported here). 1 with the
-// name in `resolved`, 0 when not found, -1 after reporting 511.
-int ResolveInclude(const char* name, char* resolved, std::size_t size, int includingLine) {
+// Finds the file to include: as written (unless `search` excludes it), else
+// in each include directory, else in the host's own header directory
+// (option OptHostHeaderDir); when none of these exists, the first of the
+// names as written and in the include directories that exists with its
+// letter case ignored: the one entry differing only in case, several being
+// error 511, reported here.
+// 1 with the name to open in `resolved` and the name the markers and
+// diagnostics use in `*shown`: the resolved name, or the name as written
+// for a file found in the host's directory, whose place is the
+// installation's and not the program's. 0 when not found, -1 after 511.
+// Paths that do not fit are skipped.
+int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown,
+                   int includingLine) {
+  *shown = resolved;
+  for (int i = 0; i <= Includes.dirCount; ++i)
+    if (IncludeCandidate(name, search, i, resolved, size) && PlatformFileExists(resolved)) return 1;
+  const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
+  if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
+    *shown = name;
+    return 1;
+  }
   char candidate[kPathCapacity];
-  for (int i = 0; i <= Library.includeDirCount; ++i)
-    if (IncludeCandidate(name, i, resolved, size) && PlatformFileExists(resolved)) return 1;
-  for (int i = 0; i <= Library.includeDirCount; ++i) {
-    if (!IncludeCandidate(name, i, candidate, sizeof candidate)) continue;
+  for (int i = 0; i <= Includes.dirCount; ++i) {
+    if (!IncludeCandidate(name, search, i, candidate, sizeof candidate)) continue;
     int found = PlatformFindIgnoringCase(candidate, resolved, size);
     if (found > 0) return 1;
     if (found < 0) {
@@ -230,7 +251,8 @@ int ResolveInclude(const char* name, char* resolved, std::size_t size, int inclu
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine, int event) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search,
+                  int event) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
@@ -241,27 +263,34 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
-  int found = ResolveInclude(name, resolved, sizeof resolved, includingLine);
+  const char* shown = resolved;
+  int found = ResolveInclude(name, search, resolved, sizeof resolved, &shown, includingLine);
   if (found <= 0) {
     if (found == 0) PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
+  ProgressSetUp();
   SourceGuard guard(SourceCreateForFile(resolved));
-  if (!SourceLoad(guard.source)) {
-    PpError(ErrIncludeUnreadable, includingLine, resolved);
+  char reason[kReasonCapacity];
+  if (!SourceLoad(guard.source, reason, sizeof reason)) {
+    PpErrorBecause(ErrIncludeUnreadable, includingLine, resolved, reason);
     return 0;
   }
-  Vk2SourceEvent(event, resolved, including, includingLine);
+  Vk2SourceEvent(event, resolved, shown, including, includingLine);
   struct LeaveNotice {
-    ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, 0); }
+    ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, nullptr, 0); }
   } leave;  // told also when a stop unwinds through the file
-  SetCurrentFileName(resolved);
+  if (shown != resolved) {  // once loaded, the name only names the file to the reader
+    ndbgfree(guard.source->name);
+    guard.source->name = CopyString(shown);
+  }
+  SetCurrentFileName(shown);
   ++IncludeDepth;
   CurrentLine = 1;
   OutputTidyNewlines(CurrentOutput);
-  OutputOpeningMarker(CurrentOutput, resolved, name);
+  OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    RunDriver(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.source);
   } catch (...) {
     --IncludeDepth;
     throw;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 struct SourceFile {
   char* buffer = nullptr;       // owned text, NUL-terminated; null until loaded
@@ -28,18 +28,41 @@ extern int IncludeDepth;
 // Blanks and tabs collected at the start of the current line.
 extern char PendingBlanks[kPendingBlanksCapacity];
 
+// The include search: the directories the compiler and "INCLUDE" added, and
+// the processor of an included file. The include operation knows no driver:
+// the layer above hands it one with SourceSetIncludeRunner.
+using IncludeRunner = int (*)(SourceFile* source);
+struct IncludeSearch {
+  char* dirs[kMaxIncludeDirectories] = {};  // owned copies, searched in order
+  int dirCount = 0;
+  IncludeRunner run = nullptr;              // processes an included file
+};
+extern IncludeSearch Includes;
+
+// Appends a copy of `directory` to the search; null, or a full list
+// (kMaxIncludeDirectories), is ignored.
+void IncludeDirsAdd(const char* directory);
+// Frees every include directory and empties the list.
+void IncludeDirsClear();
+// Makes `run` the processor of every file SourceInclude opens.
+void SourceSetIncludeRunner(IncludeRunner run);
+
 // Copies `name` into CurrentFileName, cut to 255 characters.
 void SetCurrentFileName(const char* name);
 
-// A record for file `name`, not yet opened; sets the progress display up.
+// A record for file `name`, not yet opened. It touches no library-wide
+// state: the stand-alone family creates it before taking the lock. The
+// callers that run under the lock set the progress display up.
 SourceFile* SourceCreateForFile(const char* name);
 // A loaded record over a copy of `text` (followed by two NULs), first line
 // `line`, no name.
 SourceFile* SourceCreateForText(const char* text, int line);
-// Loads the file: 1 when its text is in memory (CR LF read as LF, trailing
-// newlines, NULs and Ctrl-Z dropped, one newline appended; an empty file
-// reads as five blanks and a newline), 0 when it cannot be opened or read.
-int SourceLoad(SourceFile* source);
+// Loads the file: 1 when its text is in memory (CR LF read as LF, a UTF-8
+// byte-order mark at the start dropped, trailing newlines, NULs and Ctrl-Z
+// dropped, one newline appended; an empty file reads as five blanks and a
+// newline). 0 when it cannot be opened or read, is not a regular file, or
+// is UTF-16 text; the reason is then stored in `reason` when it is given.
+int SourceLoad(SourceFile* source, char* reason = nullptr, std::size_t reasonSize = 0);
 // Frees the text, the name and the record; null is ignored.
 void SourceFree(SourceFile* source);
 
@@ -52,16 +75,21 @@ int SourcePeek(const SourceFile* source);
 // Copies one line (at most size - 1 characters, newline consumed and not
 // copied) into `dest`; 0 when nothing is left or an argument is unusable.
 int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
-// Skips blanks, tabs and block comments; mode 3 stops at a blank. With
-// `collect`, skipped blanks go to PendingBlanks. 0 at the end of the text.
-int SourceSkipBlanks(SourceFile* source, int mode, int collect);
 
-// Includes file `name` as written: searches the working directory, then the
-// include directories; writes the line markers and runs the driver over it.
+// How an include name is looked up: as written (relative to the working
+// directory, or absolute) and then in the include directories, or in the
+// include directories only (the name of #include <name>).
+enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
+
+// Includes file `name`: searches as `search` says, then the host's header
+// directory; writes the line markers and hands the file to the include
+// runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
+// 0 after reporting 511 too (several names differing only in letter case).
 // `event` is what the host's source sink is told on entering the file
 // (VK2_SOURCE_HEADER for the standard header); leaving it is always told.
-int SourceInclude(const char* name, const char* includingName, int includingLine, int event = VK2_SOURCE_INCLUDE);
+int SourceInclude(const char* name, const char* includingName, int includingLine,
+                  IncludeLookup search = IncludeAsWrittenFirst, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 struct SourceGuard {

@@ -9,9 +9,7 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
-#include "interface/library_state.h"
-#include "interface/option_ids.h"
-#include "interface/rule_listing.h"
+#include "directives/collect.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -25,9 +23,9 @@
 #include "statements/text_block.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
-#include "vrkcfe.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkpp_options.h"
 
-std::int32_t PasteOffset = 0;
 
 namespace {
 
@@ -153,7 +151,7 @@ bool RestIsBlank(const char* p) {
 // Tries the command rules on one statement. 1 replaced, 0 no rule matched,
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  SymbolTable* table = Library.commandTable;
+  SymbolTable* table = Tables.commandTable;
   SymbolEntry* entry = nullptr;
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
        rule = SymbolTableNext(table, statement, entry)) {
@@ -173,7 +171,7 @@ const char* TraceName(const SourceFile* source) { return source->name != nullptr
 
 enum class Pass { Define, Translate, Command };
 
-// With option 42: the pass's heading, then its input and output.
+// With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source) {
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
@@ -198,9 +196,9 @@ bool RunPass(Pass pass) {
   gApplied.count = 0;
   switch (pass) {
     case Pass::Define:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.defineTable, 1) != 0;
+      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1) != 0;
     case Pass::Translate:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Library.translateTable, 0) != 0;
+      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0) != 0;
     case Pass::Command: return ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity) != 0;
   }
   return false;
@@ -351,7 +349,7 @@ void WriteLine(SourceFile* source) {
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
-    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine)) return;
+    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
     if (StartsWithNoCase(gLine.statementLine, "text into") || StartsWithNoCase(gLine.statementLine, "text to"))
       TextIntoPending = 1;
   } while (IsNoteLine(gLine.statementLine));

@@ -8,7 +8,7 @@ struct ConditionalStack;
 struct SymbolTable;
 
 // Processes the statement at the read position; its line end stays unread.
-// `suppressOutput` is option 29's state.
+// `suppressOutput` is OptNoStatementOutput's state.
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput);
 // One token pass: copies `line` into `out` (capacity `size`), replacing the
 // leftmost token that a rule of `table` matches. `defineMode` 1 for the
@@ -19,8 +19,3 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
 // is replaced; a directive statement moves to PendingDirective. 1 when
 // `out` differs from `line`.
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size);
-
-// Process-wide state of statement processing.
-// PasteOffset: characters from a "#paste" in a command pass's input to its
-// end, less the pending directive's length.
-extern std::int32_t PasteOffset;

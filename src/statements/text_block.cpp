@@ -10,6 +10,8 @@
 #include "source/source_file.h"
 #include "vrk_limits.h"
 
+int TextIntoPending = 0;
+
 namespace {
 
 constexpr char kQOutMarker[] = "text QOut";

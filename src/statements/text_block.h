@@ -5,6 +5,11 @@
 
 struct SourceFile;
 
+// Set by a statement that begins "TEXT INTO" or "TEXT TO", cleared once its
+// block is converted: meanwhile a statement line may end inside a string
+// without error 525, the block's raw text being still ahead.
+extern int TextIntoPending;
+
 // 1 when `line` holds "text QOut" (looked for first) or "text literal",
 // exactly so written, with nothing but white space before it, or a ";" as
 // the first other character before it; *marker then points at it. For

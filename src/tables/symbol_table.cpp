@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "rules/pattern.h"
+#include "rules/rule_identity.h"
 #include "rules/token_compare.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
+
+SymbolTables Tables;
 
 namespace {
 
@@ -91,11 +94,69 @@ SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
   return number != 0 ? table->index->nodes[number].value : nullptr;
 }
 
+SymbolRuleSet* RuleSetCreate() {
+  SymbolRuleSet* set = static_cast<SymbolRuleSet*>(ndbgcalloc(1, sizeof(SymbolRuleSet)));
+  set->slots = static_cast<SymbolRuleSlot*>(ndbgcalloc(kRuleSetInitialSlots, sizeof(SymbolRuleSlot)));
+  set->capacity = kRuleSetInitialSlots;
+  return set;
+}
+
+void RuleSetPut(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry);
+
+// Doubles the slots when they are half used.
+void RuleSetGrow(SymbolRuleSet* set) {
+  if (set->used * 2 < set->capacity) return;
+  SymbolRuleSlot* old = set->slots;
+  const std::uint32_t oldCapacity = set->capacity;
+  set->capacity = oldCapacity * 2;
+  set->slots = static_cast<SymbolRuleSlot*>(ndbgcalloc(set->capacity, sizeof(SymbolRuleSlot)));
+  set->used = 0;
+  for (std::uint32_t i = 0; i < oldCapacity; ++i)
+    if (old[i].entry != nullptr) RuleSetPut(set, old[i].fingerprint, old[i].entry);
+  ndbgfree(old);
+}
+
+void RuleSetPut(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry) {
+  std::uint32_t i = static_cast<std::uint32_t>(fingerprint) & (set->capacity - 1);
+  while (set->slots[i].entry != nullptr) i = (i + 1) & (set->capacity - 1);
+  set->slots[i] = {fingerprint, entry};
+  ++set->used;
+  RuleSetGrow(set);
+}
+
+// The entry holding a rule identical to `rule`, or null.
+SymbolEntry* RuleSetFind(const SymbolRuleSet* set, std::uint64_t fingerprint, const Rule* rule) {
+  for (std::uint32_t i = static_cast<std::uint32_t>(fingerprint) & (set->capacity - 1); set->slots[i].entry != nullptr;
+       i = (i + 1) & (set->capacity - 1)) {
+    const SymbolRuleSlot& slot = set->slots[i];
+    if (slot.fingerprint == fingerprint && RulesIdentical(slot.entry->data, rule)) return slot.entry;
+  }
+  return nullptr;
+}
+
+void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
+  (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
+  (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
+  entry->newer = nullptr;
+  entry->older = nullptr;
+}
+
+void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
+  entry->older = table->newest;
+  if (table->newest != nullptr) {
+    table->newest->newer = entry;
+  } else {
+    table->oldest = entry;
+  }
+  table->newest = entry;
+}
+
 }  // namespace
 
 SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
+  table->rules = RuleSetCreate();
   return table;
 }
 
@@ -113,6 +174,10 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index->nodes);
     ndbgfree(index);
   }
+  if ((*table)->rules != nullptr) {
+    ndbgfree((*table)->rules->slots);
+    ndbgfree((*table)->rules);
+  }
   ndbgfree(*table);
   *table = nullptr;
 }
@@ -123,15 +188,23 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   entry->key = keyNode;
   entry->data = data;
   entry->active = 1;
-  entry->older = table->newest;
-  if (table->newest != nullptr) {
-    table->newest->newer = entry;
-  } else {
-    table->oldest = entry;
-  }
-  table->newest = entry;
+  EntryAppend(table, entry);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
+  if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
+  return 1;
+}
+
+int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
+  if (table == nullptr || keyNode == nullptr) return 0;
+  SymbolEntry* held = data != nullptr ? RuleSetFind(table->rules, RuleFingerprint(data), data) : nullptr;
+  if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
+  RuleDestroy(data);
+  EntryUnlink(table, held);
+  EntryAppend(table, held);
+  held->active = 1;
+  char single[2];
+  IndexInsert(table->index, held->key, KeyText(held->key, single), held);
   return 1;
 }
 
@@ -165,4 +238,17 @@ int SymbolTableUndefine(SymbolTable* table, const char* keyText) {
   if (entry == nullptr) return 0;
   entry->active = 0;
   return 1;
+}
+
+bool TablesCreate() {
+  Tables.defineTable = SymbolTableCreate();
+  Tables.translateTable = SymbolTableCreate();
+  Tables.commandTable = SymbolTableCreate();
+  return Tables.defineTable != nullptr && Tables.translateTable != nullptr && Tables.commandTable != nullptr;
+}
+
+void TablesDestroy() {
+  SymbolTableDestroy(&Tables.commandTable);
+  SymbolTableDestroy(&Tables.translateTable);
+  SymbolTableDestroy(&Tables.defineTable);
 }

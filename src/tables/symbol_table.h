@@ -32,11 +32,38 @@ struct SymbolIndex {
   std::uint32_t capacity;
 };
 
+// The rules of a table by fingerprint, to recognise a rule defined again.
+struct SymbolRuleSlot {
+  std::uint64_t fingerprint;
+  SymbolEntry* entry;  // null: a free slot
+};
+
+struct SymbolRuleSet {
+  SymbolRuleSlot* slots;
+  std::uint32_t capacity;  // a power of two
+  std::uint32_t used;
+};
+
 struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
   SymbolIndex* index;
+  SymbolRuleSet* rules;
 };
+
+// The three tables of an installation, from its creation to its removal.
+struct SymbolTables {
+  SymbolTable* defineTable = nullptr;     // #define and DMM_defineIdent
+  SymbolTable* translateTable = nullptr;  // #translate, #xtranslate
+  SymbolTable* commandTable = nullptr;    // #command, #xcommand
+};
+extern SymbolTables Tables;
+
+// Creates the three tables; false when one could not be made (those made
+// stay, for TablesDestroy).
+bool TablesCreate();
+// Destroys the three tables that exist and leaves them null.
+void TablesDestroy();
 
 SymbolTable* SymbolTableCreate();
 // Destroys every entry with its rule, the index and the table; sets *table
@@ -44,6 +71,14 @@ SymbolTable* SymbolTableCreate();
 void SymbolTableDestroy(SymbolTable** table);
 // Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
+// Stores a definition as SymbolTableInsert does, except that a rule
+// identical to one the table holds (the same header read again before the
+// next source) is recognised: the new copy is freed, and the held entry
+// becomes the newest and active again. Every lookup then gives what a new
+// entry would: an older identical copy is only reached after the newer one
+// has failed on the same text. 1, or 0 for a null table or key; the table
+// owns `data` in both cases.
+int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data);
 // The newest definition whose key equals the word at `keyText`: sets
 // `entry` (null when none) and returns its rule when active, else null.
 Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry);

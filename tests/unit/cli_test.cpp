@@ -3,9 +3,10 @@
 // shared library at work.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
@@ -15,17 +16,22 @@ struct RunResult {
   std::string out;
 };
 
-// Runs the host with `args` in `dir`, capturing standard output (standard
-// error goes to err.txt in `dir`).
+// Runs the host with `args` (quoted with double quotes, which both command
+// interpreters take) in `dir` with "INCLUDE" empty, capturing standard
+// output; standard error goes to err.txt in `dir`.
 RunResult RunCli(const std::string& dir, const std::string& args) {
-  std::string command = "cd '" + dir + "' && INCLUDE= '" + VRKPP_CLI_PATH + "' " + args + " 2>err.txt";
+  std::string program = std::filesystem::path(VRKPP_CLI_PATH).make_preferred().string();
+  std::string where = std::filesystem::path(dir).make_preferred().string();
+  std::string command = kPlatformCommandIsCmd
+                            ? "cd /d \"" + where + "\" && set \"INCLUDE=\" && \"" + program + "\" "
+                            : "cd \"" + where + "\" && INCLUDE= \"" + program + "\" ";
+  command += args + " 2>err.txt";
   RunResult r{-1, ""};
-  std::FILE* pipe = popen(command.c_str(), "r");
+  std::FILE* pipe = PlatformCommandOpen(command.c_str());
   if (pipe == nullptr) return r;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.status = PlatformCommandClose(pipe);
   return r;
 }
 
@@ -70,9 +76,23 @@ TEST(Cli, StandAloneAndLineModes) {
   EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
   EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("stopped by error PP507"), std::string::npos);
   EXPECT_EQ(RunCli(dir, "--standalone none.prg").status, 2);
-  RunResult line = RunCli(dir, "--line 'x := 1'");
+  RunResult line = RunCli(dir, "--line \"x := 1\"");
   EXPECT_EQ(line.status, 0);
   EXPECT_EQ(line.out, "x := 1\n");
+}
+
+TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
+  std::string dir = TestTempDir("cli_standalone_names");
+  WriteFileBytes(dir + "/p.prg", "a\n");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  EXPECT_EQ(RunCli(dir, "--standalone -o no/dir/p.ppo p.prg").status, 1);
+  std::string err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("p.prg: stopped by error PP524: cannot write output file 'no/dir/p.ppo'\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("''"), std::string::npos) << err;
 }
 
 TEST(Cli, HelpAndVersion) {

@@ -8,24 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "interface/library_state.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp_options.h"
 
 class CompilerTest : public ::testing::Test {
  protected:
-  static constexpr int kOptionQuiet = 12;
-  static constexpr int kOptionNoError = 31;
-
   void SetUp() override {
     InitOptions();
-    OptionSet(kOptionQuiet, 1);
+    OptionSet(OptQuiet, 1);
     SetCurrentFileName("test.prg");
     previousOutput_ = CurrentOutput;
     CurrentOutput = OutputCreate(nullptr);
@@ -65,7 +63,7 @@ class CompilerTest : public ::testing::Test {
   }
   // "FILE:LINE: error PPnnn" lines of the reports so far.
   std::string Reports() const { return capture_->Lines(); }
-  static void SetNoError(bool on) { OptionSet(kOptionNoError, on ? 1 : 0); }
+  static void SetNoError(bool on) { OptionSet(OptNoError, on ? 1 : 0); }
 
   // Checks the links of `list` and of every clause in it: prev and next agree,
   // first and last are the ends, and a source clause's nodes name their clause

@@ -7,8 +7,9 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ class Reporting : public testing::Test {
  protected:
   void SetUp() override {
     InitOptions();
-    OptionNew(31, const_cast<char*>("NOERROR"), 0, 0);
-    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    OptionNew(OptNoError, const_cast<char*>("NOERROR"), 0, 0);
+    OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
     SetCurrentFileName("r.prg");
   }
 };
@@ -44,11 +45,11 @@ TEST_F(Reporting, FatalErrorsReportAndStop) {
 }
 
 TEST_F(Reporting, NoErrorSilencesWarningsAndStopsOnErrors) {
-  OptionSet(31, 1);
-  OptionSet(12, 0);
+  OptionSet(OptNoError, 1);
+  OptionSet(OptQuiet, 0);
   DiagnosticCapture diagnostics;
   PpWarning(WarnRedefined, 1, "X");
-  EXPECT_EQ(OptionIsSet(12), 0);  // a dropped warning changes nothing
+  EXPECT_EQ(OptionIsSet(OptQuiet), 0);  // a dropped warning changes nothing
   for (int number : {501, 507, 522, 527}) {
     try {
       PpError(number, 1, nullptr);
@@ -62,7 +63,7 @@ TEST_F(Reporting, NoErrorSilencesWarningsAndStopsOnErrors) {
 }
 
 TEST_F(Reporting, HostWarningsAreNeverSilenced) {
-  OptionSet(31, 1);
+  OptionSet(OptNoError, 1);
   DiagnosticCapture diagnostics;
   PpHostWarning(WarnCommentUnclosed, "c.prg", 9);
   EXPECT_EQ(diagnostics.Lines(), "c.prg:9: warning PP113\n");
@@ -70,14 +71,13 @@ TEST_F(Reporting, HostWarningsAreNeverSilenced) {
 
 TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   ProgressResetForTests();
-  OptionSet(12, 0);
+  OptionSet(OptQuiet, 0);
   std::string text;
   for (int i = 0; i < 40; ++i) text += "\n";
   std::string path = TestTempDir("progress") + "/p.prg";
   WriteFileBytes(path, text + "x\n");
-  SourceGuard source(SourceCreateForFile("p.prg"));  // sets the display up: on
-  SourceFree(source.release());
-  source.source = SourceCreateForText(text.c_str(), 1);
+  ProgressSetUp();  // on: option 12 is not set
+  SourceGuard source(SourceCreateForText(text.c_str(), 1));
   source.source->name = static_cast<char*>(ndbgmalloc(6));
   std::memcpy(source.source->name, "p.prg", 6);
 
@@ -98,7 +98,7 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   std::string erased;
   for (int i = 0; i < 22; ++i) erased += "\b \b";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), erased);
-  EXPECT_NE(OptionIsSet(12), 0);
+  EXPECT_NE(OptionIsSet(OptQuiet), 0);
   testing::internal::CaptureStderr();
   for (int i = 0; i < 6; ++i) SourceNextChar(source.source);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // never shown again
@@ -108,7 +108,7 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
 
 TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFormat) {
   ProgressResetForTests();
-  OptionSet(12, 0);
+  OptionSet(OptQuiet, 0);
   ProgressSetUp();
   std::string lines(17, '\n');
   SourceGuard a(SourceCreateForText(lines.c_str(), 1));
@@ -128,7 +128,7 @@ TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFo
   for (int i = 0; i < 20; ++i) erased += "\b \b";  // a longer text: the old one is erased
   EXPECT_EQ(testing::internal::GetCapturedStderr(), erased + "File: bb.pp Line:    18");
   ProgressResetForTests();
-  OptionSet(12, 1);
+  OptionSet(OptQuiet, 1);
   ProgressSetUp();
 }
 

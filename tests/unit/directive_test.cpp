@@ -12,12 +12,12 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "interface/driver.h"
-#include "interface/library_state.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -56,17 +56,18 @@ class Directive : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    savedDefines_ = Library.defineTable;
-    savedRequired_ = Library.requiredFiles;
-    Library.defineTable = SymbolTableCreate();
-    Library.requiredFiles = nullptr;
+    savedDefines_ = Tables.defineTable;
+    savedRequired_ = RequiredFiles;
+    Tables.defineTable = SymbolTableCreate();
+    RequiredFiles = nullptr;
+    DriverConnectLayers();  // #include runs the driver, as in a processing call
   }
 
   void TearDown() override {
-    FixListDelete(&Library.requiredFiles);
-    SymbolTableDestroy(&Library.defineTable);
-    Library.defineTable = savedDefines_;
-    Library.requiredFiles = savedRequired_;
+    FixListDelete(&RequiredFiles);
+    SymbolTableDestroy(&Tables.defineTable);
+    Tables.defineTable = savedDefines_;
+    RequiredFiles = savedRequired_;
     ScanTest::TearDown();
   }
 
@@ -91,8 +92,8 @@ class Directive : public ScanTest {
 
   static std::string RequiredNames() {
     std::string names;
-    if (Library.requiredFiles == nullptr) return "(no list)";
-    for (const struct FixNode* node = Library.requiredFiles->first; node != nullptr; node = node->next)
+    if (RequiredFiles == nullptr) return "(no list)";
+    for (const struct FixNode* node = RequiredFiles->first; node != nullptr; node = node->next)
       names += std::string(node->name) + ";";
     return names;
   }
@@ -329,10 +330,46 @@ TEST_F(DirectiveFiles, IncludeTakesTheNameFromEitherQuote) {
   EXPECT_EQ(ReportLines(), "");
 }
 
-TEST_F(DirectiveFiles, IncludeWithAngleBracketsHasAnEmptyName) {
-  SourceFile* s = Run("#include <a.ch>\n", nullptr, 2);
+// A name between "<" and ">" is looked for in the include directories only:
+// a file of that name in the working directory is passed over.
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsSearchesTheIncludeDirectories) {
+  std::filesystem::create_directory("dir");
+  WriteFileBytes("a.ch", "cwd\n");
+  WriteFileBytes("dir/a.ch", "dir\n");
+  DMM_addIncludePath(const_cast<char*>("dir/"));  // a separator of its own on every system
+  for (const char* text : {"#include <a.ch>\nz", "#include < a.ch\t>\nz"}) {
+    SCOPED_TRACE(text);
+    CurrentOutput->text->count = 0;
+    SourceFile* s = Run(text, nullptr, 2);
+    EXPECT_EQ(OutputText(), "#line 1 \"dir/a.ch\"@\"a.ch\" dir\n#line 2 \"test.prg\" ");
+    EXPECT_EQ(Rest(s), "\nz") << "the line end stays for the driver";
+  }
+  EXPECT_EQ(ReportLines(), "");
+  IncludeDirsClear();
+}
+
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsReportsTheMissingName) {
+  WriteFileBytes("a.ch", "cwd\n");
+  SourceFile* s = Run("#include <a.ch> rest\n", nullptr, 2);
   EXPECT_EQ(ReportLines(), "test.prg:2: error PP507\n");
-  EXPECT_EQ(Rest(s), "a.ch>\n");
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_NE(ReportMessages()[0].find("'a.ch'"), std::string::npos) << ReportMessages()[0];
+  EXPECT_EQ(OutputText(), "");
+  EXPECT_EQ(Rest(s), " rest\n");
+
+  // A name longer than a file name can be is refused with its first characters.
+  CurrentOutput->text->count = 0;
+  Run("#include <" + std::string(kDirectiveNameCapacity, 'n') + ">\n");
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrIncludeNotFound, ErrIncludeNotFound}));
+  EXPECT_NE(ReportMessages()[1].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
+}
+
+// Without its ">" on the line the operand reads as before: the "<" alone,
+// an empty name, and the rest of the line left for the statement reader.
+TEST_F(DirectiveFiles, IncludeWithAnOpenAngleBracketHasAnEmptyName) {
+  SourceFile* s = Run("#include <a.ch\nx>\n", nullptr, 2);
+  EXPECT_EQ(ReportNumbers().size(), 1u);
+  EXPECT_EQ(Rest(s), "a.ch\nx>\n");
 }
 
 // Creates directories of 100-character names below the working directory
@@ -459,11 +496,11 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
 }
 
 TEST_F(Directive, StdoutClearsTheConsoleFirst) {
-  OptionSet(kOptionQuiet, 0);
+  OptionSet(OptQuiet, 0);
   testing::internal::CaptureStdout();
   Run("#stdout x\n");
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(OptionIsSet(kOptionQuiet), 1);
+  EXPECT_EQ(OptionIsSet(OptQuiet), 1);
 }
 
 // ---- #procreq and the required files
@@ -494,7 +531,7 @@ TEST_F(DirectiveFiles, ProcreqWarnsAboutAMissingFile) {
 }
 
 TEST_F(DirectiveFiles, ProcreqIsIgnoredUnderOption9) {
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   Run("#procreq \"nothere\"\n");
   EXPECT_EQ(ReportLines(), "");
   EXPECT_EQ(RequiredNames(), "(no list)");
@@ -531,7 +568,7 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
   EXPECT_EQ(OutputText(),
             "#line 1 \"two.prg\"@\"two.prg\" 2\n#line 9 \"test.prg\" "
             "#line 1 \"one.prg\"@\"one.prg\" 1\n#line 9 \"test.prg\" ");
-  EXPECT_EQ(Library.requiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles, nullptr);
   ProcessRequiredFiles();  // nothing left
   EXPECT_EQ(ReportLines(), "");
 }
@@ -539,10 +576,10 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
 TEST_F(DirectiveFiles, RequiredFilesUnderOption9AreDroppedUnread) {
   WriteFileBytes("one.prg", "1\n");
   Run("#procreq \"one\"");
-  OptionSet(9, 1);
+  OptionSet(OptNoRequiredFiles, 1);
   ProcessRequiredFiles();
   EXPECT_EQ(OutputText(), "");
-  EXPECT_EQ(Library.requiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles, nullptr);
 }
 
 // ---- RunDirectiveText

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include "interface/library_state.h"
 #include "platform/platform.h"
+#include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ char* C(const std::string& s) { return const_cast<char*>(s.c_str()); }
 class StandAlone : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("INCLUDE");
+    PlatformSetEnvironment("INCLUDE", nullptr);
     dir = TestTempDir(std::string("sa_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
   }
@@ -53,11 +56,11 @@ TEST_F(StandAlone, NotInstalledCallsFail) {
 
 TEST_F(StandAlone, SecondInstallFailsAndChangesNothing) {
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  SymbolTable* tables = Library.defineTable;
+  SymbolTable* tables = Tables.defineTable;
   EXPECT_EQ(PreProcessorInstall(nullptr), VRKPP_SETUP_FAILURE);
-  EXPECT_EQ(Library.defineTable, tables);
-  EXPECT_NE(OptionIsSet(31), 0);  // NOERROR and Q start set
-  EXPECT_NE(OptionIsSet(12), 0);
+  EXPECT_EQ(Tables.defineTable, tables);
+  EXPECT_NE(OptionIsSet(OptNoError), 0);  // NOERROR and Q start set
+  EXPECT_NE(OptionIsSet(OptQuiet), 0);
 }
 
 TEST_F(StandAlone, ArgumentAndSourceFailures) {
@@ -67,6 +70,44 @@ TEST_F(StandAlone, ArgumentAndSourceFailures) {
   EXPECT_EQ(PreProcessFile(nullptr, nullptr), VRKPP_SETUP_FAILURE);
   EXPECT_EQ(PreProcessFile(C("missing.prg"), C("missing.ppo")), VRKPP_SOURCE_UNREADABLE);
   EXPECT_FALSE(std::filesystem::exists("missing.ppo"));
+}
+
+TEST_F(StandAlone, TheOutputIsNeverWrittenOverItsSource) {
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  WriteFileBytes("p.prg", "a\n");
+  EXPECT_EQ(PreProcessFile(C("p.prg"), C("./p.prg")), 24);
+  EXPECT_EQ(ReadFileBytes("p.prg"), "a\n");
+}
+
+TEST_F(StandAlone, InstallingAfterTheCompilerFamilyFreesItsTables) {
+  // The leak checker of the sanitizer build shows the first tables freed.
+  ASSERT_EQ(InstallPreProcessor(), 1);
+  DMM_defineIdent(C("FROM_THE_COMPILER"), C("1"));
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "FROM_THE_COMPILER"), 0);
+  EXPECT_EQ(Line("FROM_THE_COMPILER"), "FROM_THE_COMPILER");
+}
+
+TEST_F(StandAlone, ThreadsCallingAtOnceAreSerialised) {
+  // Run under the thread sanitizer too: everything a call touches, the
+  // progress display's set-up included, is done under the lock.
+  WriteFileBytes("p.prg", "#define TWICE(x) x + x\nTWICE(1)\n");
+  WriteFileBytes("q.prg", "TWICE(2)\n");
+  ProgressResetForTests();
+  ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
+  ASSERT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
+  std::vector<std::thread> threads;
+  std::vector<int> results(8, -1);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      std::string out = "t" + std::to_string(t) + ".ppo";
+      results[static_cast<std::size_t>(t)] = PreProcessFile(C(t % 2 == 0 ? "p.prg" : "q.prg"), C(out));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(results[static_cast<std::size_t>(t)], VRKPP_OK);
+    EXPECT_EQ(ReadFileBytes("t" + std::to_string(t) + ".ppo"), t % 2 == 0 ? "\r\n1 + 1\r\n" : "2 + 2\r\n");
+  }
 }
 
 TEST_F(StandAlone, LineOutputIsCutToSize) {
@@ -83,7 +124,7 @@ TEST_F(StandAlone, FileIsWrittenWithCrLf) {
   WriteFileBytes("p.prg", "a\n\n   \nb");
   EXPECT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
   EXPECT_EQ(ReadFileBytes("p.ppo"), "a\r\n\r\n\r\nb\r\n");
-  EXPECT_NE(OptionIsSet(11), 0);  // registered again, set, for an output file
+  EXPECT_NE(OptionIsSet(OptPpoOutput), 0);  // registered again, set, for an output file
 }
 
 TEST_F(StandAlone, MissingIncludeStopsWithItsNumber) {
@@ -134,12 +175,12 @@ TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
 }
 
 TEST_F(StandAlone, IncludeVariableIsSplitAtSemicolons) {
-  setenv("INCLUDE", "a;;b;", 1);
+  PlatformSetEnvironment("INCLUDE", "a;;b;");
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  ASSERT_EQ(Library.includeDirCount, 2);
-  EXPECT_STREQ(Library.includeDirs[0], "a");
-  EXPECT_STREQ(Library.includeDirs[1], "b");
-  unsetenv("INCLUDE");
+  ASSERT_EQ(Includes.dirCount, 2);
+  EXPECT_STREQ(Includes.dirs[0], "a");
+  EXPECT_STREQ(Includes.dirs[1], "b");
+  PlatformSetEnvironment("INCLUDE", nullptr);
 }
 
 TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
@@ -164,15 +205,15 @@ TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("INCLUDE");
+    PlatformSetEnvironment("INCLUDE", nullptr);
     dir = TestTempDir(std::string("cc_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
     ASSERT_EQ(InstallPreProcessor(), 1);
     InitOptions();
-    OptionNew(31, C("NOERROR"), 0, 0);
-    OptionNew(12, C("Q"), 1, 0);
-    OptionNew(16, C("U"), 0, 1);
-    OptionSetString(16, nullptr);  // no standard header unless a test gives one
+    OptionNew(OptNoError, C("NOERROR"), 0, 0);
+    OptionNew(OptQuiet, C("Q"), 1, 0);
+    OptionNew(OptStdHeader, C("U"), 0, 1);
+    OptionSetString(OptStdHeader, nullptr);  // no standard header unless a test gives one
   }
   void TearDown() override {
     EXPECT_EQ(UninstallPreProcessor(), 1);
@@ -223,13 +264,39 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   std::filesystem::create_directories("inc");
   WriteFileBytes("inc/STD.CH", "// the standard header\n");
   WriteFileBytes("p.prg", "x\n");
-  OptionNew(16, C("U"), 0, 1);  // the default header, found in "inc"
+  OptionNew(OptStdHeader, C("U"), 0, 1);  // the default header, found in "inc"
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
-  EXPECT_EQ(Library.includeDirCount, 0);
+  EXPECT_EQ(Includes.dirCount, 0);
   DiagnosticCapture diagnostics;  // without the directory the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
+}
+
+TEST_F(Compiler, FilesOfTheHostsHeaderDirectoryAreNamedAsWritten) {
+  // The host's own directory is searched after the include directories, and
+  // what is found there is named by the name as written, wherever the host
+  // is installed: in both markers, and in a diagnostic from inside it.
+  std::filesystem::create_directories("home");
+  WriteFileBytes("home/STD.CH", "#include \"sub.ch\"\n#define X 1\n");
+  WriteFileBytes("home/sub.ch", "#include \"none.ch\"\n");
+  WriteFileBytes("p.prg", "x\n");
+  OptionNew(OptStdHeader, C("U"), 0, 1);
+  OptionNew(OptHostHeaderDir, C("HOSTDIR"), 0, 1);
+  OptionSetString(OptHostHeaderDir, C("home"));
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"),
+            "#line 1 \"STD.CH\"@\"STD.CH\" #line 1 \"sub.ch\"@\"sub.ch\" \n#line 1 \"STD.CH\" \n"
+            "#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\n");
+
+  std::filesystem::create_directories("inc");  // an include directory comes first
+  WriteFileBytes("inc/STD.CH", "\n");
+  DMM_addIncludePath(C("inc"));
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  OptionSetString(OptHostHeaderDir, nullptr);  // no directory: the header is missing
+  EXPECT_EQ(Run("p.prg"), "x\n");
+  EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\np.prg:1: error PP507\n");
 }
 
 TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
@@ -238,18 +305,30 @@ TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
   DMM_addIncludePath(C("inc"));
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");  // 514 reported, no text
-  EXPECT_EQ(Library.includeDirCount, 0);
-  OptionSet(31, 1);
+  EXPECT_EQ(Includes.dirCount, 0);
+  OptionSet(OptNoError, 1);
   WriteFileBytes("p.prg", "#include \"none.ch\"\n");
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "<null>");  // stopped by 507
-  EXPECT_EQ(Library.includeDirCount, 0);
+  EXPECT_EQ(Includes.dirCount, 0);
 }
 
 TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
+  std::filesystem::create_directories("adir");
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");
-  EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\n");
+  EXPECT_EQ(Run("adir"), "<null>");
+  EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\nadir: error PP514\n");
+  ASSERT_EQ(diagnostics.messages.size(), 2u);
+  EXPECT_EQ(diagnostics.messages[1], "cannot open or read 'adir' (it is a directory)");
+}
+
+TEST_F(Compiler, ASourceNamedAsItsOutputIsNotOverwritten) {
+  WriteFileBytes("p.ppo", "x\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.ppo", 1), "x\n");
+  EXPECT_EQ(diagnostics.Lines(), "p.ppo: error PP524\n");
+  EXPECT_EQ(ReadFileBytes("p.ppo"), "x\n");
 }
 
 TEST_F(Compiler, ErrorsAreReportedAndProcessingGoesOn) {
@@ -260,7 +339,7 @@ TEST_F(Compiler, ErrorsAreReportedAndProcessingGoesOn) {
 }
 
 TEST_F(Compiler, NoErrorTurnsErrorsIntoStops) {
-  OptionSet(31, 1);
+  OptionSet(OptNoError, 1);
   WriteFileBytes("p.prg", "a\n#include \"none.ch\"\nb\n");
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("p.prg"), "<null>");
@@ -272,7 +351,7 @@ TEST_F(Compiler, ASecondInstallationStartsAfresh) {
   // and its definitions are gone.
   DMM_defineIdent(C("GONE"), C("1"));
   ASSERT_EQ(InstallPreProcessor(), 1);
-  EXPECT_EQ(SymbolTableIsDefined(Library.defineTable, "GONE"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "GONE"), 0);
 }
 
 TEST_F(Compiler, LongOutputIsWrittenWhole) {
@@ -287,17 +366,17 @@ TEST_F(Compiler, LongOutputIsWrittenWhole) {
 
 TEST_F(Compiler, IncludeDirectoryListHolds128) {
   for (int i = 0; i < 129; ++i) DMM_addIncludePath(C("d" + std::to_string(i)));
-  ASSERT_EQ(Library.includeDirCount, 128);
-  EXPECT_STREQ(Library.includeDirs[127], "d127");
+  ASSERT_EQ(Includes.dirCount, 128);
+  EXPECT_STREQ(Includes.dirs[127], "d127");
 }
 
 TEST_F(Compiler, QuietOffEndsWithANewlineOnStandardError) {
-  OptionSet(12, 0);
+  OptionSet(OptQuiet, 0);
   WriteFileBytes("p.prg", "x\n");
   testing::internal::CaptureStderr();
   Run("p.prg");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n");
-  OptionSet(12, 1);
+  OptionSet(OptQuiet, 1);
 }
 
 }  // namespace

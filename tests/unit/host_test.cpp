@@ -3,32 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
 TEST(HostOptions, RegisterSetAndStrings) {
   InitOptions();
-  EXPECT_EQ(OptionIsSet(42), 0);  // never registered: unset
-  OptionNew(31, const_cast<char*>("NOERROR"), 1, 0);
-  OptionNew(16, const_cast<char*>("U"), 0, 1);
-  EXPECT_NE(OptionIsSet(31), 0);
-  EXPECT_EQ(OptionIsSet(16), 0);
-  EXPECT_EQ(OptionGetString(16), nullptr);
-  OptionSetString(16, const_cast<char*>("MY.CH"));
-  EXPECT_NE(OptionIsSet(16), 0);
-  EXPECT_STREQ(OptionGetString(16), "MY.CH");
-  OptionSet(42, 1);
-  EXPECT_NE(OptionIsSet(42), 0);
-  OptionSet(31, 0);
-  EXPECT_EQ(OptionIsSet(31), 0);
+  EXPECT_EQ(OptionIsSet(OptTrace), 0);  // never registered: unset
+  OptionNew(OptNoError, const_cast<char*>("NOERROR"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  EXPECT_NE(OptionIsSet(OptNoError), 0);
+  EXPECT_EQ(OptionIsSet(OptStdHeader), 0);
+  EXPECT_EQ(OptionGetString(OptStdHeader), nullptr);
+  OptionSetString(OptStdHeader, const_cast<char*>("MY.CH"));
+  EXPECT_NE(OptionIsSet(OptStdHeader), 0);
+  EXPECT_STREQ(OptionGetString(OptStdHeader), "MY.CH");
+  OptionSet(OptTrace, 1);
+  EXPECT_NE(OptionIsSet(OptTrace), 0);
+  OptionSet(OptNoError, 0);
+  EXPECT_EQ(OptionIsSet(OptNoError), 0);
   EXPECT_EQ(OptionIsSet(-1), 0);
   EXPECT_EQ(OptionIsSet(100000), 0);
   InitOptions();
-  EXPECT_EQ(OptionGetString(16), nullptr);
-  OptionNew(12, const_cast<char*>("Q"), 1, 0);  // keep the progress display off
+  EXPECT_EQ(OptionGetString(OptStdHeader), nullptr);
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);  // keep the progress display off
 }
 
 TEST(HostCodeBuf, GrowsAndKeepsItsFirstTwoFields) {
@@ -89,6 +90,25 @@ TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
   EXPECT_STREQ(out, "entry point 'Hook' not found in plug-in library 'lib.so'");
   Vk2FormatMessage(static_cast<int>(0x40000000u + 110u), const_cast<char*>("X"), nullptr, out, 8);
   EXPECT_EQ(std::string(out).size(), 7u);  // cut to the buffer
+}
+
+// A message that names a limit prints the limit's constant, with no "%L"
+// left behind.
+TEST(HostMessages, LimitsArePrintedFromTheirConstants) {
+  struct Row {
+    unsigned number;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {512, "includes nested deeper than 16 levels ('a.ch')"},
+      {521, "the line is still being changed after 512 passes; a rule may repeat itself"},
+      {522, "more than 255 nested levels"},
+  };
+  char out[256];
+  for (const Row& row : rows) {
+    Vk2FormatMessage(static_cast<int>(0xC0000000u + row.number), const_cast<char*>("a.ch"), nullptr, out, sizeof out);
+    EXPECT_STREQ(out, row.expected) << row.number;
+  }
 }
 
 TEST(HostReports, CountsAndDefaultFormat) {

@@ -16,7 +16,7 @@ class LineScanner : public ScanTest {
   // Reads one logical line from `source`; "(none)" when there is none.
   static std::string Line(SourceFile* source, std::size_t capacity = kStatementCapacity) {
     std::vector<char> buffer(capacity + 1, '\x7f');
-    if (!ReadLogicalLine(source, buffer.data(), capacity)) return "(none)";
+    if (!ReadLogicalLine(source, buffer.data(), capacity, 0)) return "(none)";
     return buffer.data();
   }
 
@@ -171,8 +171,8 @@ TEST_F(LineScanner, ReadLogicalLineHasNoLineWithoutText) {
   EXPECT_EQ(Line(Source("")), "(none)");
   EXPECT_EQ(Line(Source("  /* c */ // c")), "(none)");
   char buffer[8];
-  EXPECT_EQ(ReadLogicalLine(nullptr, buffer, sizeof buffer), 0);
-  EXPECT_EQ(ReadLogicalLine(Source("x\n"), nullptr, 8), 0);
+  EXPECT_EQ(ReadLogicalLine(nullptr, buffer, sizeof buffer, 0), 0);
+  EXPECT_EQ(ReadLogicalLine(Source("x\n"), nullptr, 8, 0), 0);
 }
 
 TEST_F(LineScanner, ReadLogicalLineReportsAnOpenStringOnce) {
@@ -188,10 +188,12 @@ TEST_F(LineScanner, ReadLogicalLineReportsAnOpenStringOnce) {
   EXPECT_EQ(ReportLines(), "test.prg:2: error PP525\ntest.prg:2: error PP525\ntest.prg:2: error PP525\n");
 }
 
-TEST_F(LineScanner, ReadLogicalLineIsSilentAboutAnOpenStringWhileTextIntoPending) {
-  TextIntoPending = 1;
+// The line processor asks for silence while a TEXT INTO block is ahead.
+TEST_F(LineScanner, ReadLogicalLineIsSilentAboutAnOpenStringWhenAsked) {
   SourceFile* s = Source("x := \"abc\n");
-  EXPECT_EQ(Line(s), "x := \"abc");
+  char buffer[32];
+  ASSERT_EQ(ReadLogicalLine(s, buffer, sizeof buffer, 1), 1);
+  EXPECT_STREQ(buffer, "x := \"abc");
   EXPECT_EQ(ReportLines(), "");
 }
 
@@ -199,7 +201,7 @@ TEST_F(LineScanner, ReadLogicalLineOpenStringStopsUnderNoError) {
   SetNoError(true);
   SourceFile* s = Source("x := 'abc\n");
   char buffer[64];
-  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer); }),
+  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer, 0); }),
             ErrStringUnterminated - kStopValueBase);
 }
 
@@ -213,7 +215,7 @@ TEST_F(LineScanner, ReadLogicalLineStopsAtAForbiddenControlCharacter) {
     text += "\n";
     SourceFile* s = Source(text);
     char buffer[64];
-    EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer); }),
+    EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer, 0); }),
               ErrSourceUnreadable - kStopValueBase);
   }
   // Inside a string the same characters are text.
@@ -224,7 +226,7 @@ TEST_F(LineScanner, ReadLogicalLineStopsAtAForbiddenControlCharacter) {
 TEST_F(LineScanner, ReadLogicalLineReportsTheControlCharacterAtItsLine) {
   SourceFile* s = Source("x := \x05\n", 9);
   char buffer[64];
-  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer); }), ErrSourceUnreadable - kStopValueBase);
+  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(s, buffer, sizeof buffer, 0); }), ErrSourceUnreadable - kStopValueBase);
   EXPECT_EQ(ReportLines(), "test.prg:9: error PP514\n");
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include "source/output.h"
 #include "test_support.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkgen.h"
 
 namespace {
 
@@ -48,18 +48,38 @@ TEST(Output, FileHasCrLfLineEnds) {
   std::string path = TestTempDir("output_file") + "/a.ppo";
   OutputBuffer* out = OutputCreate(path.c_str());
   OutputPutString(out, "a\nb\n");
-  OutputWrite(out);
+  OutputWrite(out, nullptr);
   EXPECT_EQ(ReadFileBytes(path), "a\r\nb\r\n");
   OutputDelete(out);
 }
 
-TEST(Output, UnwritableFileIsError524) {
+TEST(Output, UnwritableFileIsError524WithTheReason) {
   std::string path = TestTempDir("output_unwritable") + "/no/such/dir/a.ppo";
   OutputBuffer* out = OutputCreate(path.c_str());
   DiagnosticCapture diagnostics;
-  OutputWrite(out);
+  OutputWrite(out, nullptr);
   EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{524});
+  ASSERT_EQ(diagnostics.messages.size(), 1u);
+  const std::string named = "cannot write output file '" + path + "' (";  // then the system's reason
+  EXPECT_EQ(diagnostics.messages[0].substr(0, named.size()), named);
+  EXPECT_GT(diagnostics.messages[0].size(), named.size() + 1);
   OutputDelete(out);
+}
+
+TEST(Output, TheSourceBeingReadIsNeverOverwritten) {
+  std::string dir = TestTempDir("output_over_source");
+  WriteFileBytes(dir + "/p.ppo", "the source\n");
+  for (std::string name : {dir + "/p.ppo", dir + "/./p.ppo"}) {
+    OutputBuffer* out = OutputCreate(name.c_str());
+    OutputPutString(out, "output\n");
+    DiagnosticCapture diagnostics;
+    OutputWrite(out, (dir + "/p.ppo").c_str());
+    EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{524}) << name;
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0], "cannot write output file '" + name + "' (it is the source being read)");
+    EXPECT_EQ(ReadFileBytes(dir + "/p.ppo"), "the source\n");
+    OutputDelete(out);
+  }
 }
 
 TEST(Output, ReleaseHandsOverTheBuffer) {

@@ -10,7 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "interface/driver.h"
-#include "interface/option_ids.h"
+#include "vrkpp/vrkpp_options.h"
 #include "platform/platform.h"
 #include "scan_support.h"
 #include "table_support.h"
@@ -141,9 +141,9 @@ TEST_F(Plugin, TheReportsNeverStopProcessing) {
   const char* clauses[] = {"(\"@\")", "(\"no_such_plugin.so\", \"Hook\")", "(\"@\", \"NoSuchHook\")"};
   for (const char* clause : clauses) {
     SCOPED_TRACE(clause);
-    OptionSet(kOptionQuiet, 0);
+    OptionSet(OptQuiet, 0);
     EXPECT_EQ(StopValueOf([&] { Directive(clause); }), -1);
-    EXPECT_TRUE(OptionIsSet(kOptionQuiet));
+    EXPECT_TRUE(OptionIsSet(OptQuiet));
   }
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginClause, ErrPluginLoad, ErrPluginEntry}));
 }

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 #include "directives/collect.h"
-#include "interface/library_state.h"
+#include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ TEST_F(Robustness, RandomFilesInTheCompilerFamily) {
   ScopedWorkingDirectory cwd(dir);
   ASSERT_EQ(InstallPreProcessor(), 1);
   InitOptions();
-  OptionNew(31, const_cast<char*>("NOERROR"), 0, 0);
-  OptionNew(12, const_cast<char*>("Q"), 1, 0);
-  OptionNew(16, const_cast<char*>("U"), 0, 1);
-  OptionSetString(16, nullptr);
+  OptionNew(OptNoError, const_cast<char*>("NOERROR"), 0, 0);
+  OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+  OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  OptionSetString(OptStdHeader, nullptr);
   DiagnosticCapture diagnostics;
   for (int i = 0; i < kCompilerFiles; ++i) {
     WriteFileBytes("inc.ch", RandomText(random, 60));

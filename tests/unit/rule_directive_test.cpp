@@ -29,12 +29,12 @@ TEST_P(RuleCaseTest, StoresTheRule) {
   const RuleCase& c = GetParam();
   SourceFile* source = Source(c.text);
   DefineRule(source, c.kind);
-  const int commands = EntryCount(Library.commandTable);
-  const int translates = EntryCount(Library.translateTable);
+  const int commands = EntryCount(Tables.commandTable);
+  const int translates = EntryCount(Tables.translateTable);
   EXPECT_EQ(commands, c.table == 'C' ? 1 : 0);
   EXPECT_EQ(translates, c.table == 'T' ? 1 : 0);
-  EXPECT_EQ(EntryCount(Library.defineTable), 0);
-  const SymbolTable* table = c.table == 'C' ? Library.commandTable : Library.translateTable;
+  EXPECT_EQ(EntryCount(Tables.defineTable), 0);
+  const SymbolTable* table = c.table == 'C' ? Tables.commandTable : Tables.translateTable;
   EXPECT_EQ(Newest(table), c.dump);
   EXPECT_EQ(OutputText(), c.output);
   EXPECT_EQ(Rest(source), c.rest);
@@ -95,13 +95,13 @@ using RuleDirectiveTest = TableTest;
 TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
   DefineRule(Source(" FOO => one\n"), RuleXTranslate);
   DefineRule(Source(" FOO => two\n"), RuleTranslate);
-  EXPECT_EQ(EntryCount(Library.translateTable), 2);
+  EXPECT_EQ(EntryCount(Tables.translateTable), 2);
   SymbolEntry* entry = nullptr;
-  const Rule* newest = SymbolTableFind(Library.translateTable, "FOO", entry);
+  const Rule* newest = SymbolTableFind(Tables.translateTable, "FOO", entry);
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(newest->kind, RuleTranslate);
   EXPECT_STREQ(newest->result->first->value.text, "two");
-  const Rule* older = SymbolTableNext(Library.translateTable, "FOO", entry);
+  const Rule* older = SymbolTableNext(Tables.translateTable, "FOO", entry);
   ASSERT_NE(older, nullptr);
   EXPECT_EQ(older->kind, RuleXTranslate);
   EXPECT_EQ(ReportLines(), "");
@@ -111,7 +111,7 @@ TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
 TEST_F(RuleDirectiveTest, ArrowMissingUnderNoErrorStops) {
   SetNoError(true);
   EXPECT_EQ(StopValueOf([&] { DefineRule(Source(" A B\nnext\n"), RuleCommand); }), 10);
-  EXPECT_EQ(EntryCount(Library.commandTable), 0);
+  EXPECT_EQ(EntryCount(Tables.commandTable), 0);
   EXPECT_EQ(ReportLines(), "");
 }
 

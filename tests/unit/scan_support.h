@@ -11,9 +11,10 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-#include "vrkcfe.h"
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
+#include "vrkpp/vrkpp_options.h"
 
 // The stop value a call ends with, or -1 when it returns normally.
 template <typename F>
@@ -28,16 +29,12 @@ int StopValueOf(F&& f) {
 
 class ScanTest : public ::testing::Test {
  protected:
-  static constexpr int kOptionNoError = 31;
-  static constexpr int kOptionQuiet = 12;
-
   void SetUp() override {
     InitOptions();
-    OptionSet(kOptionQuiet, 1);
+    OptionSet(OptQuiet, 1);
     previousOutput_ = CurrentOutput;
     CurrentOutput = OutputCreate(nullptr);
     PendingBlanks[0] = '\0';
-    TextIntoPending = 0;
     SetCurrentFileName("test.prg");
   }
 
@@ -45,7 +42,6 @@ class ScanTest : public ::testing::Test {
     for (SourceFile* s : sources_) SourceFree(s);
     OutputDelete(CurrentOutput);
     CurrentOutput = previousOutput_;
-    TextIntoPending = 0;
     PendingBlanks[0] = '\0';
     InitOptions();
   }
@@ -68,7 +64,7 @@ class ScanTest : public ::testing::Test {
   std::string ReportLines() const { return capture_.Lines(); }
   const std::vector<std::string>& ReportMessages() const { return capture_.messages; }
 
-  static void SetNoError(bool on) { OptionSet(kOptionNoError, on ? 1 : 0); }
+  static void SetNoError(bool on) { OptionSet(OptNoError, on ? 1 : 0); }
 
  private:
   DiagnosticCapture capture_;

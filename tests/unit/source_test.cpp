@@ -6,14 +6,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include "interface/library_state.h"
+#include "interface/driver.h"
+#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
-#include "vrkcfe.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 using namespace std::literals;
 
@@ -38,6 +40,9 @@ TEST(SourceLoad, NormalisesTheEndOfTheText) {
       {"a\r\nb\r\n"sv, "a\nb\n"},          // CR LF read as LF
       {"a\rb\n"sv, "a\rb\n"},              // a lone CR stays
       {"x\0\0"sv, "x\n"},                  // trailing NULs dropped
+      {"\xEF\xBB\xBF#define A\n"sv, "#define A\n"},  // a UTF-8 byte-order mark is not text
+      {"a\xEF\xBB\xBF\n"sv, "a\xEF\xBB\xBF\n"},   // only at the very start
+      {"? '\xE9\xC3\xA9'\n"sv, "? '\xE9\xC3\xA9'\n"},  // Latin-1 and UTF-8 bytes stay
   };
   for (const Case& c : cases) {
     std::string bytes(c.bytes);
@@ -61,6 +66,19 @@ TEST(SourceLoad, MissingFileAndDirectoryAreUnreadable) {
   EXPECT_EQ(SourceLoad(missing.source), 0);
   SourceGuard directory(SourceCreateForFile(dir.c_str()));
   EXPECT_EQ(SourceLoad(directory.source), 0);
+}
+
+TEST(SourceLoad, UTF16TextIsRefusedWithItsReason) {
+  std::string dir = TestTempDir("load_utf16");
+  WriteFileBytes(dir + "/le.prg", "\xFF\xFE#\0d\0\n\0");
+  WriteFileBytes(dir + "/be.prg", "\xFE\xFF\0#\0d\0\n");
+  for (const char* name : {"/le.prg", "/be.prg"}) {
+    SourceGuard source(SourceCreateForFile((dir + name).c_str()));
+    char reason[kReasonCapacity] = "";
+    EXPECT_EQ(SourceLoad(source.source, reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text");
+    EXPECT_EQ(source.source->buffer, nullptr);
+  }
 }
 
 TEST(SourceRead, NextCharPushBackAndLineCount) {
@@ -126,7 +144,8 @@ class Include : public testing::Test {
  protected:
   void SetUp() override {
     InitOptions();
-    OptionNew(12, const_cast<char*>("Q"), 1, 0);
+    OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
+    DriverConnectLayers();
     dir = TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
     output = OutputCreate(nullptr);
@@ -177,6 +196,8 @@ TEST_F(Include, MissingAndUnreadableFilesAreReported) {
   EXPECT_EQ(SourceInclude("none.ch", "main.prg", 3), 0);
   EXPECT_EQ(SourceInclude("adir", "main.prg", 4), 0);  // exists, cannot be read
   EXPECT_EQ(diagnostics.Lines(), "main.prg:3: error PP507\nmain.prg:4: error PP508\n");
+  ASSERT_EQ(diagnostics.messages.size(), 2u);
+  EXPECT_EQ(diagnostics.messages[1], "cannot open or read include file 'adir' (it is a directory)");
   EXPECT_EQ(Text(), "");
 }
 

@@ -74,6 +74,45 @@ TEST_F(SymbolTableTest, TwoDefinitionsUnderOneWordAreFoundNewestFirst) {
   EXPECT_EQ(table_->index->nextFree, 3u);
 }
 
+// A header read again stores its rules again: an identical rule renews the
+// entry that holds it instead of adding a copy behind which nothing new waits.
+TEST_F(SymbolTableTest, DefineRenewsTheEntryOfAnIdenticalRule) {
+  Rule* first = Define(WordRule(RuleCommand, "CLS"));
+  Rule* between = Define(WordRule(RuleCommand, "CLS"));
+  PatternListAppendText(between->result, PAT_STRING, "Other");  // another result: another rule
+  Define(WordRule(RuleCommand, "EJECT"));
+  Rule* again = WordRule(RuleCommand, "CLS");
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);  // `again` is freed
+  // The held entry is the newest, then the different rule, then nothing.
+  ASSERT_NE(table_->newest, nullptr);
+  EXPECT_EQ(table_->newest->data, first);
+  SymbolEntry* entry = nullptr;
+  EXPECT_EQ(SymbolTableFind(table_, "CLS", entry), first);
+  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), between);
+  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), nullptr);
+  int entries = 0;
+  for (const SymbolEntry* e = table_->oldest; e != nullptr; e = e->newer) ++entries;
+  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(table_->oldest->data, between);
+}
+
+TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
+  Rule* value = Define(WordRule(RuleDefine, "DEBUG"));
+  Define(WordRule(RuleDefine, "OTHER"));
+  EXPECT_EQ(SymbolTableUndefine(table_, "DEBUG"), 1);
+  EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 0);
+  Rule* again = WordRule(RuleDefine, "DEBUG");
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
+  EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 1);
+  EXPECT_EQ(Find("DEBUG"), value);
+  EXPECT_EQ(table_->newest->data, value);
+  // A rule not held yet is stored as a new entry.
+  Rule* fresh = WordRule(RuleDefine, "FRESH");
+  EXPECT_EQ(SymbolTableDefine(table_, fresh->source->first, fresh), 1);
+  EXPECT_EQ(table_->newest->data, fresh);
+  EXPECT_EQ(SymbolTableDefine(nullptr, fresh->source->first, fresh), 0);
+}
+
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {
   Rule* a = Define(WordRule(RuleDefine, "A1"));
   Rule* b = Define(WordRule(RuleDefine, "B1"));

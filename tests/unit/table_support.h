@@ -4,33 +4,50 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include "interface/library_state.h"
+#include "interface/driver.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 
+// Fresh DefineTable, TranslateTable and CommandTable in the library state
+// while it lives; the earlier ones come back afterwards.
+struct FreshTables {
+  FreshTables() {
+    saved[0] = Tables.defineTable;
+    saved[1] = Tables.translateTable;
+    saved[2] = Tables.commandTable;
+    Tables.defineTable = SymbolTableCreate();
+    Tables.translateTable = SymbolTableCreate();
+    Tables.commandTable = SymbolTableCreate();
+  }
+  ~FreshTables() {
+    SymbolTableDestroy(&Tables.defineTable);
+    SymbolTableDestroy(&Tables.translateTable);
+    SymbolTableDestroy(&Tables.commandTable);
+    Tables.defineTable = saved[0];
+    Tables.translateTable = saved[1];
+    Tables.commandTable = saved[2];
+  }
+  FreshTables(const FreshTables&) = delete;
+  FreshTables& operator=(const FreshTables&) = delete;
+  SymbolTable* saved[3] = {};
+};
+
 class TableTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    saved_[0] = Library.defineTable;
-    saved_[1] = Library.translateTable;
-    saved_[2] = Library.commandTable;
-    Library.defineTable = SymbolTableCreate();
-    Library.translateTable = SymbolTableCreate();
-    Library.commandTable = SymbolTableCreate();
+    tables_.emplace();
     OptionalDepth = 0;
+    DriverConnectLayers();  // #if names and #include reach the layers above, as in a processing call
   }
 
   void TearDown() override {
-    SymbolTableDestroy(&Library.defineTable);
-    SymbolTableDestroy(&Library.translateTable);
-    SymbolTableDestroy(&Library.commandTable);
-    Library.defineTable = saved_[0];
-    Library.translateTable = saved_[1];
-    Library.commandTable = saved_[2];
+    tables_.reset();
     OptionalDepth = 0;
     ScanTest::TearDown();
   }
@@ -51,5 +68,5 @@ class TableTest : public ScanTest {
   }
 
  private:
-  SymbolTable* saved_[3] = {};
+  std::optional<FreshTables> tables_;
 };

@@ -2,11 +2,11 @@
 // id; ids outside the table are not stored and read as unset.
 #include <cstdlib>
 #include <cstring>
-#include "vrkcfe.h"
+#include "vrkpp/vrkcfe.h"
 
 namespace {
 
-constexpr int kOptionIds = 256;  // ids 0..255; the preprocessor uses ids up to 42
+constexpr int kOptionIds = 256;  // ids 0..255: room for every id of vrkpp/vrkpp_options.h
 
 struct Option {
   bool registered;

@@ -2,7 +2,7 @@
 // message, so callers never see null.
 #include <cstdio>
 #include <cstdlib>
-#include "vrkerr.h"
+#include "vrkpp/vrkerr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // vrkgen: FixList, a singly linked list of named entries kept in append
 // order. Each node owns a copy of its name.
 #include <cstring>
-#include "vrkerr.h"
-#include "vrkgen.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkgen.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
    line left out when it is 0, "vrkpp" standing for a missing file name),
    unless a host installs a sink. */
 #pragma once
-#include "vrk_export.h"
+#include <vrkpp/vrk_export.h>
 #ifdef VRK_BUILDING_HOST
 #  define VRKERR_API VRK_EXPORT_SYMBOL
 #else
@@ -47,11 +47,16 @@ enum Vk2SourceEventKind {
   VK2_SOURCE_INCLUDE = 2,  /* an #include, a required file or a host's extra header entered */
   VK2_SOURCE_LEAVE = 3     /* the file entered last is done (names are null) */
 };
-typedef void (*Vk2SourceSink)(int event, const char* fileName, const char* includingName, int includingLine);
+/* `fileName` is the file opened, `shownName` the name its diagnostics and
+   line markers carry (the name as written for a file of the host's own
+   header directory, otherwise `fileName`). */
+typedef void (*Vk2SourceSink)(int event, const char* fileName, const char* shownName, const char* includingName,
+                              int includingLine);
 /* Null removes the sink. */
 VRKERR_API void Vk2SetSourceSink(Vk2SourceSink sink);
 /* Passes one event to the sink, if there is one. */
-VRKERR_API void Vk2SourceEvent(int event, const char* fileName, const char* includingName, int includingLine);
+VRKERR_API void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
+                               int includingLine);
 
 /* The heap. None of these returns null: running out of memory ends the
    process with a message on standard error. */

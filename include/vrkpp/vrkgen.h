@@ -2,7 +2,7 @@
    the compiler family. */
 #pragma once
 #include <stdint.h>
-#include "vrk_export.h"
+#include <vrkpp/vrk_export.h>
 #ifdef VRK_BUILDING_HOST
 #  define VRKGEN_API VRK_EXPORT_SYMBOL
 #else

@@ -2,7 +2,7 @@
    Options are numbered; each has a name, a set state and, for string
    options, a value. */
 #pragma once
-#include "vrk_export.h"
+#include <vrkpp/vrk_export.h>
 #ifdef VRK_BUILDING_HOST
 #  define VRKCFE_API VRK_EXPORT_SYMBOL
 #else

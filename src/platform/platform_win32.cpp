@@ -1,0 +1,258 @@
+// The platform layer for 32-bit Windows: an unnamed Win32 mutex for the
+// lock, LoadLibraryA for plug-ins, GetFileAttributesA for existence, and
+// text-mode files whose lines end in CR LF on disk. Names are passed to the
+// system as they are ("\" and "/" both separate directories).
+#include "platform/platform.h"
+
+#include <windows.h>
+#include <io.h>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include "platform/platform_common.h"
+#include "vrk_limits.h"
+#include "vrkpp/vrkerr.h"
+
+struct PlatformLock {
+  HANDLE mutex;
+};
+
+PlatformLock* PlatformLockCreateHeld() {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+  if (mutex == nullptr) return nullptr;
+  auto* lock = static_cast<PlatformLock*>(ndbgmalloc(sizeof(PlatformLock)));
+  lock->mutex = mutex;
+  return lock;
+}
+
+int PlatformLockWait(PlatformLock* lock) {
+  if (lock == nullptr) return 0;
+  switch (WaitForSingleObject(lock->mutex, INFINITE)) {
+    case WAIT_OBJECT_0:
+      return 1;
+    case WAIT_ABANDONED:
+      // The holder's thread ended inside a call. The system has handed the
+      // mutex to this thread, which must release it like any other.
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void PlatformLockRelease(PlatformLock* lock) {
+  if (lock != nullptr) ReleaseMutex(lock->mutex);
+}
+
+void PlatformLockClose(PlatformLock* lock) {
+  if (lock == nullptr) return;
+  CloseHandle(lock->mutex);
+  ndbgfree(lock);
+}
+
+void* PlatformLoadLibrary(const char* name) {
+  if (name == nullptr) return nullptr;
+  return reinterpret_cast<void*>(LoadLibraryA(name));
+}
+
+void* PlatformFindSymbol(void* library, const char* name) {
+  if (library == nullptr || name == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+int PlatformFileExists(const char* name) {
+  if (name == nullptr) return 0;
+  return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+
+std::FILE* PlatformOpenRead(const char* name, char* reason, std::size_t reasonSize) {
+  if (name == nullptr) return nullptr;
+  PlatformFileKind kind = PlatformFileKindOf(name);
+  const char* refusal = kind == PLATFORM_DIRECTORY ? "it is a directory"
+                        : kind == PLATFORM_OTHER   ? "it is not a regular file"
+                                                   : nullptr;
+  std::FILE* file = refusal == nullptr ? std::fopen(name, "rb") : nullptr;
+  if (file == nullptr && reason != nullptr && reasonSize > 0)
+    std::snprintf(reason, reasonSize, "%s", refusal != nullptr ? refusal : std::strerror(errno));
+  return file;
+}
+
+int PlatformSameFile(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const char* names[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE file = CreateFileA(names[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BOOL known = GetFileInformationByHandle(file, &info[i]);
+    CloseHandle(file);
+    if (!known) return 0;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+                 info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow
+             ? 1
+             : 0;
+}
+
+PlatformFileKind PlatformFileKindOf(const char* name) {
+  if (name == nullptr) return PLATFORM_MISSING;
+  DWORD attributes = GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PLATFORM_MISSING;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PLATFORM_DIRECTORY;
+  // Devices ("CON", "NUL") report as archives; their kind says otherwise.
+  HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return PLATFORM_REGULAR;
+  DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_DISK ? PLATFORM_REGULAR : PLATFORM_OTHER;
+}
+
+namespace {
+
+// The system's text for `error`, without the line end it carries.
+void StoreReason(char* reason, std::size_t size, DWORD error) {
+  if (reason == nullptr || size == 0) return;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                           reason, static_cast<DWORD>(size), nullptr);
+  if (n == 0) {
+    std::snprintf(reason, size, "system error %lu", static_cast<unsigned long>(error));
+    return;
+  }
+  while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ' ||
+                   reason[n - 1] == '.')) {
+    reason[--n] = '\0';
+  }
+}
+
+// Writes every byte of `bytes` to the file `context` points to; the
+// system's error code or 0.
+int WriteAll(void* context, const char* bytes, std::size_t count) {
+  HANDLE file = *static_cast<HANDLE*>(context);
+  while (count > 0) {
+    DWORD written = 0;
+    DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    if (!WriteFile(file, bytes, chunk, &written, nullptr)) return static_cast<int>(GetLastError());
+    if (written == 0) return ERROR_DISK_FULL;
+    bytes += written;
+    count -= written;
+  }
+  return 0;
+}
+
+// The directory part of `name` for GetTempFileNameA: up to its last "\",
+// "/" or drive colon, or "." for a bare name. 0 when it does not fit.
+int DirectoryOf(char* out, std::size_t size, const char* name) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; name[i] != '\0'; ++i) {
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') cut = i + 1;
+  }
+  if (cut == 0) return std::snprintf(out, size, ".") < static_cast<int>(size) ? 1 : 0;
+  return PlatformCopyPrefix(out, size, name, cut);
+}
+
+}  // namespace
+
+int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
+                        std::size_t reasonSize) {
+  char directory[MAX_PATH];
+  char temporary[MAX_PATH];
+  if (name == nullptr || !DirectoryOf(directory, sizeof directory, name)) {
+    StoreReason(reason, reasonSize, ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  // A new, uniquely named file in the target's directory: the move below
+  // stays on one volume.
+  if (GetTempFileNameA(directory, "vrk", 0, temporary) == 0) {
+    StoreReason(reason, reasonSize, GetLastError());
+    return 0;
+  }
+  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (error == 0) {
+    error = static_cast<DWORD>(crlf ? PlatformWriteCrLf(WriteAll, &file, bytes, count) : WriteAll(&file, bytes, count));
+    if (!CloseHandle(file) && error == 0) error = GetLastError();
+  }
+  if (error == 0 && !MoveFileExA(temporary, name, MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
+  if (error != 0) {
+    DeleteFileA(temporary);
+    StoreReason(reason, reasonSize, error);
+    return 0;
+  }
+  return 1;
+}
+
+
+// The file system ignores letter case: an exact search already found every
+// name that differs only in case, so there is nothing to fall back to.
+int PlatformFindIgnoringCase(const char*, char*, std::size_t) { return 0; }
+
+int PlatformExecutableDirectory(char* out, std::size_t size) {
+  char path[kPathCapacity];
+  DWORD n = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
+  if (n == 0 || n >= sizeof path) return 0;  // failed, or cut short
+  char* cut = nullptr;
+  for (char* p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/') cut = p;
+  }
+  if (cut == nullptr) return 0;
+  std::size_t length = static_cast<std::size_t>(cut - path);
+  if (length > 0 && path[length - 1] == ':') ++length;  // a drive's root keeps its "\"
+  return PlatformCopyPrefix(out, size, path, length);
+}
+
+int PlatformSetEnvironment(const char* name, const char* value) {
+  if (name == nullptr) return 0;
+  // An empty value removes the variable; Windows keeps no empty ones.
+  return _putenv_s(name, value == nullptr ? "" : value) == 0 ? 1 : 0;
+}
+
+std::FILE* PlatformCommandOpen(const char* command) {
+  return command == nullptr ? nullptr : _popen(command, "rb");
+}
+
+int PlatformCommandClose(std::FILE* stream) { return _pclose(stream); }
+
+int PlatformIsTerminal(std::FILE* stream) { return stream != nullptr && _isatty(_fileno(stream)) ? 1 : 0; }
+
+int PlatformExecutablePath(char* out, std::size_t size) {
+  DWORD n = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(size));
+  return n > 0 && n < size ? 1 : 0;
+}
+
+int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size) {
+  char directory[MAX_PATH];
+  char base[MAX_PATH];
+  DWORD n = GetTempPathA(static_cast<DWORD>(sizeof directory), directory);
+  if (n == 0 || n >= sizeof directory || GetTempFileNameA(directory, "vrk", 0, base) == 0) return 0;
+  DeleteFileA(base);  // the name is kept with the suffix added
+  if (std::snprintf(out, size, "%s%s", base, suffix) >= static_cast<int>(size)) return 0;
+  HANDLE file = CreateFileA(out, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  int error = WriteAll(&file, bytes, count);
+  if (!CloseHandle(file) || error != 0) {
+    DeleteFileA(out);
+    return 0;
+  }
+  return 1;
+}
+
+// Processes are not started here yet: the host runs every file in its own
+// process, one after the other.
+int PlatformCanStartProcesses() { return 0; }
+long PlatformSpawn(const char* const*, const char*) { return -1; }
+int PlatformWaitAny(const long*, int, int*) { return -1; }
+
+void PlatformStdoutToStderr(bool on) {
+  static int saved = -1;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (on && saved < 0) {
+    saved = _dup(1);
+    _dup2(2, 1);
+  } else if (!on && saved >= 0) {
+    _dup2(saved, 1);
+    _close(saved);
+    saved = -1;
+  }
+}

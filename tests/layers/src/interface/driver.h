@@ -1,0 +1,2 @@
+// The driver, above the reader.
+#include "source/reader.h"
