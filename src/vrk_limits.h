@@ -68,6 +68,11 @@ inline constexpr std::uint32_t kIndexGrowth = 512;
 // The set of the rules a table holds, by fingerprint: open addressing with
 // room for twice the rules (a power of two), so a probe ends soon.
 inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
+// The lookups a table remembers: the index search for a token of at most
+// 31 characters (words and operators; a longer one is searched each time),
+// in 4096 slots chosen by hash, a new lookup replacing an old one.
+inline constexpr std::uint32_t kLookupCacheSlots = 4096;
+inline constexpr std::size_t kLookupTextCapacity = 32;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

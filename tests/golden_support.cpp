@@ -115,3 +115,21 @@ GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   }
   return run;
 }
+
+std::string MarkersJoinedWith(const std::string& text, char from, char to) {
+  static const std::string kOpening = "#line 1 \"";
+  std::string out = text;
+  for (std::size_t at = out.find(kOpening); at != std::string::npos; at = out.find(kOpening, at + 1)) {
+    const std::size_t resolved = at + kOpening.size();
+    const std::size_t resolvedEnd = out.find('"', resolved);
+    if (resolvedEnd == std::string::npos || out.compare(resolvedEnd, 2, "\"@") != 0) continue;
+    const std::size_t written = resolvedEnd + 3;
+    const std::size_t writtenEnd = out.find('"', written);
+    if (writtenEnd == std::string::npos) continue;
+    const std::size_t writtenLength = writtenEnd - written;
+    if (resolvedEnd - resolved <= writtenLength) continue;  // found as written: nothing joined
+    const std::size_t joint = resolvedEnd - writtenLength - 1;
+    if (out[joint] == from && out.compare(joint + 1, writtenLength, out, written, writtenLength) == 0) out[joint] = to;
+  }
+  return out;
+}

@@ -61,11 +61,15 @@ int PlatformFindIgnoringCase(const char* name, char* out, std::size_t size);
 // when it cannot be found or does not fit in `size` bytes.
 int PlatformExecutableDirectory(char* out, std::size_t size);
 
-// The separator that joins an include directory and a name.
+// The separator that joins an include directory and a name, and the
+// longest name, made absolute, that the system's file functions take (a
+// longer one is not found, never cut).
 #if defined(_WIN32)
 inline constexpr char kPlatformDirSeparator = '\\';
+inline constexpr std::size_t kPlatformNameLimit = 259;  // MAX_PATH less its NUL
 #else
 inline constexpr char kPlatformDirSeparator = '/';
+inline constexpr std::size_t kPlatformNameLimit = 4095;  // PATH_MAX less its NUL
 #endif
 // Joins `dir` and `name` with the separator (none doubled) into `out`;
 // 0 when the result would not fit in `size` bytes.
@@ -107,7 +111,8 @@ inline constexpr bool kPlatformCommandIsCmd = true;
 inline constexpr bool kPlatformCommandIsCmd = false;
 #endif
 // Runs `command` with the command interpreter; its standard output is read
-// from the stream returned. Null on failure.
+// as text from the stream returned (the system's line ends arrive as LF).
+// Null on failure.
 std::FILE* PlatformCommandOpen(const char* command);
 // Waits for the command of `stream` and closes the stream: the command's
 // exit status, or -1 when it did not end normally.

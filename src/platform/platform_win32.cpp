@@ -208,7 +208,7 @@ int PlatformSetEnvironment(const char* name, const char* value) {
 }
 
 std::FILE* PlatformCommandOpen(const char* command) {
-  return command == nullptr ? nullptr : _popen(command, "rb");
+  return command == nullptr ? nullptr : _popen(command, "rt");
 }
 
 int PlatformCommandClose(std::FILE* stream) { return _pclose(stream); }

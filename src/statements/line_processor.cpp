@@ -78,14 +78,10 @@ std::int32_t BracketPop() {
 }
 
 // Appends to a text built at `end`, moving `end` to its new NUL.
-void Append(char*& end, const char* text, std::uint32_t& room) {
-  AppendText(end, text, room);
-  end += std::strlen(end);
-}
+void Append(char*& end, const char* text, std::uint32_t& room) { AppendTextAt(end, text, room); }
 
 void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room) {
-  AppendCount(end, text, static_cast<std::uint32_t>(n), room);
-  end += std::strlen(end);
+  AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
 // Keeps the operand flag across brackets, so that "[" after a closing

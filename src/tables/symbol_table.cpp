@@ -89,10 +89,34 @@ const char* KeyText(const PatternNode* key, char (&single)[2]) {
   return key->value.text != nullptr ? key->value.text : "";
 }
 
-SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
+SymbolEntry* SearchEntry(const SymbolTable* table, const char* keyText) {
   std::uint32_t number = IndexSearch(table->index, keyText);
   return number != 0 ? table->index->nodes[number].value : nullptr;
 }
+
+// The index search, answered from the cache when the same text was searched
+// since the index last changed.
+SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
+  SymbolLookupCache* cache = table->lookups;
+  std::uint32_t hash = 2166136261u;
+  std::size_t length = 0;
+  for (; length < kLookupTextCapacity && keyText[length] != '\0'; ++length) {
+    hash ^= static_cast<unsigned char>(keyText[length]);
+    hash *= 16777619u;
+  }
+  if (length == kLookupTextCapacity) return SearchEntry(table, keyText);
+  SymbolLookupSlot& slot = cache->slots[hash & (kLookupCacheSlots - 1)];
+  if (slot.generation == cache->generation && slot.length == length && std::memcmp(slot.text, keyText, length) == 0)
+    return slot.entry;
+  slot.entry = SearchEntry(table, keyText);
+  slot.generation = cache->generation;
+  slot.length = static_cast<std::uint32_t>(length);
+  std::memcpy(slot.text, keyText, length);
+  return slot.entry;
+}
+
+// Every remembered search is void once a definition is stored.
+void LookupsForget(SymbolTable* table) { ++table->lookups->generation; }
 
 SymbolRuleSet* RuleSetCreate() {
   SymbolRuleSet* set = static_cast<SymbolRuleSet*>(ndbgcalloc(1, sizeof(SymbolRuleSet)));
@@ -157,6 +181,8 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
   table->rules = RuleSetCreate();
+  table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
+  table->lookups->generation = 1;
   return table;
 }
 
@@ -174,6 +200,7 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index->nodes);
     ndbgfree(index);
   }
+  ndbgfree((*table)->lookups);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -191,6 +218,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   EntryAppend(table, entry);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
+  LookupsForget(table);
   if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
   return 1;
 }
@@ -205,6 +233,7 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   held->active = 1;
   char single[2];
   IndexInsert(table->index, held->key, KeyText(held->key, single), held);
+  LookupsForget(table);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // compared with the matcher's token comparisons.
 #pragma once
 #include <cstdint>
+#include "vrk_limits.h"
 
 struct PatternNode;
 struct Rule;
@@ -44,11 +45,27 @@ struct SymbolRuleSet {
   std::uint32_t used;
 };
 
+// Index searches remembered by their key text: a search depends only on the
+// text and the index, so a slot holds while no definition has been stored
+// since (its generation is the cache's).
+struct SymbolLookupSlot {
+  std::uint32_t generation;  // 0: never filled
+  std::uint32_t length;
+  char text[kLookupTextCapacity];
+  SymbolEntry* entry;        // what the search found, null for nothing
+};
+
+struct SymbolLookupCache {
+  std::uint32_t generation;  // raised by every change of the index
+  SymbolLookupSlot slots[kLookupCacheSlots];
+};
+
 struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
   SymbolIndex* index;
   SymbolRuleSet* rules;
+  SymbolLookupCache* lookups;
 };
 
 // The three tables of an installation, from its creation to its removal.

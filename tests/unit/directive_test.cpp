@@ -12,6 +12,7 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "interface/driver.h"
+#include "platform/platform.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
@@ -384,6 +385,12 @@ std::string LongDirectoryPrefix() {
   return path;
 }
 
+// Whether the system's file functions take a name of `length` characters
+// below the working directory (Windows takes no more than 259 in all).
+bool SystemTakesNamesOf(std::size_t length) {
+  return std::filesystem::current_path().string().size() + 1 + length <= kPlatformNameLimit;
+}
+
 // A relative path of exactly `length` characters (over 404) to a file that
 // exists.
 std::string MakeLongPath(std::size_t length) {
@@ -394,6 +401,7 @@ std::string MakeLongPath(std::size_t length) {
 }
 
 TEST_F(DirectiveFiles, IncludeNamesUpTo511Characters) {
+  if (!SystemTakesNamesOf(kDirectiveNameCapacity)) GTEST_SKIP() << "the system takes no name this long";
   const std::string longest = MakeLongPath(kDirectiveNameCapacity - 1);
   ASSERT_EQ(longest.size(), 511u);
   Run("#include \"" + longest + "\"\n");
@@ -404,6 +412,18 @@ TEST_F(DirectiveFiles, IncludeNamesUpTo511Characters) {
   CurrentOutput->text->count = 0;
   Run("#include \"" + longest + "x\"\n");
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrIncludeNotFound});
+  EXPECT_EQ(OutputText(), "");
+}
+
+// A name within the directive's 511 characters that the system cannot take
+// (past a component's 255 on Linux, past 259 in all on Windows) is not
+// found, and the report names it whole.
+TEST_F(DirectiveFiles, IncludeNamesTheSystemCannotTakeAreNotFound) {
+  const std::string name = std::string(300, 'n') + ".ch";
+  Run("#include \"" + name + "\"\n");
+  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrIncludeNotFound});
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_NE(ReportMessages()[0].find("'" + name + "'"), std::string::npos) << ReportMessages()[0];
   EXPECT_EQ(OutputText(), "");
 }
 
@@ -538,6 +558,7 @@ TEST_F(DirectiveFiles, ProcreqIsIgnoredUnderOption9) {
 }
 
 TEST_F(DirectiveFiles, ProcreqNamesMustFitWithTheirExtension) {
+  if (!SystemTakesNamesOf(kDirectiveNameCapacity)) GTEST_SKIP() << "the system takes no name this long";
   const std::string prefix = LongDirectoryPrefix();
   const std::string fits = prefix + std::string(kDirectiveNameCapacity - 1 - 4 - prefix.size(), 'f');
   const std::string over = fits + "f";

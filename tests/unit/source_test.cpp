@@ -187,7 +187,7 @@ TEST_F(Include, WorkingDirectoryBeforeIncludeDirectories) {
   EXPECT_NE(Text().find("HERE"), std::string::npos);
   EXPECT_EQ(Text().find("D1"), std::string::npos);
   SourceInclude("only.ch", "main.prg", 2);
-  EXPECT_NE(Text().find("#line 1 \"d2/only.ch\"@\"only.ch\" D2"), std::string::npos) << Visible(Text());
+  EXPECT_NE(Text().find("#line 1 \"" + JoinedPath("d2", "only.ch") + "\"@\"only.ch\" D2"), std::string::npos) << Visible(Text());
 }
 
 TEST_F(Include, MissingAndUnreadableFilesAreReported) {

@@ -210,7 +210,7 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   struct CodeBuf* text = preprocess(C("e.prg"), 0);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text->bytes, text->count),
-            "#line 1 \"" + kStdDir + "/STD.CH\"@\"STD.CH\" \n#line 1 \"e.prg\" x\n");
+            "#line 1 \"" + JoinedPath(kStdDir, "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"e.prg\" x\n");
   CodeBufDelete(&text);
   EXPECT_EQ(diagnostics.Lines(), "");
   const std::vector<std::string> commands = HeaderDefinitions("#command");
