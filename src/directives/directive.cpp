@@ -282,14 +282,14 @@ void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
-  ProcessDirective(source.source, stack.stack);
+  ProcessDirective(source.held, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output
   // out of step with the source.
   if (CurrentOutput != nullptr)
     while (CurrentOutput->text->count > outputBefore && CurrentOutput->text->bytes[CurrentOutput->text->count - 1] == '\n')
       --CurrentOutput->text->count;
-  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.source->line, source.source->name);
+  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.held->line, source.held->name);
 }
 
 void ProcessRequiredFiles() {

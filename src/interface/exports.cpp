@@ -154,12 +154,12 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   SetCurrentFileName(fileName);
   ProgressSetUp();
   SourceGuard source(SourceCreateForFile(fileName));
-  if (source.source == nullptr) {
+  if (source.held == nullptr) {
     PpError(ErrNoRecord, 0, fileName);
     return nullptr;
   }
   char reason[kReasonCapacity];
-  if (!SourceLoad(source.source, reason, sizeof reason)) {
+  if (!SourceLoad(source.held, reason, sizeof reason)) {
     ReportUnreadableSource(fileName, reason);
     return nullptr;  // such a source holds no text to read
   }
@@ -177,7 +177,7 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
     SourceFree(source.release());
     return output.release();
   }
-  RunDriver(source.source);
+  RunDriver(source.held);
   ProcessRequiredFiles();
   if (writePpo != 0) {
     if (named)
@@ -219,8 +219,8 @@ int PreProcessorInstall(char* headerFile) {
 int PreProcessFile(char* sourceFile, char* outputFile) {
   if (Library.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
   SourceGuard source(SourceCreateForFile(sourceFile));
-  if (source.source == nullptr) return VRKPP_SETUP_FAILURE;
-  if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
+  if (source.held == nullptr) return VRKPP_SETUP_FAILURE;
+  if (!SourceLoad(source.held)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
@@ -231,7 +231,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
       SetCurrentFileName(sourceFile);
       CurrentLine = 1;
     }
-    RunDriver(source.source);
+    RunDriver(source.held);
     SourceFree(source.release());
     if (outputFile != nullptr) OutputWrite(output.out, sourceFile);
     return VRKPP_OK;
@@ -245,7 +245,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   LockHold hold{Library.lock};
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
-    RunDriver(source.source);
+    RunDriver(source.held);
     SourceFree(source.release());
     const struct CodeBuf* text = output.out->text;
     std::size_t n = text->count < size ? text->count : size;

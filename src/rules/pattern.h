@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "scan/lexicon.h"
 #include "vrk_limits.h"
+#include "vrk_owner.h"
 
 // Rule kinds; every list and node carries one.
 enum RuleKind : std::uint16_t {
@@ -182,24 +183,9 @@ void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 
 // Owns a list until the scope ends, so that a stop frees it.
-struct PatternListGuard {
-  PatternList* list;
-  explicit PatternListGuard(PatternList* l) : list(l) {}
-  ~PatternListGuard() { PatternListDestroy(list); }
-  PatternListGuard(const PatternListGuard&) = delete;
-  PatternListGuard& operator=(const PatternListGuard&) = delete;
-  PatternList* release() { PatternList* l = list; list = nullptr; return l; }
-};
-
+using PatternListGuard = Owner<PatternList, PatternListDestroy>;
 // Owns a marker record until it is handed to a node.
-struct MarkerGuard {
-  MarkerRecord* record;
-  explicit MarkerGuard(MarkerRecord* r) : record(r) {}
-  ~MarkerGuard() { MarkerDestroy(record); }
-  MarkerGuard(const MarkerGuard&) = delete;
-  MarkerGuard& operator=(const MarkerGuard&) = delete;
-  MarkerRecord* release() { MarkerRecord* r = record; record = nullptr; return r; }
-};
+using MarkerGuard = Owner<MarkerRecord, MarkerDestroy>;
 
 // Clears the captures of a source pattern when the scope ends. A caller that
 // matches and substitutes holds one, so that a stop unwinding from the match
@@ -214,11 +200,4 @@ struct CaptureGuard {
 };
 
 // Owns a rule until it is stored in a table.
-struct RuleGuard {
-  Rule* rule;
-  explicit RuleGuard(Rule* r) : rule(r) {}
-  ~RuleGuard() { RuleDestroy(rule); }
-  RuleGuard(const RuleGuard&) = delete;
-  RuleGuard& operator=(const RuleGuard&) = delete;
-  Rule* release() { Rule* r = rule; rule = nullptr; return r; }
-};
+using RuleGuard = Owner<Rule, RuleDestroy>;

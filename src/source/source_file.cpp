@@ -272,7 +272,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   ProgressSetUp();
   SourceGuard guard(SourceCreateForFile(resolved));
   char reason[kReasonCapacity];
-  if (!SourceLoad(guard.source, reason, sizeof reason)) {
+  if (!SourceLoad(guard.held, reason, sizeof reason)) {
     PpErrorBecause(ErrIncludeUnreadable, includingLine, resolved, reason);
     return 0;
   }
@@ -281,8 +281,8 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, nullptr, 0); }
   } leave;  // told also when a stop unwinds through the file
   if (shown != resolved) {  // once loaded, the name only names the file to the reader
-    ndbgfree(guard.source->name);
-    guard.source->name = CopyString(shown);
+    ndbgfree(guard.held->name);
+    guard.held->name = CopyString(shown);
   }
   SetCurrentFileName(shown);
   ++IncludeDepth;
@@ -290,7 +290,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   OutputTidyNewlines(CurrentOutput);
   OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    if (Includes.run != nullptr) Includes.run(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.held);
   } catch (...) {
     --IncludeDepth;
     throw;

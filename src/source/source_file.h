@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
+#include "vrk_owner.h"
 #include "vrkpp/vrkerr.h"
 
 struct SourceFile {
@@ -92,11 +93,4 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
                   IncludeLookup search = IncludeAsWrittenFirst, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
-struct SourceGuard {
-  SourceFile* source;
-  explicit SourceGuard(SourceFile* s) : source(s) {}
-  ~SourceGuard() { SourceFree(source); }
-  SourceGuard(const SourceGuard&) = delete;
-  SourceGuard& operator=(const SourceGuard&) = delete;
-  SourceFile* release() { SourceFile* s = source; source = nullptr; return s; }
-};
+using SourceGuard = Owner<SourceFile, SourceFree>;

@@ -149,8 +149,8 @@ TEST_F(ResultCompileTest, NulAfterTheAngleOpensNoForm) {
   source->buffer[1] = '\0';
   SourceNextChar(source);  // the "<"
   MarkerGuard record(ReadResultMarker(source));
-  EXPECT_EQ(record.record->type, MarkerInert);
-  EXPECT_STREQ(record.record->name, "");
+  EXPECT_EQ(record.held->type, MarkerInert);
+  EXPECT_STREQ(record.held->name, "");
   EXPECT_EQ(Reports(), "test.prg:1: error PP501\ntest.prg:1: error PP509\n");
 }
 
