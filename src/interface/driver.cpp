@@ -33,11 +33,14 @@ int ExpandIfName(const char* name, char* out, std::uint32_t size) {
   return ApplyTokenRules(name, out, size, Tables.defineTable, 1);
 }
 
+int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineTable, name); }
+
 }  // namespace
 
 void DriverConnectLayers() {
   SourceSetIncludeRunner(RunDriver);
   IfDirectiveSetNameExpander(ExpandIfName);
+  IfDirectiveSetDefinedTest(IsDefinedName);
 }
 
 int RunDriver(SourceFile* source) {

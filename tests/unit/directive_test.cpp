@@ -452,7 +452,7 @@ TEST_F(DirectiveFiles, ALineEndInPlaceOfAWordOrOperandStays) {
       {"#procreq\nx\n", "test.prg:4: warning PP115\n"},
       {"#ifdef \"open\nx\n", "test.prg:4: error PP501\n"},
       {"#ifndef\nx\n", "test.prg:4: error PP506\n"},
-      {"#if \"open\nx\n", ""},
+      {"#if \"open\nx\n", "test.prg:4: warning PP119\n"},
   };
   std::string reports;
   for (const Row& r : rows) {
