@@ -42,7 +42,6 @@ void StartReading(SourceFile* source, char* end) {
   source->end = end;
   source->position = source->buffer;
   source->line = 1;
-  source->flags |= kSourceLoaded;
   CloseStream(source);
 }
 
@@ -125,7 +124,7 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   source->position = source->buffer;
   source->loadedSize = static_cast<std::uint32_t>(n);
   source->line = line;
-  source->flags = kSourceClosed | kSourceLoaded;
+  source->flags = kSourceClosed;
   return source;
 }
 

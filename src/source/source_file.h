@@ -17,10 +17,9 @@ struct SourceFile {
   std::FILE* stream = nullptr;  // open only while loading
   char* name = nullptr;         // owned copy of the file name; null for a text
   std::int32_t line = 1;        // current line number
-  std::uint16_t flags = 0;      // kSourceClosed | kSourceLoaded
+  std::uint16_t flags = 0;      // kSourceClosed while no stream is open
 };
 inline constexpr std::uint16_t kSourceClosed = 1;
-inline constexpr std::uint16_t kSourceLoaded = 2;
 
 // Library-wide position, used by diagnostics and line markers.
 extern char CurrentFileName[kFileNameCapacity];
