@@ -57,7 +57,7 @@ TEST(SourceLoad, EmptyFileRecord) {
   ASSERT_EQ(SourceLoad(source.held), 1);
   EXPECT_EQ(source.held->fileSize, 5u);
   EXPECT_EQ(source.held->line, 1);
-  EXPECT_EQ(source.held->flags, kSourceClosed | kSourceLoaded);
+  EXPECT_EQ(source.held->flags, kSourceClosed);  // the stream is closed once the text is in memory
 }
 
 TEST(SourceLoad, MissingFileAndDirectoryAreUnreadable) {
@@ -127,7 +127,7 @@ TEST(SourceRead, SkipBlanksCollectsAtMost510) {
   text += "x";
   SourceGuard s(SourceCreateForText(text.c_str(), 1));
   PendingBlanks[0] = '\0';
-  EXPECT_EQ(SourceSkipBlanks(s.held, 1, 1), 1);
+  EXPECT_EQ(SourceSkipBlanks(s.held, ScanLineStart, 1), 1);
   EXPECT_EQ(SourcePeek(s.held), 'x');
   EXPECT_EQ(std::string(PendingBlanks).size(), 510u);
   PendingBlanks[0] = '\0';
@@ -135,7 +135,7 @@ TEST(SourceRead, SkipBlanksCollectsAtMost510) {
 
 TEST(SourceRead, SkipBlanksKeepBlanksModeStopsAtBlank) {
   SourceGuard s(SourceCreateForText(" x", 1));
-  EXPECT_EQ(SourceSkipBlanks(s.held, 3, 0), 1);
+  EXPECT_EQ(SourceSkipBlanks(s.held, ScanKeepBlanks, 0), 1);
   EXPECT_EQ(SourcePeek(s.held), ' ');
 }
 
