@@ -25,6 +25,8 @@
   X(508, 'E', ErrIncludeUnreadable, "cannot open or read include file '%1' (%2)", 0)                        \
   X(509, 'E', ErrMarkerUnclosed, "a marker or optional clause of the pattern is not closed", 0)             \
   X(510, 'E', ErrArrowMissing, "'=>' is missing between the source and the result pattern", 0)              \
+  X(511, 'E', ErrIncludeCaseAmbiguous,                                                                       \
+    "no file has exactly the include name, and several differ from it only in letter case: %1", 0)          \
   X(512, 'E', ErrIncludeTooDeep, "includes nested deeper than %L levels ('%1')", kMaxIncludeDepth)          \
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \

@@ -49,6 +49,7 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
 
 void DefineName(SourceFile* source) {
   RuleGuard rule(RuleCreate(RuleDefine));
+  RuleSetOrigin(rule.held, source->name, source->line);
   PatternList* names = PatternListCreate(RuleDefine);
   rule.held->source = names;  // the rule owns the name pattern from here on
   char name[kDefineNameLength + 1];

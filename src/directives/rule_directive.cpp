@@ -42,6 +42,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   RuleGuard rule(RuleCreate(kind));
+  RuleSetOrigin(rule.held, source->name, firstLine);
   rule.held->source = CompileSourcePattern(source, kind);
   BuildStopLists(rule.held->source);
   ReadArrow(source);

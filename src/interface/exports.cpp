@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "directives/directive.h"
 #include "interface/driver.h"
 #include "interface/library_state.h"
+#include "interface/rule_listing.h"
 #include "rules/compile_support.h"
 #include "interface/version.h"
 #include "platform/platform.h"
@@ -116,7 +118,34 @@ void ReportUnreadableSource(const char* fileName, const char* reason) {
 void ReadStandardHeader(char* fileName) {
   const char* header = kStandardHeader;
   if (OptionIsSet(OptStdHeader)) header = OptionGetString(OptStdHeader);
-  if (header != nullptr) SourceInclude(header, fileName, 1);
+  if (header != nullptr) SourceInclude(header, fileName, 1, IncludeAsWrittenFirst, VK2_SOURCE_HEADER);
+}
+
+// Calls `use` with each line of the string value of option `id` (empty
+// lines skipped), when the option is set.
+template <typename Use>
+void ForEachOptionLine(int id, Use use) {
+  const char* list = OptionIsSet(id) ? OptionGetString(id) : nullptr;
+  if (list == nullptr) return;
+  std::string all = list;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) use(all.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// A host's headers after the standard one, each as if the source began
+// with #include "FILE".
+void ReadExtraHeaders(char* fileName) {
+  ForEachOptionLine(OptExtraHeaders, [fileName](const std::string& name) { SourceInclude(name.c_str(), fileName, 1); });
+}
+
+// A host's -U: the newest definition of each name is switched off, the
+// predefined identifiers included.
+void UndefineHostNames() {
+  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables.defineTable, name.c_str()); });
 }
 
 struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
@@ -140,7 +169,14 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   CurrentLine = 1;
   DefinePredefinedIdentifiers();
   if (OptionIsSet(OptProfile)) DMM_defineIdent(const_cast<char*>("__VRK_PROFILE__"), nullptr);
+  UndefineHostNames();
   ReadStandardHeader(fileName);
+  ReadExtraHeaders(fileName);
+  if (OptionIsSet(OptListRules)) {
+    RuleListingWrite(stdout);  // the host asked for the rules, not for the source
+    SourceFree(source.release());
+    return output.release();
+  }
   RunDriver(source.held);
   ProcessRequiredFiles();
   if (writePpo != 0) {

@@ -2,6 +2,7 @@
 // pattern nodes, marker records, and the operations that build, copy,
 // clear and destroy them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "scan/lexicon.h"
 #include "vrk_limits.h"
@@ -122,6 +123,8 @@ struct Rule {
   std::uint16_t kind;   // RuleKind
   PatternList* source;  // owned
   PatternList* result;  // owned
+  char* originFile;     // owned copy of the file that defined it; null when a host defined it
+  std::int32_t originLine;  // the line of that file where the definition began
 };
 
 // The kind word of a node: element kind in the high byte, rule kind in the low.
@@ -168,6 +171,14 @@ Rule* RuleCreate(std::uint16_t kind);
 // Clears the captures of its source pattern, then destroys the rule with its
 // two lists; null is ignored.
 void RuleDestroy(Rule* rule);
+// Records where `rule` was defined: a copy of `file` (null: given by a host)
+// and `line`, replacing an earlier record.
+void RuleSetOrigin(Rule* rule, const char* file, int line);
+// The directive that makes a rule of this kind ("#command", "#define", ...).
+const char* RuleKindName(unsigned kind);
+// Writes "FILE:LINE" of the rule's definition ("<command line>" for a rule a
+// host defined) into `out` (at most size - 1 characters and a NUL).
+void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 // The minimum significant length of `text` under `ruleKind`.
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include "vrk_limits.h"
 #include "vrk_owner.h"
+#include "vrkpp/vrkerr.h"
 
 struct SourceFile {
   char* buffer = nullptr;       // owned text, NUL-terminated; null until loaded
@@ -84,8 +85,11 @@ enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
 // directory; writes the line markers and hands the file to the include
 // runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
+// 0 after reporting 511 too (several names differing only in letter case).
+// `event` is what the host's source sink is told on entering the file
+// (VK2_SOURCE_HEADER for the standard header); leaving it is always told.
 int SourceInclude(const char* name, const char* includingName, int includingLine,
-                  IncludeLookup search = IncludeAsWrittenFirst);
+                  IncludeLookup search = IncludeAsWrittenFirst, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
 using SourceGuard = Owner<SourceFile, SourceFree>;
