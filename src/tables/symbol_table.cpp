@@ -216,6 +216,8 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   }
   prefixes->lengths |= 1u << count;
   if (count == 0) return;
+  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
+  prefixes->initials[initial / 32] |= 1u << (initial % 32);
   const std::uint32_t h = PrefixHash(text, count);
   prefixes->bits[h / 32] |= 1u << (h % 32);
 }
@@ -366,6 +368,8 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
   for (std::size_t i = 0; i < length; ++i) {
+    const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
+    if ((prefixes->initials[initial / 32] & (1u << (initial % 32))) == 0) continue;  // no key begins so
     for (std::size_t count = 1; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
       if ((prefixes->lengths & (1u << count)) == 0) continue;
       const std::uint32_t h = PrefixHash(text + i, count);

@@ -77,6 +77,7 @@ struct SymbolLookupCache {
 struct SymbolKeyPrefixes {
   std::uint32_t bits[kKeyPrefixBits / 32];
   std::uint32_t lengths;
+  std::uint32_t initials[256 / 32];  // the folded first characters of the keys
 };
 
 struct SymbolTable {
