@@ -19,3 +19,9 @@ struct GoldenRun {
 // Runs case `name` in its directory with its arguments (default
 // "--no-std-header"), writing the .ppo to `outPath`.
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath);
+
+// `text` with the separator `from` that joins an include directory and the
+// name as written, in each opening line marker `#line 1 "DIR/NAME"@"NAME"`,
+// made `to`; every other byte is kept. The cases are written as Linux joins,
+// with "/"; Windows joins with "\" (kPlatformDirSeparator).
+std::string MarkersJoinedWith(const std::string& text, char from, char to);

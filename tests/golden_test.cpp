@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include "golden_support.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,8 @@ TEST_P(Golden, OutputMatches) {
     EXPECT_EQ(run.printed, ReadFileBytes((dir / "expected.stdout").string()));
   }
 
-  const std::string expected = WithCrLf(ReadFileBytes((dir / "main.ppo").string()));
+  const std::string expected =
+      MarkersJoinedWith(WithCrLf(ReadFileBytes((dir / "main.ppo").string())), '/', kPlatformDirSeparator);
   const std::string& actual = run.ppo;
   EXPECT_EQ(actual, expected) << "actual:\n" << Visible(actual) << "\nexpected:\n" << Visible(expected);
 }
@@ -48,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(GoldenCases()),
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+// A golden directory that holds no case (a wrong path, a failed checkout)
+// would otherwise pass by running nothing.
+TEST(GoldenCases, TheGoldenDirectoryHoldsCases) { EXPECT_FALSE(GoldenCases().empty()) << VRKPP_GOLDEN_DIR; }
 
 }  // namespace

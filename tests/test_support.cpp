@@ -5,12 +5,25 @@
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp_options.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const std::string& path, std::ios::openmode mode) {
+  std::ifstream in(path, mode);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
 
 std::string TestTempDir(const std::string& name) {
   fs::path dir = fs::path(VRKPP_TEST_TMP) / name;
@@ -24,13 +37,28 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string JoinedPath(const std::string& dir, const std::string& name) {
+  return dir + kPlatformDirSeparator + name;
 }
+
+std::string ReadTextFile(const std::string& path) { return ReadWhole(path, std::ios::in); }
+
+int RunProgramIn(const std::string& dir, const std::string& program, const std::string& args, std::string* out) {
+  const std::string exe = fs::path(program).make_preferred().string();
+  const std::string where = fs::path(dir).make_preferred().string();
+  std::string command = kPlatformCommandIsCmd
+                            ? "cd /d \"" + where + "\" && set \"INCLUDE=\" && \"" + exe + "\" "
+                            : "cd \"" + where + "\" && INCLUDE= \"" + exe + "\" ";
+  command += args + " 2>err.txt";
+  std::FILE* pipe = PlatformCommandOpen(command.c_str());
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    if (out != nullptr) out->append(buffer, n);
+  return PlatformCommandClose(pipe);
+}
+
+std::string ReadFileBytes(const std::string& path) { return ReadWhole(path, std::ios::binary); }
 
 std::string Visible(const std::string& text) {
   std::string out;

@@ -10,6 +10,19 @@ std::string TestTempDir(const std::string& name);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The bytes of `path`, or "" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// `dir` and `name` joined as the include search joins them, with the
+// platform's separator ("/", or "\" on Windows).
+std::string JoinedPath(const std::string& dir, const std::string& name);
+// Runs `program` with `args` (quoted with double quotes, which both command
+// interpreters take) in `dir` with "INCLUDE" empty; standard error goes to
+// err.txt in `dir`, and standard output, read as text, to `out` when given.
+// The exit status, or -1 when the program did not end normally.
+int RunProgramIn(const std::string& dir, const std::string& program, const std::string& args,
+                 std::string* out = nullptr);
+// The text of `path` read as text (the system's line ends, CR LF on
+// Windows, as LF), or "" when it cannot be read: for what a program wrote
+// to a standard stream.
+std::string ReadTextFile(const std::string& path);
 // Shows newlines and control characters so that a failed comparison reads well.
 std::string Visible(const std::string& text);
 

@@ -3,6 +3,13 @@
    call at a time under a lock) and the compiler family (C++ linkage). */
 #pragma once
 #include <vrkpp/vrk_export.h>
+/* A host needs these with the library: options and their ids, diagnostics
+   and heap, the byte buffer of the compiler family, and the version numbers. */
+#include <vrkpp/vrkcfe.h>
+#include <vrkpp/vrkpp_options.h>
+#include <vrkpp/vrkerr.h>
+#include <vrkpp/vrkgen.h>
+#include <vrkpp/vrkpp_version.h>
 /* Functions only: a caller needs no import attribute (the import library
    forwards the plain names), so a program may also link the library's code
    statically. */
@@ -12,8 +19,6 @@
 #define VRKPP_OK 0
 #define VRKPP_SOURCE_UNREADABLE 4014
 #define VRKPP_SETUP_FAILURE 4015
-
-struct CodeBuf;
 
 #ifdef __cplusplus
 extern "C" {

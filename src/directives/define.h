@@ -1,5 +1,5 @@
 // #define and #undef: names with a replacement text, with or without a
-// parameter list, kept as rules of kind 8 in the DefineTable.
+// parameter list, kept as RuleDefine rules in the DefineTable.
 #pragma once
 
 struct SourceFile;

@@ -74,10 +74,48 @@ int ReadOperand(SourceFile* source, char* token) {
   return token[0] != '\0';
 }
 
+// Reads the name of #include <name> after its "<": the characters up to the
+// ">" on the same line, without the blanks around them. 1 with the name, or
+// 0 with `*tooLong` set for a name longer than the buffer holds (its first
+// characters kept). Without a ">" on the line, 0 and nothing consumed.
+int ReadAngledName(SourceFile* source, char* name, bool* tooLong) {
+  std::size_t n = 0;
+  std::size_t consumed = 0;
+  *tooLong = false;
+  int c;
+  while ((c = SourceNextChar(source)) >= 0 && c != '>' && c != '\n') {
+    ++consumed;
+    if (n == 0 && (c == ' ' || c == '\t')) continue;
+    if (n + 1 < kDirectiveNameCapacity) {
+      name[n++] = static_cast<char>(c);
+    } else {
+      *tooLong = true;
+    }
+  }
+  if (c != '>') {
+    if (c >= 0) ++consumed;
+    for (; consumed > 0; --consumed) SourcePushBack(source);
+    name[0] = '\0';
+    return 0;
+  }
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
+  name[n] = '\0';
+  return !*tooLong;
+}
+
 void IncludeDirective(SourceFile* source) {
   char token[kLineTokenCapacity];
   if (!ReadOperand(source, token)) return;
   char name[kDirectiveNameCapacity];
+  bool tooLong = false;
+  if (std::strcmp(token, "<") == 0 && (ReadAngledName(source, name, &tooLong) || tooLong)) {
+    if (tooLong) {
+      PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
+      return;
+    }
+    SourceInclude(name, source->name, source->line, IncludeDirectoriesOnly);
+    return;
+  }
   if (!NameFromOperand(token, name)) {
     PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
     return;
@@ -244,14 +282,14 @@ void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
-  ProcessDirective(source.source, stack.stack);
+  ProcessDirective(source.held, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output
   // out of step with the source.
   if (CurrentOutput != nullptr)
     while (CurrentOutput->text->count > outputBefore && CurrentOutput->text->bytes[CurrentOutput->text->count - 1] == '\n')
       --CurrentOutput->text->count;
-  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.source->line, source.source->name);
+  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.held->line, source.held->name);
 }
 
 void ProcessRequiredFiles() {

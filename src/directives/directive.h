@@ -60,5 +60,5 @@ void RunDirectiveText(const char* text, int line);
 // until the first request. Owned here; deleted by ProcessRequiredFiles.
 extern struct FixList* RequiredFiles;
 // Includes, in order, the files that #procreq requested during the running
-// call (unless option 9 is set), then deletes the list.
+// call (unless OptNoRequiredFiles is set), then deletes the list.
 void ProcessRequiredFiles();

@@ -7,9 +7,10 @@ struct SourceFile;
 
 // Reads the definition after the directive word, continuation lines and
 // line end included, as a rule of `kind` (RuleKind). A missing "=>" is
-// error 510, and one character is taken in its place. Rules of kinds 2 and 4
-// go to the CommandTable, 0 and 1 to the TranslateTable; a rule whose pattern
-// is empty or begins with a marker or an optional clause is not stored.
-// Writes one newline for the definition's last line, none when the source
-// pattern is empty.
+// error 510, and one character is taken in its place. #command and
+// #xcommand rules go to the CommandTable, #translate and #xtranslate rules to
+// the TranslateTable; a rule whose pattern is empty or begins with a marker
+// or an optional clause is not stored. The output gets one line end for
+// every source line the definition took, those the compilers wrote
+// included, whether or not the rule was stored.
 void DefineRule(SourceFile* source, unsigned short kind);

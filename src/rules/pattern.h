@@ -2,9 +2,11 @@
 // pattern nodes, marker records, and the operations that build, copy,
 // clear and destroy them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "scan/lexicon.h"
 #include "vrk_limits.h"
+#include "vrk_owner.h"
 
 // Rule kinds; every list and node carries one.
 enum RuleKind : std::uint16_t {
@@ -57,13 +59,34 @@ enum MarkerType : std::uint8_t {
   ResultLogify = 11,     // <.name.>
 };
 
+// What each marker type is, one row per type in MarkerType order. A new
+// type is a row here and its case in the matcher (match markers) or in
+// substitution (result markers).
+struct MarkerTypeProperties {
+  const char* dumpName;  // the word of the pattern dump
+  bool result;           // a result marker: linked to a match marker, writes its values
+  bool stopped;          // a match marker whose text ends where a stop list matches
+  const char* absent;    // what a result marker writes for a match marker that took nothing
+};
+inline constexpr MarkerTypeProperties kMarkerTypes[] = {
+    {"inert", false, false, ""},      {"regular", false, true, ""},  {"list", false, true, ""},
+    {"restricted", false, true, ""},  {"wild", false, false, ""},    {"blank", false, false, ""},
+    {"result", true, false, ""},      {"dumb", true, false, "\"\""}, {"normal", true, false, ""},
+    {"smart", true, false, ""},       {"blockify", true, false, ""}, {"logify", true, false, ".F."},
+};
+static_assert(sizeof kMarkerTypes / sizeof kMarkerTypes[0] == ResultLogify + 1, "one row per marker type");
+// The row of `type`; a value outside the set reads as the inert type.
+inline const MarkerTypeProperties& MarkerTypeOf(std::uint8_t type) {
+  return kMarkerTypes[type <= ResultLogify ? type : static_cast<std::uint8_t>(MarkerInert)];
+}
+
 struct PatternList;
 struct PatternNode;
 
 struct MarkerRecord {
   std::uint8_t type;               // MarkerType
   char name[kMarkerNameCapacity];  // at most 16 characters
-  PatternList* stopList;           // owned; match markers 1..3 only
+  PatternList* stopList;           // owned; stopped match markers only
   PatternList* words;              // owned; restricted markers only
   std::int32_t released;           // 1 while being destroyed
 };
@@ -100,6 +123,8 @@ struct Rule {
   std::uint16_t kind;   // RuleKind
   PatternList* source;  // owned
   PatternList* result;  // owned
+  char* originFile;     // owned copy of the file that defined it; null when a host defined it
+  std::int32_t originLine;  // the line of that file where the definition began
 };
 
 // The kind word of a node: element kind in the high byte, rule kind in the low.
@@ -146,28 +171,21 @@ Rule* RuleCreate(std::uint16_t kind);
 // Clears the captures of its source pattern, then destroys the rule with its
 // two lists; null is ignored.
 void RuleDestroy(Rule* rule);
+// Records where `rule` was defined: a copy of `file` (null: given by a host)
+// and `line`, replacing an earlier record.
+void RuleSetOrigin(Rule* rule, const char* file, int line);
+// The directive that makes a rule of this kind ("#command", "#define", ...).
+const char* RuleKindName(unsigned kind);
+// Writes "FILE:LINE" of the rule's definition ("<command line>" for a rule a
+// host defined) into `out` (at most size - 1 characters and a NUL).
+void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 // The minimum significant length of `text` under `ruleKind`.
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 
 // Owns a list until the scope ends, so that a stop frees it.
-struct PatternListGuard {
-  PatternList* list;
-  explicit PatternListGuard(PatternList* l) : list(l) {}
-  ~PatternListGuard() { PatternListDestroy(list); }
-  PatternListGuard(const PatternListGuard&) = delete;
-  PatternListGuard& operator=(const PatternListGuard&) = delete;
-  PatternList* release() { PatternList* l = list; list = nullptr; return l; }
-};
-
+using PatternListGuard = Owner<PatternList, PatternListDestroy>;
 // Owns a marker record until it is handed to a node.
-struct MarkerGuard {
-  MarkerRecord* record;
-  explicit MarkerGuard(MarkerRecord* r) : record(r) {}
-  ~MarkerGuard() { MarkerDestroy(record); }
-  MarkerGuard(const MarkerGuard&) = delete;
-  MarkerGuard& operator=(const MarkerGuard&) = delete;
-  MarkerRecord* release() { MarkerRecord* r = record; record = nullptr; return r; }
-};
+using MarkerGuard = Owner<MarkerRecord, MarkerDestroy>;
 
 // Clears the captures of a source pattern when the scope ends. A caller that
 // matches and substitutes holds one, so that a stop unwinding from the match
@@ -182,11 +200,4 @@ struct CaptureGuard {
 };
 
 // Owns a rule until it is stored in a table.
-struct RuleGuard {
-  Rule* rule;
-  explicit RuleGuard(Rule* r) : rule(r) {}
-  ~RuleGuard() { RuleDestroy(rule); }
-  RuleGuard(const RuleGuard&) = delete;
-  RuleGuard& operator=(const RuleGuard&) = delete;
-  Rule* release() { Rule* r = rule; rule = nullptr; return r; }
-};
+using RuleGuard = Owner<Rule, RuleDestroy>;

@@ -4,6 +4,8 @@
 // whose stop list holds itself is shown once.
 #include "rules/pattern_dump.h"
 
+#include <cstdio>
+
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 
@@ -38,9 +40,7 @@ const char* ElementName(std::uint16_t elementKind) {
 }
 
 const char* MarkerTypeName(std::uint8_t type) {
-  static const char* const kNames[] = {"inert", "regular", "list",   "restricted", "wild",    "blank",
-                                       "result", "dumb",   "normal", "smart",      "blockify", "logify"};
-  return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "type?";
+  return type <= ResultLogify ? MarkerTypeOf(type).dumpName : "type?";
 }
 
 void PutCharacter(const Dumper& d, std::uintptr_t code) {
@@ -78,7 +78,7 @@ void DumpMarker(const Dumper& d, const PatternNode* node, int indent) {
   d.Put(MarkerTypeName(record->type));
   d.Put(" ");
   d.Put(record->name);
-  if (record->type >= ResultRegular) d.Put(node->slot != nullptr ? " bound" : " unbound");
+  if (MarkerTypeOf(record->type).result) d.Put(node->slot != nullptr ? " bound" : " unbound");
   d.Put("\n");
   if (!node->ownsValue) return;
   if (record->words != nullptr) DumpSection(d, "words:", record->words, indent + 2);
@@ -136,8 +136,6 @@ void DumpList(const Dumper& d, const PatternList* list, int indent) {
   for (const PatternNode* node = list->first; node != nullptr; node = node->next) DumpNode(d, node, indent);
 }
 
-void WriteToFile(void* context, const char* text) { std::fputs(text, static_cast<std::FILE*>(context)); }
-
 }  // namespace
 
 void PatternDump(const PatternList* list, int indent, PatternDumpWriter write, void* context) {
@@ -157,6 +155,3 @@ void RuleDump(const Rule* rule, PatternDumpWriter write, void* context) {
   DumpSection(d, "result:", rule->result, 0);
 }
 
-void PatternDumpToFile(const PatternList* list, std::FILE* file) { PatternDump(list, 0, WriteToFile, file); }
-
-void RuleDumpToFile(const Rule* rule, std::FILE* file) { RuleDump(rule, WriteToFile, file); }

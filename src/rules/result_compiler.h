@@ -24,7 +24,7 @@ MarkerRecord* ReadResultMarker(SourceFile* source);
 // The PAT_MARKER node of the source pattern whose marker has the record's
 // name (exact), clauses searched before what follows them; null when none.
 PatternNode* FindSourceMarker(const PatternList* sourcePattern, const MarkerRecord* record);
-// Compiles the value of a #define (kind 8) after its leading blanks, through
+// Compiles the value of a #define (RuleDefine) after its leading blanks, through
 // the line end (consumed). Identifiers naming a parameter of `nameList`
 // become PAT_PARAM linked to it, other identifiers PAT_TEXT. Null only for a
 // null source.

@@ -25,7 +25,7 @@ PatternList* CompileSourcePattern(SourceFile* source, std::uint16_t kind);
 MarkerRecord* ReadMatchMarker(SourceFile* source);
 // Reads words and "," up to, not including, a ")" or ">", a line end (left
 // unread) or the end of the text. "," becomes PAT_CHAR, every other token a
-// PAT_PARAM of kind 8. The caller owns the list.
+// PAT_PARAM of RuleDefine. The caller owns the list.
 PatternList* ReadWordList(SourceFile* source);
 // Points the `clause` link of every node directly in `clause` at `option`.
 void SetClauseOwner(PatternList* clause, PatternNode* option);

@@ -3,40 +3,32 @@
 // progress display on standard error.
 #pragma once
 #include <cstdint>
+#include "vrk_diagnostics.h"
 
 struct SourceFile;
 
-// Diagnostic numbers. The 32-bit code of an error is 0xC0000000 + number,
-// of a warning 0x40000000 + number.
+// Diagnostic numbers, named in the table of vrk_diagnostics.h. The 32-bit
+// code of an error is 0xC0000000 + number, of a warning 0x40000000 + number.
 enum DiagnosticNumber : int {
-  WarnRedefined = 110,          // #define of a name already defined
-  WarnCommentUnclosed = 113,    // text ends inside a /* comment (direct host call)
-  WarnRequiredMissing = 115,    // #procreq of a file that does not exist
-  ErrPluginClause = 257,        // #pragma PPPLUGIN clause malformed (direct host call)
-  ErrIdentifierMissing = 501,
-  ErrParamListOpen = 502,
-  ErrUnknownDirective = 503,
-  ErrEndifWithoutIf = 504,
-  ErrConditionalOpen = 505,
-  ErrNotIdentifier = 506,
-  ErrIncludeNotFound = 507,
-  ErrIncludeUnreadable = 508,
-  ErrMarkerUnclosed = 509,
-  ErrArrowMissing = 510,
-  ErrIncludeTooDeep = 512,
-  ErrNestedResultClause = 513,
-  ErrSourceUnreadable = 514,
-  ErrNoRecord = 515,
-  ErrUnboundMarker = 516,
-  ErrUserError = 517,
-  ErrTooManyPasses = 521,
-  ErrConditionalTooDeep = 522,
-  ErrBufferOverflow = 523,
-  ErrOutputUnwritable = 524,
-  ErrStringUnterminated = 525,
-  ErrPluginLoad = 526,
-  ErrPluginEntry = 527,
+#define VRK_DIAGNOSTIC_NAME(number, severity, name, message, limit) name = number,
+  VRK_DIAGNOSTICS(VRK_DIAGNOSTIC_NAME)
+#undef VRK_DIAGNOSTIC_NAME
 };
+
+// The numbers of the table in its order, and their count.
+inline constexpr int kDiagnosticNumbers[] = {
+#define VRK_DIAGNOSTIC_NUMBER(number, severity, name, message, limit) number,
+    VRK_DIAGNOSTICS(VRK_DIAGNOSTIC_NUMBER)
+#undef VRK_DIAGNOSTIC_NUMBER
+};
+inline constexpr int kDiagnosticCount = static_cast<int>(sizeof kDiagnosticNumbers / sizeof kDiagnosticNumbers[0]);
+
+constexpr bool DiagnosticTableIsOrdered() {
+  for (int i = 1; i < kDiagnosticCount; ++i)
+    if (kDiagnosticNumbers[i - 1] >= kDiagnosticNumbers[i]) return false;
+  return true;
+}
+static_assert(DiagnosticTableIsOrdered(), "the diagnostic table is ordered by number, each number once");
 
 inline constexpr std::uint32_t kErrorCodeBase = 0xC0000000u;
 inline constexpr std::uint32_t kWarningCodeBase = 0x40000000u;
@@ -51,7 +43,7 @@ struct FatalStop {
 };
 
 // Reports warning `number` at `line` of CurrentFileName; nothing under
-// NOERROR (option 31). Never stops.
+// NOERROR (OptNoError). Never stops.
 void PpWarning(int number, int line, const char* text);
 // Reports error `number`; under NOERROR reports nothing and throws FatalStop.
 void PpError(int number, int line, const char* text);
@@ -67,11 +59,11 @@ void PpErrorBecause(int number, int line, const char* name, const char* reason);
 void PpHostWarning(int number, const char* fileName, int line);
 
 // Before any text reaches the console: erase the progress display and set
-// option 12, unless option 12 is set already.
+// OptQuiet, unless OptQuiet is set already.
 void ConsoleClearForMessages();
 
 // ---- progress display ("File: NAME Line:    N" on standard error)
-// Sets the display up once per process: off when option 12 is set, on
+// Sets the display up once per process: off when OptQuiet is set, on
 // otherwise. Later calls do nothing.
 void ProgressSetUp();
 // Counts one newline read from `name` at `line`; repaints every 17th.

@@ -20,6 +20,7 @@
 #include <vector>
 #include "fuzz/fuzz_support.h"
 #include "golden_support.h"
+#include "platform/platform.h"
 #include "test_support.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
@@ -126,7 +127,10 @@ TEST(Differential, GoldenSources) {
   std::vector<Outcome> outcomes;
   for (const std::string& name : GoldenCases()) {
     const GoldenRun run = RunGoldenCase(name, TestTempDir("differential_golden") + "/main.ppo");
-    outcomes.push_back({name, run.status, run.ppo, run.diagnostics + run.messages, run.printed});
+    // Recorded as Linux writes the markers: a directory and a name joined with "/".
+    outcomes.push_back(
+        {name, run.status, MarkersJoinedWith(run.ppo, kPlatformDirSeparator, '/'), run.diagnostics + run.messages,
+         run.printed});
   }
   CheckAgainstRecord("golden", outcomes);
 }

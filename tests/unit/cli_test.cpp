@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
@@ -16,22 +14,10 @@ struct RunResult {
   std::string out;
 };
 
-// Runs the host with `args` (quoted with double quotes, which both command
-// interpreters take) in `dir` with "INCLUDE" empty, capturing standard
-// output; standard error goes to err.txt in `dir`.
+// Runs the host with `args` in `dir` (see RunProgramIn).
 RunResult RunCli(const std::string& dir, const std::string& args) {
-  std::string program = std::filesystem::path(VRKPP_CLI_PATH).make_preferred().string();
-  std::string where = std::filesystem::path(dir).make_preferred().string();
-  std::string command = kPlatformCommandIsCmd
-                            ? "cd /d \"" + where + "\" && set \"INCLUDE=\" && \"" + program + "\" "
-                            : "cd \"" + where + "\" && INCLUDE= \"" + program + "\" ";
-  command += args + " 2>err.txt";
   RunResult r{-1, ""};
-  std::FILE* pipe = PlatformCommandOpen(command.c_str());
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-  r.status = PlatformCommandClose(pipe);
+  r.status = RunProgramIn(dir, VRKPP_CLI_PATH, args, &r.out);
   return r;
 }
 
@@ -42,7 +28,7 @@ TEST(Cli, ExitStatuses) {
   EXPECT_EQ(RunCli(dir, "--no-std-header ok.prg").status, 0);
   EXPECT_EQ(ReadFileBytes(dir + "/ok.ppo"), "x := 1\r\n");
   EXPECT_EQ(RunCli(dir, "--no-std-header bad.prg").status, 1);
-  EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("bad.prg:1: error PP507: cannot find include file 'none.ch'"),
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("bad.prg:1: error: cannot find include file 'none.ch' [PP507]"),
             std::string::npos);
   EXPECT_EQ(RunCli(dir, "--no-std-header missing.prg").status, 2);
   EXPECT_EQ(RunCli(dir, "--bogus ok.prg").status, 2);
@@ -74,7 +60,7 @@ TEST(Cli, StandAloneAndLineModes) {
   EXPECT_EQ(RunCli(dir, "--standalone p.prg").status, 0);
   EXPECT_EQ(ReadFileBytes(dir + "/p.ppo"), "a\r\n");
   EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
-  EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("stopped by error PP507"), std::string::npos);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("stopped by error PP507"), std::string::npos);
   EXPECT_EQ(RunCli(dir, "--standalone none.prg").status, 2);
   RunResult line = RunCli(dir, "--line \"x := 1\"");
   EXPECT_EQ(line.status, 0);
@@ -86,11 +72,11 @@ TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
   WriteFileBytes(dir + "/p.prg", "a\n");
   WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
   EXPECT_EQ(RunCli(dir, "--standalone -o no/dir/p.ppo p.prg").status, 1);
-  std::string err = ReadFileBytes(dir + "/err.txt");
+  std::string err = ReadTextFile(dir + "/err.txt");
   EXPECT_NE(err.find("p.prg: stopped by error PP524: cannot write output file 'no/dir/p.ppo'\n"), std::string::npos)
       << err;
   EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
-  err = ReadFileBytes(dir + "/err.txt");
+  err = ReadTextFile(dir + "/err.txt");
   EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("''"), std::string::npos) << err;
 }

@@ -12,6 +12,7 @@
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "interface/driver.h"
+#include "platform/platform.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 #include "test_support.h"
@@ -330,10 +331,46 @@ TEST_F(DirectiveFiles, IncludeTakesTheNameFromEitherQuote) {
   EXPECT_EQ(ReportLines(), "");
 }
 
-TEST_F(DirectiveFiles, IncludeWithAngleBracketsHasAnEmptyName) {
-  SourceFile* s = Run("#include <a.ch>\n", nullptr, 2);
+// A name between "<" and ">" is looked for in the include directories only:
+// a file of that name in the working directory is passed over.
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsSearchesTheIncludeDirectories) {
+  std::filesystem::create_directory("dir");
+  WriteFileBytes("a.ch", "cwd\n");
+  WriteFileBytes("dir/a.ch", "dir\n");
+  DMM_addIncludePath(const_cast<char*>("dir/"));  // a separator of its own on every system
+  for (const char* text : {"#include <a.ch>\nz", "#include < a.ch\t>\nz"}) {
+    SCOPED_TRACE(text);
+    CurrentOutput->text->count = 0;
+    SourceFile* s = Run(text, nullptr, 2);
+    EXPECT_EQ(OutputText(), "#line 1 \"dir/a.ch\"@\"a.ch\" dir\n#line 2 \"test.prg\" ");
+    EXPECT_EQ(Rest(s), "\nz") << "the line end stays for the driver";
+  }
+  EXPECT_EQ(ReportLines(), "");
+  IncludeDirsClear();
+}
+
+TEST_F(DirectiveFiles, IncludeWithAngleBracketsReportsTheMissingName) {
+  WriteFileBytes("a.ch", "cwd\n");
+  SourceFile* s = Run("#include <a.ch> rest\n", nullptr, 2);
   EXPECT_EQ(ReportLines(), "test.prg:2: error PP507\n");
-  EXPECT_EQ(Rest(s), "a.ch>\n");
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_NE(ReportMessages()[0].find("'a.ch'"), std::string::npos) << ReportMessages()[0];
+  EXPECT_EQ(OutputText(), "");
+  EXPECT_EQ(Rest(s), " rest\n");
+
+  // A name longer than a file name can be is refused with its first characters.
+  CurrentOutput->text->count = 0;
+  Run("#include <" + std::string(kDirectiveNameCapacity, 'n') + ">\n");
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrIncludeNotFound, ErrIncludeNotFound}));
+  EXPECT_NE(ReportMessages()[1].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
+}
+
+// Without its ">" on the line the operand reads as before: the "<" alone,
+// an empty name, and the rest of the line left for the statement reader.
+TEST_F(DirectiveFiles, IncludeWithAnOpenAngleBracketHasAnEmptyName) {
+  SourceFile* s = Run("#include <a.ch\nx>\n", nullptr, 2);
+  EXPECT_EQ(ReportNumbers().size(), 1u);
+  EXPECT_EQ(Rest(s), "a.ch\nx>\n");
 }
 
 // Creates directories of 100-character names below the working directory
@@ -348,6 +385,12 @@ std::string LongDirectoryPrefix() {
   return path;
 }
 
+// Whether the system's file functions take a name of `length` characters
+// below the working directory (Windows takes no more than 259 in all).
+bool SystemTakesNamesOf(std::size_t length) {
+  return std::filesystem::current_path().string().size() + 1 + length <= kPlatformNameLimit;
+}
+
 // A relative path of exactly `length` characters (over 404) to a file that
 // exists.
 std::string MakeLongPath(std::size_t length) {
@@ -358,6 +401,7 @@ std::string MakeLongPath(std::size_t length) {
 }
 
 TEST_F(DirectiveFiles, IncludeNamesUpTo511Characters) {
+  if (!SystemTakesNamesOf(kDirectiveNameCapacity)) GTEST_SKIP() << "the system takes no name this long";
   const std::string longest = MakeLongPath(kDirectiveNameCapacity - 1);
   ASSERT_EQ(longest.size(), 511u);
   Run("#include \"" + longest + "\"\n");
@@ -368,6 +412,18 @@ TEST_F(DirectiveFiles, IncludeNamesUpTo511Characters) {
   CurrentOutput->text->count = 0;
   Run("#include \"" + longest + "x\"\n");
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrIncludeNotFound});
+  EXPECT_EQ(OutputText(), "");
+}
+
+// A name within the directive's 511 characters that the system cannot take
+// (past a component's 255 on Linux, past 259 in all on Windows) is not
+// found, and the report names it whole.
+TEST_F(DirectiveFiles, IncludeNamesTheSystemCannotTakeAreNotFound) {
+  const std::string name = std::string(300, 'n') + ".ch";
+  Run("#include \"" + name + "\"\n");
+  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrIncludeNotFound});
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_NE(ReportMessages()[0].find("'" + name + "'"), std::string::npos) << ReportMessages()[0];
   EXPECT_EQ(OutputText(), "");
 }
 
@@ -396,7 +452,7 @@ TEST_F(DirectiveFiles, ALineEndInPlaceOfAWordOrOperandStays) {
       {"#procreq\nx\n", "test.prg:4: warning PP115\n"},
       {"#ifdef \"open\nx\n", "test.prg:4: error PP501\n"},
       {"#ifndef\nx\n", "test.prg:4: error PP506\n"},
-      {"#if \"open\nx\n", ""},
+      {"#if \"open\nx\n", "test.prg:4: warning PP119\n"},
   };
   std::string reports;
   for (const Row& r : rows) {
@@ -444,10 +500,11 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
   struct Row {
     const char* text;
     const char* printed;
+    const char* rest;  // the line end is consumed with the text
   };
-  const Row rows[] = {{"#stdout hello\nz", "hello\n"}, {"#stdout  two\nz", " two\n"},
-                      {"#stdout\tx\nz", "\tx\n"},       {"#stdout\nz", "\n"},
-                      {"#stdout end", "end\n"}};
+  const Row rows[] = {{"#stdout hello\nz", "hello\n", "z"}, {"#stdout  two\nz", " two\n", "z"},
+                      {"#stdout\tx\nz", "\tx\n", "z"},       {"#stdout\nz", "\n", "z"},
+                      {"#stdout end", "end\n", ""}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     CurrentOutput->text->count = 0;
@@ -455,7 +512,7 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
     SourceFile* s = Run(r.text);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
     EXPECT_EQ(OutputText(), "\n");
-    EXPECT_TRUE(Rest(s) == "z" || Rest(s).empty());
+    EXPECT_EQ(Rest(s), r.rest);
   }
 }
 
@@ -502,6 +559,7 @@ TEST_F(DirectiveFiles, ProcreqIsIgnoredUnderOption9) {
 }
 
 TEST_F(DirectiveFiles, ProcreqNamesMustFitWithTheirExtension) {
+  if (!SystemTakesNamesOf(kDirectiveNameCapacity)) GTEST_SKIP() << "the system takes no name this long";
   const std::string prefix = LongDirectoryPrefix();
   const std::string fits = prefix + std::string(kDirectiveNameCapacity - 1 - 4 - prefix.size(), 'f');
   const std::string over = fits + "f";

@@ -246,6 +246,8 @@ TEST_F(Compiler, OutputNamesAreDerivedFromTheFileName) {
 }
 
 TEST_F(Compiler, AnOutputNameOf255CharactersIsDerivedAndALongerOneRefused) {
+  if (std::filesystem::current_path().string().size() + 1 + 256 > kPlatformNameLimit)
+    GTEST_SKIP() << "the system takes no name this long";
   std::filesystem::create_directories("d");
   const std::string fits = "d/" + std::string(249, 'f') + ".prg";  // 255 characters: its .ppo is 255 too
   const std::string tooLong = "d/" + std::string(250, 'g') + ".prg";
@@ -266,7 +268,7 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   WriteFileBytes("p.prg", "x\n");
   OptionNew(OptStdHeader, C("U"), 0, 1);  // the default header, found in "inc"
   DMM_addIncludePath(C("inc"));
-  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"" + JoinedPath("inc", "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
   EXPECT_EQ(Includes.dirCount, 0);
   DiagnosticCapture diagnostics;  // without the directory the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
@@ -293,7 +295,7 @@ TEST_F(Compiler, FilesOfTheHostsHeaderDirectoryAreNamedAsWritten) {
   std::filesystem::create_directories("inc");  // an include directory comes first
   WriteFileBytes("inc/STD.CH", "\n");
   DMM_addIncludePath(C("inc"));
-  EXPECT_EQ(Run("p.prg"), "#line 1 \"inc/STD.CH\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
+  EXPECT_EQ(Run("p.prg"), "#line 1 \"" + JoinedPath("inc", "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
   OptionSetString(OptHostHeaderDir, nullptr);  // no directory: the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "sub.ch:1: error PP507\np.prg:1: error PP507\n");

@@ -92,6 +92,25 @@ TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
   EXPECT_EQ(std::string(out).size(), 7u);  // cut to the buffer
 }
 
+// A message that names a limit prints the limit's constant, with no "%L"
+// left behind.
+TEST(HostMessages, LimitsArePrintedFromTheirConstants) {
+  struct Row {
+    unsigned number;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {512, "includes nested deeper than 16 levels ('a.ch')"},
+      {521, "the line is still being changed after 512 passes; a rule may repeat itself"},
+      {522, "more than 255 nested levels"},
+  };
+  char out[256];
+  for (const Row& row : rows) {
+    Vk2FormatMessage(static_cast<int>(0xC0000000u + row.number), const_cast<char*>("a.ch"), nullptr, out, sizeof out);
+    EXPECT_STREQ(out, row.expected) << row.number;
+  }
+}
+
 TEST(HostReports, CountsAndDefaultFormat) {
   Vk2ResetCounts();
   testing::internal::CaptureStderr();

@@ -55,13 +55,27 @@ std::size_t EntryCount(const SymbolTable* table) {
   return n;
 }
 
-// The first token of a rule's source pattern: a word, or one character.
-std::string LeadingToken(const std::string& pattern) {
-  std::size_t i = pattern.find_first_not_of(" \t");
-  if (i == std::string::npos) return "";
+// The first token of a text: a word, or one character; its end in `end`.
+std::string FirstToken(const std::string& text, std::size_t from, std::size_t* end) {
+  std::size_t i = text.find_first_not_of(" \t", from);
+  if (i == std::string::npos) {
+    *end = text.size();
+    return "";
+  }
   std::size_t j = i;
-  while (j < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[j])) || pattern[j] == '_')) ++j;
-  return Upper(pattern.substr(i, j == i ? 1 : j - i));
+  while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+  if (j == i) ++j;
+  *end = j;
+  return Upper(text.substr(i, j - i));
+}
+
+// The command word of a rule's source pattern: its first token, and for SET
+// its second as well.
+std::string LeadingToken(const std::string& pattern) {
+  std::size_t end = 0;
+  std::string word = FirstToken(pattern, 0, &end);
+  if (word == "SET") word += " " + FirstToken(pattern, end, &end);
+  return word;
 }
 
 // A statement's leading word, with what follows it, or "" for none.
@@ -71,13 +85,14 @@ struct Lead {
 };
 
 Lead StatementLead(const std::string& statement) {
-  std::size_t i = statement.find_first_not_of(" \t");
-  if (i == std::string::npos) return {"", 0};
-  std::size_t j = i;
-  while (j < statement.size() && (std::isalnum(static_cast<unsigned char>(statement[j])) || statement[j] == '_')) ++j;
-  if (j == i) ++j;
-  std::size_t k = statement.find_first_not_of(" \t", j);
-  return {Upper(statement.substr(i, j - i)), k == std::string::npos ? '\0' : statement[k]};
+  std::size_t end = 0;
+  std::string word = FirstToken(statement, 0, &end);
+  std::size_t k = statement.find_first_not_of(" \t", end);
+  if (word == "SET" && k != std::string::npos && statement[k] != '(') {
+    word += " " + FirstToken(statement, end, &end);
+    k = statement.find_first_not_of(" \t", end);
+  }
+  return {word, k == std::string::npos ? '\0' : statement[k]};
 }
 
 // Splits an output line into its statements at the ";" outside quotes.
@@ -98,26 +113,84 @@ std::vector<std::string> Statements(const std::string& line) {
   return out;
 }
 
-// A command word matches itself and, being a #command keyword, any
-// abbreviation of at least four characters.
+// A word matches a keyword when it is the keyword or, the keyword being a
+// #command keyword, an abbreviation of it of at least four characters.
+bool WordMatches(const std::string& word, const std::string& keyword) {
+  if (word == keyword) return true;
+  return word.size() >= 4 && word.size() < keyword.size() && keyword.compare(0, word.size(), word) == 0;
+}
+
+// A command word is one word, or for SET two ("SET EXACT"): SET alone
+// begins statements of many kinds that no SET command covers.
 bool IsCommandWord(const std::string& word, const std::vector<std::string>& commands) {
+  const std::size_t blank = word.find(' ');
   for (const std::string& k : commands) {
-    if (word == k) return true;
-    if (word.size() >= 4 && word.size() < k.size() && k.compare(0, word.size(), word) == 0) return true;
+    const std::size_t kBlank = k.find(' ');
+    if (blank == std::string::npos && kBlank == std::string::npos) {
+      if (WordMatches(word, k)) return true;
+    } else if (blank != std::string::npos && kBlank != std::string::npos) {
+      if (word.compare(0, blank, k, 0, kBlank) == 0 && WordMatches(word.substr(blank + 1), k.substr(kBlank + 1)))
+        return true;
+    }
   }
   return false;
 }
 
+// The text without its line markers.
+std::string RemoveMarkers(const std::string& text) {
+  static const std::regex marker("#line [0-9]+ \"[^\"]*\"(@\"[^\"]*\")? ");
+  return std::regex_replace(text, marker, "");
+}
+
 // Preprocesses `file` in the working directory as the command-line host does
-// with the bundled header, and returns the output as written, without CRs.
-std::string RunHost(const std::string& file) {
+// with the bundled header, and returns the output as written, without CRs
+// and without line markers. The exit status is checked only when asked.
+std::string RunHost(const std::string& file, bool expectSuccess = true) {
   std::vector<std::string> args = {"vrkpp", "-q", "-I", kStdDir, "-o", file + ".out", file};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  EXPECT_EQ(VrkppMain(static_cast<int>(argv.size()), argv.data()), 0) << file;
+  int status = VrkppMain(static_cast<int>(argv.size()), argv.data());
+  if (expectSuccess) {
+    EXPECT_EQ(status, 0) << file;
+  }
   std::string text = ReadFileBytes(file + ".out");
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
+  return RemoveMarkers(text);
+}
+
+// The statements of an output that still begin with a standard command word
+// (a word followed by "(" is a call, not a command), one report per line.
+std::vector<std::string> LeftoverCommands(const std::string& output, const std::vector<std::string>& words,
+                                          const std::vector<std::string>& kept = {}) {
+  std::vector<std::string> found;
+  std::istringstream out(output);
+  int lineNumber = 0;
+  for (std::string line; std::getline(out, line);) {
+    ++lineNumber;
+    for (const std::string& statement : Statements(line)) {
+      Lead lead = StatementLead(statement);
+      if (lead.next == '(') continue;
+      if (IsCommandWord(lead.word, words) && std::find(kept.begin(), kept.end(), line) == kept.end()) {
+        found.push_back("output line " + std::to_string(lineNumber) + ": " + line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// How many code blocks open directly inside another block's body, the mark
+// of a block wrapped a second time: "{|...|" followed by "{|".
+std::size_t NestedBlockCount(const std::string& text) {
+  static const std::regex nested("\\{[ \t]*\\|[^|]*\\|[ \t]*\\{[ \t]*\\|");
+  return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), nested),
+                                                std::sregex_iterator()));
+}
+
+std::vector<std::string> StandardCommandWords() {
+  std::vector<std::string> words;
+  for (const std::string& pattern : HeaderDefinitions("#command")) words.push_back(LeadingToken(pattern));
+  return words;
 }
 
 // The compiler's road: the header is read before the source, as an include
@@ -137,7 +210,7 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   struct CodeBuf* text = preprocess(C("e.prg"), 0);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text->bytes, text->count),
-            "#line 1 \"" + kStdDir + "/STD.CH\"@\"STD.CH\" \n#line 1 \"e.prg\" x\n");
+            "#line 1 \"" + JoinedPath(kStdDir, "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"e.prg\" x\n");
   CodeBufDelete(&text);
   EXPECT_EQ(diagnostics.Lines(), "");
   const std::vector<std::string> commands = HeaderDefinitions("#command");
@@ -151,33 +224,106 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   IncludeDirsClear();
 }
 
-TEST(StdHeader, ExampleOutputsLeaveNoCommandAtAStatementStart) {
-  PlatformSetEnvironment("INCLUDE", nullptr);
-  ScopedWorkingDirectory cwd(TestTempDir("std_examples"));
-  std::vector<std::string> words;
-  for (const std::string& pattern : HeaderDefinitions("#command")) words.push_back(LeadingToken(pattern));
+TEST(StdHeader, TheCheckersSeeLeftoversAndDoubleBlocks) {
+  const std::vector<std::string> words = StandardCommandWords();
   ASSERT_TRUE(IsCommandWord("REPL", words));
   ASSERT_TRUE(IsCommandWord("?", words));
   ASSERT_FALSE(IsCommandWord("REP", words));
-  const std::regex marker("#line [0-9]+ \"[^\"]*\"(@\"[^\"]*\")? ");
+  ASSERT_TRUE(IsCommandWord("SET EXACT", words));
+  ASSERT_TRUE(IsCommandWord("SET DELE", words));
+  ASSERT_FALSE(IsCommandWord("SET DEL", words));
+  ASSERT_FALSE(IsCommandWord("SET PATHS", words));
+  ASSERT_FALSE(IsCommandWord("EXACT", words));
+  EXPECT_EQ(LeftoverCommands("x := 1 ;Set( 1 )\nSET DELE ON\nSET PATHS TO x\n", words).size(), 1u);
+  EXPECT_TRUE(LeftoverCommands("SET DELE ON\n", words, {"SET DELE ON"}).empty());
+  EXPECT_EQ(LeftoverCommands("dbSeek( k ) ; SEEK k LAS\n", words).size(), 1u);
+  EXPECT_TRUE(LeftoverCommands("USE( x ) ; x := \"SET ; USE\"\n", words).empty());
+  EXPECT_EQ(NestedBlockCount("a := {||{|| x > 0 }} ; b := { {|| 1}, {|| 2} }"), 1u);
+  EXPECT_EQ(NestedBlockCount("{|p, l| { |o| o } }"), 1u);
+  EXPECT_EQ(NestedBlockCount("{|| x } ; {|a| {a, 1} }"), 0u);
+}
+
+// The example programs come out of the header with no report, no standard
+// command left at a statement start and no block wrapped twice.
+TEST(StdHeader, ExampleOutputsLeaveNoCommandAtAStatementStart) {
+  unsetenv("INCLUDE");
+  ScopedWorkingDirectory cwd(TestTempDir("std_examples"));
+  const std::vector<std::string> words = StandardCommandWords();
   for (const char* name : kExamples) {
     const std::string source = std::string(name) + ".prg";
     fs::copy_file(kExampleDir + "/" + source, source, fs::copy_options::overwrite_existing);
-    if (fs::exists(kExampleDir + "/" + name + ".ch"))
+    std::string inputs = ReadFileBytes(source);
+    if (fs::exists(kExampleDir + "/" + name + ".ch")) {
       fs::copy_file(kExampleDir + "/" + name + ".ch", std::string(name) + ".ch", fs::copy_options::overwrite_existing);
-    DiagnosticCapture diagnostics;
-    std::istringstream out(std::regex_replace(RunHost(source), marker, ""));
-    EXPECT_EQ(diagnostics.Lines(), "") << source;
-    int lineNumber = 0;
-    for (std::string line; std::getline(out, line);) {
-      ++lineNumber;
-      for (const std::string& statement : Statements(line)) {
-        Lead lead = StatementLead(statement);
-        if (lead.next == '(') continue;  // a function call such as Set( ... )
-        EXPECT_FALSE(IsCommandWord(lead.word, words))
-            << source << " output line " << lineNumber << " still holds a command: " << line;
-      }
+      inputs += ReadFileBytes(std::string(name) + ".ch");
     }
+    DiagnosticCapture diagnostics;
+    const std::string output = RunHost(source);
+    EXPECT_EQ(diagnostics.Lines(), "") << source;
+    for (const std::string& leftover : LeftoverCommands(output, words)) {
+      ADD_FAILURE() << source << " " << leftover;
+    }
+    EXPECT_LE(NestedBlockCount(output), NestedBlockCount(inputs)) << source << ":\n" << output;
+  }
+}
+
+// The command words a source defines rules for itself, which are its own
+// business: the leading tokens of its #command and #xcommand lines.
+std::vector<std::string> OwnCommandWords(const std::string& text) {
+  std::vector<std::string> words;
+  static const std::regex rule("^[ \\t]*#[ \\t]*x?command[ \\t]+(.*)$", std::regex::icase | std::regex::multiline);
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), rule); m != std::sregex_iterator(); ++m)
+    words.push_back(LeadingToken((*m)[1].str()));
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every golden source, read after the standard header whatever its own case
+// does, leaves no standard command at a statement start and wraps no block
+// twice. Its diagnostics are its own case's business, and so are the words
+// it defines commands for. A case that reads the standard header itself may
+// keep a statement that its expected output keeps: it shows a text that is
+// no form of the command (SET EXACT ONE).
+TEST(StdHeader, GoldenSourcesLeaveNoCommandAndNoDoubleBlock) {
+  unsetenv("INCLUDE");
+  const std::vector<std::string> standard = StandardCommandWords();
+  for (const auto& entry : fs::directory_iterator(VRKPP_GOLDEN_DIR)) {
+    if (!fs::exists(entry.path() / "main.prg")) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string dir = TestTempDir("std_golden_" + name);
+    std::string inputs;
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      const std::string ext = file.path().extension().string();
+      if (ext != ".prg" && Upper(ext) != ".CH") continue;
+      fs::copy_file(file.path(), fs::path(dir) / file.path().filename(), fs::copy_options::overwrite_existing);
+      inputs += ReadFileBytes(file.path().string()) + "\n";
+    }
+    std::vector<std::string> words;
+    const std::vector<std::string> own = OwnCommandWords(inputs);
+    for (const std::string& w : standard)
+      if (std::find(own.begin(), own.end(), w) == own.end()) words.push_back(w);
+    const std::string expected = ReadFileBytes((entry.path() / "main.ppo").string());
+    const bool readsStandard = ReadFileBytes((entry.path() / "args").string()).find("std") != std::string::npos;
+    const std::vector<std::string> kept = readsStandard ? Lines(RemoveMarkers(expected)) : std::vector<std::string>{};
+
+    ScopedWorkingDirectory cwd(dir);
+    DiagnosticCapture diagnostics;
+    testing::internal::CaptureStdout();
+    const std::string output = RunHost("main.prg", false);
+    testing::internal::GetCapturedStdout();
+    for (const std::string& leftover : LeftoverCommands(output, words, kept)) {
+      ADD_FAILURE() << name << " " << leftover;
+    }
+    // A case's own rules may write a block into a block; its expected output shows how many.
+    EXPECT_LE(NestedBlockCount(output), std::max(NestedBlockCount(inputs), NestedBlockCount(expected)))
+        << name << ":\n" << output;
+    EXPECT_EQ(output.find("__PPBlock"), std::string::npos) << name << ":\n" << output;
   }
 }
 

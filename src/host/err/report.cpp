@@ -1,64 +1,35 @@
 // vrkerr: turns numbered diagnostics into messages on standard error (or a
-// host's sink) and counts them. The table below is the one list of every
-// diagnostic of the preprocessor with its message.
-#include <array>
+// host's sink) and counts them. The messages are those of the system's one
+// table of diagnostics, vrk_diagnostics.h.
 #include <cstdio>
 #include <cstring>
+#include "vrk_diagnostics.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
 
 struct Message {
   int number;
-  char severity;         // 'E' error, 'W' warning
-  const char* text;      // "%1" and "%2" stand for the arguments
+  char severity;     // 'E' error, 'W' warning
+  const char* text;  // "%1" and "%2" stand for the arguments, "%L" for the limit
+  long limit;        // the limit the text names, or 0
 };
 
-// Sorted by number; a message may use the detail text (%1) and a second
-// argument (%2). A placeholder whose argument is missing or empty is left
-// out together with its quotes or parentheses and the blank before them.
-constexpr std::array<Message, 28> kMessages{{
-    {110, 'W', "'%1' is already defined; the new definition hides the old one"},
-    {113, 'W', "the text ends inside a /* comment"},
-    {115, 'W', "required file '%1' does not exist"},
-    {257, 'E', "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")"},
-    {501, 'E', "an identifier is missing"},
-    {502, 'E', "the parameter list is not closed by ')'"},
-    {503, 'E', "unknown directive"},
-    {504, 'E', "#endif without an open conditional block"},
-    {505, 'E', "a conditional block is still open at the end of the source"},
-    {506, 'E', "'%1' is not an identifier"},
-    {507, 'E', "cannot find include file '%1'"},
-    {508, 'E', "cannot open or read include file '%1' (%2)"},
-    {509, 'E', "a marker or optional clause of the pattern is not closed"},
-    {510, 'E', "'=>' is missing between the source and the result pattern"},
-    {512, 'E', "includes nested deeper than 16 levels ('%1')"},
-    {513, 'E', "an optional clause nested inside an optional result clause produces no text"},
-    {514, 'E', "%1"},
-    {515, 'E', "cannot create a preprocessor record"},
-    {516, 'E', "result marker names no match marker of the source pattern"},
-    {517, 'E', "#error:%1"},
-    {521, 'E', "the line is still being changed after 512 passes; a rule may repeat itself"},
-    {522, 'E', "more than 255 nested levels"},
-    {523, 'E', "a token, line or built text is too long for its buffer"},
-    {524, 'E', "cannot write output file '%1' (%2)"},
-    {525, 'E', "the line ends inside a string"},
-    {526, 'E', "cannot load plug-in library '%1'"},
-    {527, 'E', "entry point '%1' not found in plug-in library '%2'"},
-    {0, 'E', "unknown diagnostic"},
-}};
-
-constexpr bool SortedByNumber() {
-  for (std::size_t i = 1; i + 1 < kMessages.size(); ++i)
-    if (kMessages[i - 1].number >= kMessages[i].number) return false;
-  return kMessages.back().number == 0;
-}
-static_assert(SortedByNumber(), "the message table must be sorted, ending with the fallback");
+// The system's table (vrk_diagnostics.h), then the fallback for a number
+// that is not in it. A placeholder whose argument is missing or empty is
+// left out together with its quotes or parentheses and the blank before
+// them.
+constexpr Message kMessages[] = {
+#define VRK_DIAGNOSTIC_MESSAGE(number, severity, name, text, limit) {number, severity, text, limit},
+    VRK_DIAGNOSTICS(VRK_DIAGNOSTIC_MESSAGE)
+#undef VRK_DIAGNOSTIC_MESSAGE
+    {0, 'E', "unknown diagnostic", 0},
+};
 
 const Message& MessageFor(int number) {
   for (const Message& m : kMessages)
     if (m.number == number) return m;
-  return kMessages.back();
+  return kMessages[sizeof kMessages / sizeof kMessages[0] - 1];
 }
 
 bool IsPlaceholder(const char* p) { return p[0] == '%' && (p[1] == '1' || p[1] == '2'); }
@@ -80,6 +51,7 @@ const char* SkipMissing(const char* p, const char* text, const char* arg2) {
 int gErrors = 0;
 int gWarnings = 0;
 Vk2ReportSink gSink = nullptr;
+Vk2SourceSink gSourceSink = nullptr;
 
 int NumberOf(int code) { return static_cast<int>(static_cast<unsigned>(code) & 0x3FFFFFFFu); }
 
@@ -114,12 +86,18 @@ extern "C" {
 char* Vk2FormatMessage(int code, char* text, char* arg2, char* out, unsigned size) {
   if (out == nullptr || size == 0) return out;
   unsigned n = 0;
-  for (const char* p = MessageFor(NumberOf(code)).text; *p != '\0' && n + 1 < size; ++p) {
+  const Message& message = MessageFor(NumberOf(code));
+  for (const char* p = message.text; *p != '\0' && n + 1 < size; ++p) {
     if (IsPlaceholder(p)) {
       Put(out, size, n, p[1] == '1' ? text : arg2);
       ++p;
     } else if (const char* after = SkipMissing(p, text, arg2)) {
       p = after - 1;
+    } else if (p[0] == '%' && p[1] == 'L') {
+      char limit[24];
+      std::snprintf(limit, sizeof limit, "%ld", message.limit);
+      Put(out, size, n, limit);
+      ++p;
     } else {
       out[n++] = *p;
     }
@@ -139,5 +117,11 @@ int Vk2ErrorCount(void) { return gErrors; }
 int Vk2WarningCount(void) { return gWarnings; }
 void Vk2ResetCounts(void) { gErrors = gWarnings = 0; }
 void Vk2SetReportSink(Vk2ReportSink sink) { gSink = sink; }
+
+void Vk2SetSourceSink(Vk2SourceSink sink) { gSourceSink = sink; }
+void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
+                    int includingLine) {
+  if (gSourceSink != nullptr) gSourceSink(event, fileName, shownName, includingName, includingLine);
+}
 
 }  // extern "C"

@@ -1,0 +1,91 @@
+// The platform layer on the system it was built for: the lock, file kinds,
+// the replacing text writer, the executable's directory and joined names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PlatformLock, AHolderWhoseThreadEndsHandsTheLockOn) {
+  PlatformLock* lock = PlatformLockCreateHeld();
+  ASSERT_NE(lock, nullptr);
+  PlatformLockRelease(lock);
+  std::thread holder([lock] { EXPECT_EQ(PlatformLockWait(lock), 1); });  // ends holding it
+  holder.join();
+  ASSERT_EQ(PlatformLockWait(lock), 1);  // taken over, not waited for forever
+  PlatformLockRelease(lock);
+  int second = -1;
+  std::thread other([lock, &second] {
+    second = PlatformLockWait(lock);
+    PlatformLockRelease(lock);
+  });
+  other.join();
+  EXPECT_EQ(second, 1);  // and it goes on working for everyone
+  PlatformLockClose(lock);
+}
+
+TEST(PlatformFiles, KindsOfNames) {
+  const std::string dir = TestTempDir("platform_kinds");
+  WriteFileBytes(dir + "/f.txt", "x");
+  EXPECT_EQ(PlatformFileKindOf((dir + "/f.txt").c_str()), PLATFORM_REGULAR);
+  EXPECT_EQ(PlatformFileKindOf(JoinedPath(dir, "f.txt").c_str()), PLATFORM_REGULAR);
+  EXPECT_EQ(PlatformFileKindOf(dir.c_str()), PLATFORM_DIRECTORY);
+  EXPECT_EQ(PlatformFileKindOf((dir + "/none").c_str()), PLATFORM_MISSING);
+  EXPECT_EQ(PlatformFileExists(dir.c_str()), 1);
+  EXPECT_EQ(PlatformFileExists((dir + "/none").c_str()), 0);
+}
+
+TEST(PlatformFiles, WrittenTextReplacesTheFileAndLeavesNothingElse) {
+  const std::string dir = TestTempDir("platform_write");
+  const std::string name = JoinedPath(dir, "out.ppo");
+  WriteFileBytes(name, "an older and longer text\r\n");
+  ASSERT_EQ(PlatformWriteText(name.c_str(), "a\nb\n", 4), 1);
+  EXPECT_EQ(ReadFileBytes(name), "a\r\nb\r\n");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string(), "out.ppo");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(PlatformFiles, AFailedWriteGivesTheSystemsReason) {
+  const std::string dir = TestTempDir("platform_write_fails");
+  const std::string longName = JoinedPath(dir, std::string(kPlatformNameLimit, 'n'));
+  for (const std::string& name : {JoinedPath(dir, "missing/out.ppo"), longName}) {
+    SCOPED_TRACE(name.substr(0, 80));
+    char reason[128] = "";
+    EXPECT_EQ(PlatformWriteText(name.c_str(), "a\n", 2, reason, sizeof reason), 0);
+    EXPECT_STRNE(reason, "");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));  // no temporary file left behind
+}
+
+TEST(PlatformFiles, TheExecutablesDirectoryHoldsTheTests) {
+  char dir[1024];
+  ASSERT_EQ(PlatformExecutableDirectory(dir, sizeof dir), 1);
+  EXPECT_EQ(PlatformFileKindOf(dir), PLATFORM_DIRECTORY);
+  const bool found = PlatformFileKindOf(JoinedPath(dir, "vrkpp_tests").c_str()) == PLATFORM_REGULAR ||
+                     PlatformFileKindOf(JoinedPath(dir, "vrkpp_tests.exe").c_str()) == PLATFORM_REGULAR;
+  EXPECT_TRUE(found) << dir;
+  EXPECT_EQ(PlatformExecutableDirectory(dir, 2), 0);  // does not fit
+}
+
+TEST(PlatformNames, JoinedWithOneSeparator) {
+  char out[16];
+  ASSERT_EQ(PlatformJoinPath(out, sizeof out, "inc", "a.ch"), 1);
+  EXPECT_EQ(std::string(out), JoinedPath("inc", "a.ch"));
+  ASSERT_EQ(PlatformJoinPath(out, sizeof out, "inc/", "a.ch"), 1);
+  EXPECT_STREQ(out, "inc/a.ch");
+  ASSERT_EQ(PlatformJoinPath(out, sizeof out, "", "a.ch"), 1);
+  EXPECT_STREQ(out, "a.ch");
+  EXPECT_EQ(PlatformJoinPath(out, 8, "inc", "a.ch"), 0);  // 9 bytes with the NUL
+}
+
+}  // namespace
