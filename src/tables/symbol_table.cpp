@@ -10,6 +10,7 @@
 #include "rules/rule_identity.h"
 #include "rules/token_compare.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_list.h"
 
 SymbolTables Tables;
 
@@ -166,13 +167,7 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 }
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
-  entry->older = table->newest;
-  if (table->newest != nullptr) {
-    table->newest->newer = entry;
-  } else {
-    table->oldest = entry;
-  }
-  table->newest = entry;
+  LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
 }  // namespace
