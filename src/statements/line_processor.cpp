@@ -115,8 +115,10 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
                           const char*& matchEnd) {
   SymbolEntry* entry = nullptr;
+  const SymbolProbe probe = SymbolProbeAt(gLine.token, position);
   for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
-       rule = SymbolTableNext(table, gLine.token, entry)) {
+       rule = SymbolTableNextCandidate(table, probe, entry)) {
+    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
@@ -149,8 +151,10 @@ bool RestIsBlank(const char* p) {
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Tables.commandTable;
   SymbolEntry* entry = nullptr;
+  const SymbolProbe probe = SymbolProbeAt(statement, statement);
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
-       rule = SymbolTableNext(table, statement, entry)) {
+       rule = SymbolTableNextCandidate(table, probe, entry)) {
+    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;

@@ -9,6 +9,8 @@
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
 #include "rules/token_compare.h"
+#include "scan/lexicon.h"
+#include "scan/text.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
 
@@ -159,7 +161,60 @@ SymbolEntry* RuleSetFind(const SymbolRuleSet* set, std::uint64_t fingerprint, co
   return nullptr;
 }
 
+// The folded first character of the texts a key can match: a word's first
+// letter, an operator's first character, a character folded.
+unsigned char KeyInitial(const PatternNode* key) {
+  char single[2];
+  return static_cast<unsigned char>(LowerAscii(CharAt(KeyText(key, single))));
+}
+
+unsigned char TextInitial(const char* text) { return static_cast<unsigned char>(LowerAscii(CharAt(text))); }
+
+// Up to four folded characters of `text`, packed; the text's NUL ends them.
+std::uint32_t PackFolded(const char* text, std::size_t count) {
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < count && text[i] != '\0'; ++i)
+    packed |= static_cast<std::uint32_t>(LowerAscii(CharAt(text + i))) << (8 * i);
+  return packed;
+}
+
+bool IsWordElement(const PatternNode* node) {
+  return node != nullptr && (ElementKindOf(node) == PAT_STRING || ElementKindOf(node) == PAT_LIST) &&
+         node->value.text != nullptr;
+}
+
+// A second word that a match compares (a word whose comparison covers at
+// least its first min(M, 4) letters, M its minimum length) after a first
+// word: the letters every matched text shows there.
+void EntrySetSecondWord(SymbolEntry* entry, const Rule* rule) {
+  entry->secondWord = entry->secondMask = 0;
+  if (rule == nullptr || rule->source == nullptr || !IsWordElement(rule->source->first)) return;
+  const PatternNode* second = rule->source->first->next;
+  if (!IsWordElement(second) || second->minLength <= 0) return;
+  const std::size_t count = second->minLength < 4 ? static_cast<std::size_t>(second->minLength) : 4;
+  entry->secondWord = PackFolded(second->value.text, count);
+  entry->secondMask = count == 4 ? 0xFFFFFFFFu : (1u << (8 * count)) - 1;
+}
+
+void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
+  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
+  if (entry->newerSameInitial != nullptr)
+    entry->newerSameInitial->olderSameInitial = entry->olderSameInitial;
+  else
+    newest = entry->olderSameInitial;
+  if (entry->olderSameInitial != nullptr) entry->olderSameInitial->newerSameInitial = entry->newerSameInitial;
+  entry->newerSameInitial = entry->olderSameInitial = nullptr;
+}
+
+void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
+  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
+  entry->olderSameInitial = newest;
+  if (newest != nullptr) newest->newerSameInitial = entry;
+  newest = entry;
+}
+
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ChainUnlink(table, entry);
   (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
   (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
   entry->newer = nullptr;
@@ -167,6 +222,7 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 }
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
+  ChainAppend(table, entry);
   LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
@@ -178,6 +234,7 @@ SymbolTable* SymbolTableCreate() {
   table->rules = RuleSetCreate();
   table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
   table->lookups->generation = 1;
+  table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
   return table;
 }
 
@@ -196,6 +253,7 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index);
   }
   ndbgfree((*table)->lookups);
+  ndbgfree((*table)->newestByInitial);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -210,6 +268,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   entry->key = keyNode;
   entry->data = data;
   entry->active = 1;
+  EntrySetSecondWord(entry, data);
   EntryAppend(table, entry);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
@@ -239,15 +298,61 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
   return entry != nullptr && entry->active != 0 ? entry->data : nullptr;
 }
 
+namespace {
+
+// The next older entry whose key matches `keyText`, from `entry` (the
+// newest when null). The entries of the text's initial form a chain of
+// their own, which holds every entry that can match.
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
+  const unsigned char initial = TextInitial(keyText);
+  SymbolEntry* candidate = nullptr;
+  if (entry == nullptr)
+    candidate = table->newestByInitial[initial];
+  else if (KeyInitial(entry->key) == initial)
+    candidate = entry->olderSameInitial;
+  else
+    for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
+      candidate = candidate->older;
+  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
+  return candidate;
+}
+
+}  // namespace
+
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
   if (table == nullptr || keyText == nullptr) {
     entry = nullptr;
     return nullptr;
   }
-  SymbolEntry* candidate = entry != nullptr ? entry->older : table->newest;
-  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->older;
-  entry = candidate;
-  return candidate != nullptr ? candidate->data : nullptr;
+  entry = NextMatching(table, keyText, entry);
+  return entry != nullptr ? entry->data : nullptr;
+}
+
+SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {
+  SymbolProbe probe{keyText, 0};
+  if (text == nullptr) return probe;
+  const char* p = text;
+  while (IsBlank(CharAt(p))) ++p;
+  if (*p == '\0') return probe;
+  p += TokenLength(p);
+  while (IsBlank(CharAt(p))) ++p;
+  probe.secondWord = PackFolded(p, 4);
+  return probe;
+}
+
+bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe) {
+  return (probe.secondWord & entry->secondMask) == entry->secondWord;
+}
+
+Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry) {
+  if (table == nullptr || probe.keyText == nullptr) {
+    entry = nullptr;
+    return nullptr;
+  }
+  do {
+    entry = NextMatching(table, probe.keyText, entry);
+  } while (entry != nullptr && !SymbolEntryMayMatch(entry, probe));
+  return entry != nullptr ? entry->data : nullptr;
 }
 
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText) {
