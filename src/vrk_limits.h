@@ -82,6 +82,10 @@ inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+// The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
+// whole when half its slots or all its key bytes are used.
+inline constexpr unsigned kExtentMemoSlots = 8192;
+inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).

@@ -12,6 +12,7 @@
 #include "scan/lexicon.h"
 #include "scan/text.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_list.h"
 
 SymbolTables Tables;
 
@@ -249,13 +250,7 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
   ChainAppend(table, entry);
-  entry->older = table->newest;
-  if (table->newest != nullptr) {
-    table->newest->newer = entry;
-  } else {
-    table->oldest = entry;
-  }
-  table->newest = entry;
+  LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
 }  // namespace
