@@ -465,10 +465,6 @@
 
 #command ERASE <(file)>                   => FErase( <(file)> )
 #command DELETE FILE <(file)>             => FErase( <(file)> )
-// A directory listing of the data files, or of the files a mask names.
-#command DIR                              => __Dir()
-#command DIR <*mask*>                     => __Dir( #<mask> )
-#command DIR ( <mask> )                   => __Dir( <mask> )
 #command RENAME <(old)> TO <(new)>        => FRename( <(old)>, <(new)> )
 #command COPY FILE <(src)> TO <(dest)>    => __CopyFile( <(src)>, <(dest)> )
 #command TYPE <(file)> [<prn: TO PRINTER>] [TO FILE <(dest)>] ;
