@@ -356,7 +356,8 @@ namespace {
 // The next older entry whose key matches `keyText`, from `entry` (the
 // newest when null). The entries of the text's initial form a chain of
 // their own, which holds every entry that can match.
-SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry,
+                          const SymbolProbe* probe = nullptr) {
   const unsigned char initial = TextInitial(keyText);
   SymbolEntry* candidate = nullptr;
   if (entry == nullptr)
@@ -366,7 +367,10 @@ SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const S
   else
     for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
       candidate = candidate->older;
-  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
+  // With a probe, the cheap test of the second word comes first.
+  while (candidate != nullptr && ((probe != nullptr && !SymbolEntryMayMatch(candidate, *probe)) ||
+                                  !TokenMatches(candidate->key, keyText)))
+    candidate = candidate->olderSameInitial;
   return candidate;
 }
 
@@ -418,9 +422,7 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
     entry = nullptr;
     return nullptr;
   }
-  do {
-    entry = NextMatching(table, probe.keyText, entry);
-  } while (entry != nullptr && !SymbolEntryMayMatch(entry, probe));
+  entry = NextMatching(table, probe.keyText, entry, &probe);
   return entry != nullptr ? entry->data : nullptr;
 }
 
