@@ -27,13 +27,9 @@
 #include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
-    {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},
-    {DirElse, "else"},               {DirEndif, "endif"},           {DirDefine, "define"},
-    {DirUndef, "undef"},             {DirTranslate, "translate"},   {DirXTranslate, "xtranslate"},
-    {DirCommand, "command"},         {DirXCommand, "xcommand"},     {DirLine, "line"},
-    {DirProcreq, "procreq"},         {DirError, "error"},           {DirStdout, "stdout"},
-    {DirPragma, "pragma"},           {DirIf, "if"},                 {DirCollect, "collect"},
-    {DirPaste, "paste"},             {DirPushCollect, "pushcollect"}, {DirPopPaste, "poppaste"},
+#define VRK_DIRECTIVE_ENTRY(name, number, keyword) {name, keyword},
+    VRK_DIRECTIVES(VRK_DIRECTIVE_ENTRY)
+#undef VRK_DIRECTIVE_ENTRY
 };
 const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
 

@@ -10,6 +10,7 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_list.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
 }
 
 void ListLink(PatternList* list, PatternNode* node) {
-  node->prev = list->last;
-  node->next = nullptr;
-  if (list->last != nullptr) {
-    list->last->next = node;
-  } else {
-    list->first = node;
-  }
-  list->last = node;
+  LinkAppend(list->first, list->last, node, &PatternNode::prev, &PatternNode::next);
 }
 
 }  // namespace

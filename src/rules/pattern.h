@@ -6,7 +6,7 @@
 #include <cstdint>
 #include "scan/lexicon.h"
 #include "vrk_limits.h"
-#include "vrk_owner.h"
+#include "vrk_scope_guard.h"
 
 // Rule kinds; every list and node carries one.
 enum RuleKind : std::uint16_t {
@@ -43,6 +43,10 @@ enum OperatorCode : std::uintptr_t {
   OpNot = kOperatorCodeBase + LexNot,        // 0x106
 };
 static_assert(OpAssign == 0x101 && OpNot == 0x106, "operator codes are fixed by the rule data model");
+// The lexicon's operator that `code` stands for, or -1 for a character.
+inline int LexOperatorOfCode(std::uintptr_t code) {
+  return code >= OpAssign && code <= OpNot ? static_cast<int>(code - kOperatorCodeBase) : -1;
+}
 
 enum MarkerType : std::uint8_t {
   MarkerInert = 0,       // a marker reported as malformed: matches nothing, writes nothing
@@ -183,21 +187,15 @@ void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 
 // Owns a list until the scope ends, so that a stop frees it.
-using PatternListGuard = Owner<PatternList, PatternListDestroy>;
+using PatternListGuard = ScopeGuard<PatternList, PatternListDestroy>;
 // Owns a marker record until it is handed to a node.
-using MarkerGuard = Owner<MarkerRecord, MarkerDestroy>;
+using MarkerGuard = ScopeGuard<MarkerRecord, MarkerDestroy>;
 
 // Clears the captures of a source pattern when the scope ends. A caller that
 // matches and substitutes holds one, so that a stop unwinding from the match
 // or the substitution (523, or 513 under NOERROR) leaves no values in the
 // rule, whose tables outlive the call, for its next use.
-struct CaptureGuard {
-  PatternList* source;
-  explicit CaptureGuard(PatternList* s) : source(s) {}
-  ~CaptureGuard() { ClearCaptures(source); }
-  CaptureGuard(const CaptureGuard&) = delete;
-  CaptureGuard& operator=(const CaptureGuard&) = delete;
-};
+using CaptureGuard = ScopeGuard<PatternList, ClearCaptures>;
 
 // Owns a rule until it is stored in a table.
-using RuleGuard = Owner<Rule, RuleDestroy>;
+using RuleGuard = ScopeGuard<Rule, RuleDestroy>;

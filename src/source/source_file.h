@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
-#include "vrk_owner.h"
+#include "vrk_scope_guard.h"
 #include "vrkpp/vrkerr.h"
 
 struct SourceFile {
@@ -92,4 +92,4 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
                   IncludeLookup search = IncludeAsWrittenFirst, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
-using SourceGuard = Owner<SourceFile, SourceFree>;
+using SourceGuard = ScopeGuard<SourceFile, SourceFree>;

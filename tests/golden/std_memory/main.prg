@@ -27,6 +27,3 @@ COPY FILE report.txt TO report.bak
 TYPE report.txt
 TYPE report.txt TO PRINTER
 TYPE report.txt TO FILE copy.txt
-DIR
-DIR *.dbf
-DIR ( cMask )
