@@ -105,7 +105,7 @@ void IncludeDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   bool tooLong = false;
   if (std::strcmp(token, "<") == 0 && (ReadAngledName(source, name, &tooLong) || tooLong)) {
-    if (tooLong) {
+    if (tooLong || name[0] == '\0') {
       PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
       return;
     }

@@ -33,6 +33,7 @@ cmake_consumer() {  # source dir, build dir, more arguments
   cmake --build "$to" >>"$to.log" 2>&1 || { cat "$to.log" >&2; fail "building $from failed"; }
 }
 
+command -v pkg-config >/dev/null || fail "pkg-config is needed (apt-get install pkg-config)"
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -46,6 +47,13 @@ for lib in vrkpp vrkcfe vrkerr vrkgen; do
   if grep -q "/lib$lib\.so$" "$work/runtime.txt"; then fail "runtime holds the development link lib$lib.so"; fi
 done
 if grep -E '\.h$|\.cmake$|\.pc$' "$work/runtime.txt"; then fail "runtime holds the development files above"; fi
+
+cmake --install "$build" --prefix "$work/development" --component development >/dev/null
+(cd "$work/development" && find . -type f -o -type l | sort) >"$work/development.txt"
+for file in ./include/vrkpp/vrkpp.h ./lib/cmake/vrkpp/vrkppConfig.cmake ./lib/pkgconfig/vrkpp.pc; do
+  grep -qx "$file" "$work/development.txt" || fail "development lacks $file"
+done
+if grep -E '/bin/|STD\.CH$|\.so\.' "$work/development.txt"; then fail "development holds the runtime files above"; fi
 
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 for file in include/vrkpp/vrkpp.h include/vrkpp/vrkcfe.h include/vrkpp/vrkerr.h include/vrkpp/vrkgen.h \
