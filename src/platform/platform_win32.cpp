@@ -256,3 +256,9 @@ void PlatformStdoutToStderr(bool on) {
     saved = -1;
   }
 }
+
+// Console interrupts end the process without removing anything; the
+// temporary files of an interrupted run are the only thing left behind.
+void PlatformRemoveFilesOnSignal() {}
+int PlatformRemoveOnSignal(const char*) { return -1; }
+void PlatformKeepOnSignal(int) {}
