@@ -413,18 +413,8 @@ int PlatformWaitAny(const long* ids, int count, int* status) {
   }
 }
 
-void PlatformStdoutToStderr(bool on) {
-  static int saved = -1;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (on && saved < 0) {
-    saved = dup(1);
-    dup2(2, 1);
-  } else if (!on && saved >= 0) {
-    dup2(saved, 1);
-    ::close(saved);
-    saved = -1;
-  }
-}
+int PlatformDescriptorDup(int descriptor) { return dup(descriptor); }
+int PlatformDescriptorDupTo(int descriptor, int target) { return dup2(descriptor, target); }
+int PlatformDescriptorClose(int descriptor) { return ::close(descriptor); }
 
 int PlatformCanStartProcesses() { return 1; }
