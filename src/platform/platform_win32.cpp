@@ -246,3 +246,9 @@ int PlatformWaitAny(const long*, int, int*) { return -1; }
 int PlatformDescriptorDup(int descriptor) { return _dup(descriptor); }
 int PlatformDescriptorDupTo(int descriptor, int target) { return _dup2(descriptor, target); }
 int PlatformDescriptorClose(int descriptor) { return _close(descriptor); }
+
+// Console interrupts end the process without removing anything; the
+// temporary files of an interrupted run are the only thing left behind.
+void PlatformRemoveFilesOnSignal() {}
+int PlatformRemoveOnSignal(const char*) { return -1; }
+void PlatformKeepOnSignal(int) {}
