@@ -50,7 +50,8 @@ std::vector<std::string> BundledHeaderDirs() {
 // removes them after defining its predefined identifiers.
 void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines, std::vector<std::string>& undefines) {
   for (const CliDefinition& d : o.definitions) {
-    std::erase_if(defines, [&](const CliDefinition& e) { return e.name == d.name; });
+    for (std::size_t i = defines.size(); i-- > 0;)
+      if (defines[i].name == d.name) defines.erase(defines.begin() + static_cast<std::ptrdiff_t>(i));
     std::erase(undefines, d.name);
     if (d.undefine) undefines.push_back(d.name);
     else defines.push_back(d);
@@ -239,8 +240,10 @@ int RunOneFile(const CliOptions& o, const std::string& file) {
     config.hiddenName = loadName;
     config.shownName = kStdinShown;
   }
+  int signalSlot = file == "-" ? PlatformRemoveOnSignal(loadName.c_str()) : -1;
   FileRun run = PreprocessOnce(o, file, loadName, config);
   if (file == "-") std::remove(loadName.c_str());
+  PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
 
   const std::string ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
@@ -279,8 +282,10 @@ int ListRules(const CliOptions& o) {
     return CliErrors;
   }
   CliReportConfig config = ReportConfig(o);
+  int signalSlot = PlatformRemoveOnSignal(name);
   FileRun run = PreprocessOnce(o, "", name, config);
   std::remove(name);
+  PlatformKeepOnSignal(signalSlot);
   return run.ok ? CliSuccess : CliErrors;
 }
 
@@ -450,6 +455,9 @@ std::string CliStandardHeaderDirectory() {
 }
 
 int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+  // The program itself (not a test calling in) leaves no temporary file
+  // behind when a signal ends it.
+  if (mayRunChildren) PlatformRemoveFilesOnSignal();
   CliOptions options;
   int status = CliParseArguments(argc, argv, options);
   if (status >= 0) return status;

@@ -205,7 +205,7 @@ TEST_F(Directive, InactiveRegionsSkipDirectivesWithOneNewlinePerLine) {
       {"#\nz", "\n", "z"},
       {"#\"open\nz", "\n", "z"},
   };
-  ConditionalStackPush(stack_.stack, 0);
+  ConditionalStackPush(stack_.stack, 0, 1);
   for (const LineEndRow& r : rows) {
     SCOPED_TRACE(r.text);
     CurrentOutput->text->count = 0;
