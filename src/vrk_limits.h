@@ -80,6 +80,9 @@ inline constexpr std::uint32_t kKeyPrefixBits = 65536;
 // and of their second word, hashed into 4096 chains (a collision only
 // lengthens a walk).
 inline constexpr std::uint32_t kCandidateBuckets = 4096;
+// The rule definitions a table remembers by their text, to recognise one
+// read again without compiling it: open addressing, grown at half full.
+inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 
 // ---- expression recognizer

@@ -319,6 +319,51 @@ void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
   LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
+std::uint64_t DefinitionHash(const char* text, std::size_t length, unsigned kind, const char* originFile,
+                             int originLine) {
+  std::uint64_t h = 14695981039346656037ull ^ kind;
+  auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (std::size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
+  mix(0);
+  for (const char* p = originFile != nullptr ? originFile : ""; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  h ^= static_cast<std::uint32_t>(originLine);
+  return h * 1099511628211ull;
+}
+
+// The slot of the text under `hash`: the one holding it, or the free slot
+// where it goes.
+SymbolDefinitionSlot* DefinitionSlot(SymbolDefinitionCache* cache, std::uint64_t hash, const char* text,
+                                     std::size_t length) {
+  std::uint32_t i = static_cast<std::uint32_t>(hash) & (cache->capacity - 1);
+  for (;; i = (i + 1) & (cache->capacity - 1)) {
+    SymbolDefinitionSlot& slot = cache->slots[i];
+    if (slot.text == nullptr) return &slot;
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0) return &slot;
+  }
+}
+
+void DefinitionsGrow(SymbolDefinitionCache* cache) {
+  SymbolDefinitionSlot* old = cache->slots;
+  const std::uint32_t oldCapacity = cache->capacity;
+  cache->capacity = oldCapacity * 2;
+  cache->slots = static_cast<SymbolDefinitionSlot*>(ndbgcalloc(cache->capacity, sizeof(SymbolDefinitionSlot)));
+  for (std::uint32_t i = 0; i < oldCapacity; ++i) {
+    if (old[i].text == nullptr) continue;
+    *DefinitionSlot(cache, old[i].hash, old[i].text, old[i].length) = old[i];
+  }
+  ndbgfree(old);
+}
+
+void DefinitionsDestroy(SymbolDefinitionCache* cache) {
+  if (cache == nullptr) return;
+  for (std::uint32_t i = 0; i < cache->capacity; ++i) ndbgfree(cache->slots[i].text);
+  ndbgfree(cache->slots);
+  ndbgfree(cache);
+}
+
 }  // namespace
 
 SymbolTable* SymbolTableCreate() {
@@ -330,6 +375,10 @@ SymbolTable* SymbolTableCreate() {
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
   table->prefixes = static_cast<SymbolKeyPrefixes*>(ndbgcalloc(1, sizeof(SymbolKeyPrefixes)));
   table->newestByBucket = static_cast<SymbolEntry**>(ndbgcalloc(kCandidateBuckets, sizeof(SymbolEntry*)));
+  table->definitions = static_cast<SymbolDefinitionCache*>(ndbgcalloc(1, sizeof(SymbolDefinitionCache)));
+  table->definitions->capacity = kDefinitionCacheInitialSlots;
+  table->definitions->slots =
+      static_cast<SymbolDefinitionSlot*>(ndbgcalloc(kDefinitionCacheInitialSlots, sizeof(SymbolDefinitionSlot)));
   return table;
 }
 
@@ -351,6 +400,7 @@ void SymbolTableDestroy(SymbolTable** table) {
   ndbgfree((*table)->newestByInitial);
   ndbgfree((*table)->prefixes);
   ndbgfree((*table)->newestByBucket);
+  DefinitionsDestroy((*table)->definitions);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -380,13 +430,53 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   SymbolEntry* held = data != nullptr ? RuleSetFind(table->rules, RuleFingerprint(data), data) : nullptr;
   if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
   RuleDestroy(data);
-  EntryUnlink(table, held);
-  EntryAppend(table, held);
-  held->active = 1;
-  char single[2];
-  IndexInsert(table->index, held->key, KeyText(held->key, single), held);
-  LookupsForget(table, held->key);
+  SymbolTableRenew(table, held);
   return 1;
+}
+
+void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry) {
+  if (table == nullptr || entry == nullptr) return;
+  EntryUnlink(table, entry);
+  EntryAppend(table, entry);
+  entry->active = 1;
+  char single[2];
+  IndexInsert(table->index, entry->key, KeyText(entry->key, single), entry);
+  LookupsForget(table, entry->key);
+}
+
+void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t length, SymbolEntry* entry,
+                         std::uint32_t read, std::int32_t lines, std::uint32_t newlines) {
+  if (table == nullptr || text == nullptr || entry == nullptr || entry->data == nullptr) return;
+  SymbolDefinitionCache* cache = table->definitions;
+  const std::uint64_t hash = DefinitionHash(text, length, entry->data->kind, entry->data->originFile,
+                                            entry->data->originLine);
+  SymbolDefinitionSlot* slot = DefinitionSlot(cache, hash, text, length);
+  if (slot->text == nullptr) {
+    slot->text = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+    std::memcpy(slot->text, text, length);
+    slot->text[length] = '\0';
+    slot->length = static_cast<std::uint32_t>(length);
+    slot->hash = hash;
+    ++cache->used;
+  }
+  slot->entry = entry;
+  slot->read = read;
+  slot->lines = lines;
+  slot->newlines = newlines;
+  if (cache->used * 2 >= cache->capacity) DefinitionsGrow(cache);
+}
+
+const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* text, std::size_t length,
+                                              unsigned kind, const char* originFile, int originLine) {
+  if (table == nullptr || text == nullptr) return nullptr;
+  const std::uint64_t hash = DefinitionHash(text, length, kind, originFile, originLine);
+  const SymbolDefinitionSlot* slot = DefinitionSlot(table->definitions, hash, text, length);
+  if (slot->text == nullptr) return nullptr;
+  const Rule* rule = slot->entry->data;
+  const bool sameOrigin = (rule->originFile == nullptr) == (originFile == nullptr) &&
+                          (originFile == nullptr || std::strcmp(rule->originFile, originFile) == 0);
+  if (rule->kind == kind && rule->originLine == originLine && sameOrigin) return slot;
+  return nullptr;
 }
 
 Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
