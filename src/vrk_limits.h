@@ -76,6 +76,10 @@ inline constexpr std::size_t kLookupTextCapacity = 32;
 // The first letters of every key of a table (up to three), hashed into a
 // set of 65536 bits: a line that shows none of them anywhere holds no key.
 inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+// Candidate buckets: the entries of a table by the first letter of their key
+// and of their second word, hashed into 4096 chains (a collision only
+// lengthens a walk).
+inline constexpr std::uint32_t kCandidateBuckets = 4096;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 
 // ---- expression recognizer

@@ -58,6 +58,13 @@ void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines
   }
 }
 
+// Plug-ins load only with --allow-plugins, and then each for the file that
+// loads it: the next file starts without it.
+void RegisterPluginOptions(const CliOptions& o) {
+  OptionNew(OptPluginsRefused, Text("NOPLUGINS"), o.allowPlugins ? 0 : 1, 0);
+  OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
+}
+
 // The options a compiler registers before calling the preprocessor.
 void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>& undefines) {
   InitOptions();
@@ -77,6 +84,7 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
   if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
+  RegisterPluginOptions(o);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
@@ -160,11 +168,17 @@ std::string InputProblem(const std::string& file) {
   return "";
 }
 
-// Reads standard input into a temporary file; "" when it cannot.
-std::string StdinToTempFile() {
+// The bytes of an open stream up to its end.
+std::string ReadAll(std::FILE* stream) {
   std::string bytes;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
+  return bytes;
+}
+
+// Reads standard input into a temporary file; "" when it cannot.
+std::string StdinToTempFile() {
+  std::string bytes = ReadAll(stdin);
   char name[kPathCapacity];
   if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) return "";
   return name;
@@ -208,7 +222,8 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     AddIncludeDirs(o, file);
     // Trace and #stdout text go to standard error while the output itself is
     // meant for standard output.
-    bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-";
+    bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-" ||
+                  (o.deps.only && o.deps.file.empty());
     if (divert) PlatformStdoutToStderr(true);
     struct CodeBuf* text = preprocess(Text(loadName), 0);
     if (divert) PlatformStdoutToStderr(false);
@@ -219,10 +234,9 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     } else {
       CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
     }
-    run.ok = !run.stopped;
   }
   UninstallPreProcessor();
-  run.ok = run.ok && CliReportErrorCount() == 0;
+  run.ok = !run.stopped && CliReportErrorCount() == 0;
   run.opened = CliReportOpenedFiles();
   CliReportEnd();
   return run;
@@ -289,29 +303,57 @@ int ListRules(const CliOptions& o) {
   return run.ok ? CliSuccess : CliErrors;
 }
 
-// Several files, each in a process of its own (at most `jobs` at once):
-// every file gets the output it would get alone, and one file's
-// diagnostics are written together when its process ends.
-int RunChildren(const CliOptions& o, const std::string& self) {
+// The processes of a run over several files, each with the file that
+// collects its standard error.
+struct ChildRun {
+  const CliOptions& o;
+  std::string self;
   struct Child {
     long id;
     std::string errorFile;
   };
   std::vector<Child> running;
   int status = CliSuccess;
-  std::size_t next = 0;
-  char errorName[kPathCapacity];
-  auto finishOne = [&]() {
+
+  // Starts the process for `file`; false (reported) when it cannot.
+  bool Start(const std::string& file) {
+    std::vector<std::string> args = {self};
+    args.insert(args.end(), o.childArguments.begin(), o.childArguments.end());
+    args.push_back(UseColour(o) ? "--color=always" : "--color=never");  // its standard error is a file
+    if (o.format == DiagnosticsFormat::Sarif) args.push_back("--diagnostics-format=sarif-results");
+    args.insert(args.end(), {"--", file});
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    char errorName[kPathCapacity];
+    long id = -1;
+    if (PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) {
+      id = PlatformSpawn(argv.data(), errorName);
+      if (id < 0) std::remove(errorName);
+    }
+    if (id < 0) {
+      std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", file.c_str());
+      status = CliErrors;
+      return false;
+    }
+    running.push_back({id, errorName});
+    return true;
+  }
+
+  // Waits for one process to end and writes its diagnostics whole; false
+  // when waiting failed (the processes left are then not waited for).
+  bool FinishOne() {
     std::vector<long> ids;
     for (const Child& c : running) ids.push_back(c.id);
     int childStatus = CliErrors;
     int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus);
-    if (index < 0) index = 0;
-    std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str());
+    if (index < 0) {
+      status = CliErrors;
+      return false;
+    }
     std::string text;
-    if (f != nullptr) {
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
+      text = ReadAll(f);
       std::fclose(f);
     }
     std::remove(running[index].errorFile.c_str());
@@ -321,35 +363,27 @@ int RunChildren(const CliOptions& o, const std::string& self) {
       std::fwrite(text.data(), 1, text.size(), stderr);
       std::fflush(stderr);
     }
+    // A process ended by a signal failed like one that reported errors.
     status = std::max(status, childStatus > CliUsageError ? static_cast<int>(CliErrors) : childStatus);
     running.erase(running.begin() + index);
-  };
-  const std::string colour = UseColour(o) ? "--color=always" : "--color=never";
-  const std::string format = o.format == DiagnosticsFormat::Sarif ? "--diagnostics-format=sarif-results" : "";
-  while (next < o.files.size() || !running.empty()) {
-    if (next < o.files.size() && static_cast<int>(running.size()) < o.jobs) {
-      std::vector<std::string> args = {self};
-      args.insert(args.end(), o.childArguments.begin(), o.childArguments.end());
-      args.push_back(colour);
-      if (!format.empty()) args.push_back(format);
-      args.insert(args.end(), {"--", o.files[next++]});
-      std::vector<const char*> argv;
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      if (!PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) return CliErrors;
-      long id = PlatformSpawn(argv.data(), errorName);
-      if (id < 0) {
-        std::remove(errorName);
-        std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", o.files[next - 1].c_str());
-        status = CliErrors;
-        continue;
-      }
-      running.push_back({id, errorName});
-      continue;
-    }
-    finishOne();
+    return true;
   }
-  return status;
+};
+
+// Several files, each in a process of its own (at most `jobs` at once):
+// every file gets the output it would get alone, and one file's
+// diagnostics are written together when its process ends.
+int RunChildren(const CliOptions& o, const std::string& self) {
+  ChildRun run{o, self, {}};
+  std::size_t next = 0;
+  while (next < o.files.size() || !run.running.empty()) {
+    if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs) {
+      run.Start(o.files[next++]);
+    } else if (!run.FinishOne()) {
+      break;
+    }
+  }
+  return run.status;
 }
 
 int RunCompiler(const CliOptions& o, bool mayRunChildren) {
@@ -401,6 +435,17 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
   return CliErrors;
 }
 
+// Installs the stand-alone family with the plug-in options: the refusal is
+// set before, so that the header cannot load a plug-in either, and kept
+// through the installation's fresh options; the exit status.
+int InstallStandAlone(const CliOptions& o) {
+  RegisterPluginOptions(o);
+  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
+                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  RegisterPluginOptions(o);
+  return status;
+}
+
 int RunStandAlone(const CliOptions& o) {
   for (const std::string& file : o.files) {
     std::string problem = InputProblem(file);
@@ -409,8 +454,7 @@ int RunStandAlone(const CliOptions& o) {
       return CliUsageError;
     }
   }
-  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
-                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
@@ -423,8 +467,7 @@ int RunStandAlone(const CliOptions& o) {
 }
 
 int RunLine(const CliOptions& o) {
-  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
-                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     std::vector<char> out(kLineOutputSize + 1);
     status = ReportResult("line", PreProcessLine(Text(o.lineText), out.data(), kLineOutputSize));

@@ -246,25 +246,67 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   prefixes->bits[h / 32] |= 1u << (h % 32);
 }
 
-void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
-  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
-  if (entry->newerSameInitial != nullptr)
-    entry->newerSameInitial->olderSameInitial = entry->olderSameInitial;
+// Unlinks `entry` from a chain of entries, newest first at `newest`, linked
+// through the two members given.
+template <SymbolEntry* SymbolEntry::*Newer, SymbolEntry* SymbolEntry::*Older>
+void ListUnlink(SymbolEntry*& newest, SymbolEntry* entry) {
+  if (entry->*Newer != nullptr)
+    (entry->*Newer)->*Older = entry->*Older;
   else
-    newest = entry->olderSameInitial;
-  if (entry->olderSameInitial != nullptr) entry->olderSameInitial->newerSameInitial = entry->newerSameInitial;
-  entry->newerSameInitial = entry->olderSameInitial = nullptr;
+    newest = entry->*Older;
+  if (entry->*Older != nullptr) (entry->*Older)->*Newer = entry->*Newer;
+  entry->*Newer = entry->*Older = nullptr;
+}
+
+// Makes `entry` the newest of a chain.
+template <SymbolEntry* SymbolEntry::*Newer, SymbolEntry* SymbolEntry::*Older>
+void ListAppend(SymbolEntry*& newest, SymbolEntry* entry) {
+  entry->*Older = newest;
+  if (newest != nullptr) newest->*Newer = entry;
+  newest = entry;
+}
+
+void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ListUnlink<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
+      table->newestByInitial[KeyInitial(entry->key)], entry);
 }
 
 void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
-  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
-  entry->olderSameInitial = newest;
-  if (newest != nullptr) newest->newerSameInitial = entry;
-  newest = entry;
+  ListAppend<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
+      table->newestByInitial[KeyInitial(entry->key)], entry);
+}
+
+std::uint32_t BucketOf(unsigned char initial, std::uint32_t secondLetter) {
+  return ((static_cast<std::uint32_t>(initial) * 131u + secondLetter) * 2654435761u >> 20) & (kCandidateBuckets - 1);
+}
+
+// An entry's bucket: its key's initial and the first letter of its second
+// word, or 0 when its second word tells nothing.
+std::uint32_t EntryBucket(const SymbolEntry* entry) {
+  return BucketOf(KeyInitial(entry->key), entry->secondMask != 0 ? entry->secondWord & 0xFFu : 0u);
+}
+
+void BucketUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ListUnlink<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+}
+
+void BucketAppend(SymbolTable* table, SymbolEntry* entry) {
+  entry->order = ++table->nextOrder;
+  ListAppend<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+}
+
+// The first entry of a bucket older than `from` (the newest for null).
+SymbolEntry* BucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from) {
+  if (from == nullptr) return table->newestByBucket[bucket];
+  if (EntryBucket(from) == bucket) return from->olderInBucket;
+  SymbolEntry* e = table->newestByBucket[bucket];
+  while (e != nullptr && e->order >= from->order) e = e->olderInBucket;
+  return e;
 }
 
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
   ChainUnlink(table, entry);
+  BucketUnlink(table, entry);
   (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
   (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
   entry->newer = nullptr;
@@ -273,6 +315,7 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
   ChainAppend(table, entry);
+  BucketAppend(table, entry);
   LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
@@ -286,6 +329,7 @@ SymbolTable* SymbolTableCreate() {
   table->lookups->generation = 1;
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
   table->prefixes = static_cast<SymbolKeyPrefixes*>(ndbgcalloc(1, sizeof(SymbolKeyPrefixes)));
+  table->newestByBucket = static_cast<SymbolEntry**>(ndbgcalloc(kCandidateBuckets, sizeof(SymbolEntry*)));
   return table;
 }
 
@@ -306,6 +350,7 @@ void SymbolTableDestroy(SymbolTable** table) {
   ndbgfree((*table)->lookups);
   ndbgfree((*table)->newestByInitial);
   ndbgfree((*table)->prefixes);
+  ndbgfree((*table)->newestByBucket);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -356,8 +401,7 @@ namespace {
 // The next older entry whose key matches `keyText`, from `entry` (the
 // newest when null). The entries of the text's initial form a chain of
 // their own, which holds every entry that can match.
-SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry,
-                          const SymbolProbe* probe = nullptr) {
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
   const unsigned char initial = TextInitial(keyText);
   SymbolEntry* candidate = nullptr;
   if (entry == nullptr)
@@ -367,10 +411,7 @@ SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const S
   else
     for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
       candidate = candidate->older;
-  // With a probe, the cheap test of the second word comes first.
-  while (candidate != nullptr && ((probe != nullptr && !SymbolEntryMayMatch(candidate, *probe)) ||
-                                  !TokenMatches(candidate->key, keyText)))
-    candidate = candidate->olderSameInitial;
+  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
   return candidate;
 }
 
@@ -422,8 +463,26 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
     entry = nullptr;
     return nullptr;
   }
-  entry = NextMatching(table, probe.keyText, entry, &probe);
-  return entry != nullptr ? entry->data : nullptr;
+  // Only two buckets can hold a candidate: the entries whose second word
+  // tells nothing, and those whose second word begins as the text's does.
+  // Their chains are walked together, newest first.
+  const unsigned char initial = TextInitial(probe.keyText);
+  const std::uint32_t plain = BucketOf(initial, 0);
+  const std::uint32_t second = probe.secondWord & 0xFFu;
+  const std::uint32_t worded = BucketOf(initial, second);
+  SymbolEntry* a = BucketOlderThan(table, plain, entry);
+  SymbolEntry* b = second != 0 && worded != plain ? BucketOlderThan(table, worded, entry) : nullptr;
+  for (;;) {
+    SymbolEntry*& next = b == nullptr || (a != nullptr && a->order > b->order) ? a : b;
+    if (next == nullptr) break;
+    if (SymbolEntryMayMatch(next, probe) && TokenMatches(next->key, probe.keyText)) {
+      entry = next;
+      return entry->data;
+    }
+    next = next->olderInBucket;
+  }
+  entry = nullptr;
+  return nullptr;
 }
 
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText) {

@@ -24,6 +24,11 @@ struct SymbolEntry {
   // packed), and the mask of those letters; a mask of 0 tells nothing.
   std::uint32_t secondWord;
   std::uint32_t secondMask;
+  // The entries of the same candidate bucket (first letters of key and of
+  // second word), in definition order, which `order` numbers (newer, higher).
+  SymbolEntry* newerInBucket;
+  SymbolEntry* olderInBucket;
+  std::uint32_t order;
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -91,6 +96,8 @@ struct SymbolTable {
   SymbolLookupCache* lookups;
   SymbolEntry** newestByInitial;  // 256 chains, by folded first character
   SymbolKeyPrefixes* prefixes;
+  SymbolEntry** newestByBucket;  // kCandidateBuckets chains
+  std::uint32_t nextOrder;
 };
 
 // What a candidate search knows of the text a rule is to match at: the key

@@ -27,7 +27,9 @@ TEST(DiagnosticTable, WarningsAndErrorsLieInTheirRanges) {
     const int number = kDiagnosticNumbers[i];
     SCOPED_TRACE(number);
     EXPECT_EQ(severities[i], number < 257 ? 'W' : 'E');
-    if (number > 257) {
+    // The plug-in directive's own errors go straight to the host and never stop.
+    const bool straightToTheHost = number == ErrPluginClause || number == ErrPluginRefused;
+    if (number >= 257 && !straightToTheHost) {
       EXPECT_GE(number - kStopValueBase, 1);
       EXPECT_LE(number - kStopValueBase, 27);
     }
