@@ -291,14 +291,7 @@ int InstallPreProcessor() {
 void DMM_addIncludePath(char* directory) { IncludeDirsAdd(directory); }
 
 int DMM_defineIdent(char* name, char* value) {
-  if (name == nullptr || Tables.defineTable == nullptr) return 1;
-  auto* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
-  rule->kind = RuleDefine;
-  rule->source = PatternListCreate(RuleDefine);
-  rule->result = PatternListCreate(RuleDefine);
-  PatternListAppendText(rule->source, PAT_STRING, name);
-  if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
+  DefineIdentifier(name, value, nullptr);
   return 1;
 }
 
