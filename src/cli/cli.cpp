@@ -197,6 +197,7 @@ CliReportConfig ReportConfig(const CliOptions& o) {
   c.noWarnings = o.noWarnings;
   c.warningsAreErrors = o.warningsAreErrors;
   c.bundledDirs = BundledHeaderDirs();
+  c.headerIsProducts = !o.headerGiven;
   return c;
 }
 
