@@ -4,15 +4,24 @@
 
 namespace {
 
-// The keyword of rule i: distinct words, or SET followed by a distinct word.
+// The word of rule i: five letters whose first four differ from rule to
+// rule, as the words of a command family do where four letters may stand
+// for a word.
+std::string RuleWord(int i) {
+  unsigned n = (static_cast<unsigned>(i) * 7919u + 13u) % (26u * 26u * 26u * 26u);
+  std::string word;
+  for (int k = 0; k < 4; ++k, n /= 26) word += static_cast<char>('A' + n % 26);
+  return word + "E";
+}
+
+// The keywords of rule i: a distinct word, or SET followed by one.
 std::string RuleWords(const WorkloadShape& shape, int i) {
-  std::string word = "OPT" + std::to_string(i);
-  return shape.sharedFirstWord ? "SET " + word : word;
+  return shape.sharedFirstWord ? "SET " + RuleWord(i) : RuleWord(i);
 }
 
 // The C name of rule i.
 std::string MacroName(const WorkloadShape& shape, int i) {
-  return (shape.sharedFirstWord ? "SET_OPT" : "OPT") + std::to_string(i);
+  return (shape.sharedFirstWord ? "SET_" : "") + RuleWord(i);
 }
 
 // The lines use the rules in turn.

@@ -13,6 +13,7 @@
   X(110, 'W', WarnRedefined, "'%1' is already defined; the new definition hides the old one", 0)            \
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
+  X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(501, 'E', ErrIdentifierMissing, "an identifier is missing", 0)                                          \
   X(502, 'E', ErrParamListOpen, "the parameter list is not closed by ')'", 0)                               \
@@ -24,6 +25,8 @@
   X(508, 'E', ErrIncludeUnreadable, "cannot open or read include file '%1' (%2)", 0)                        \
   X(509, 'E', ErrMarkerUnclosed, "a marker or optional clause of the pattern is not closed", 0)             \
   X(510, 'E', ErrArrowMissing, "'=>' is missing between the source and the result pattern", 0)              \
+  X(511, 'E', ErrIncludeCaseAmbiguous,                                                                       \
+    "no file has exactly the include name, and several differ from it only in letter case: %1", 0)          \
   X(512, 'E', ErrIncludeTooDeep, "includes nested deeper than %L levels ('%1')", kMaxIncludeDepth)          \
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \

@@ -46,6 +46,7 @@ inline constexpr int kConditionalEntries = 256;
 // ---- statement processing
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
+inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
 inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters
@@ -67,11 +68,20 @@ inline constexpr std::uint32_t kIndexGrowth = 512;
 // The set of the rules a table holds, by fingerprint: open addressing with
 // room for twice the rules (a power of two), so a probe ends soon.
 inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
+// The lookups a table remembers: the index search for a token of at most
+// 31 characters (words and operators; a longer one is searched each time),
+// in 4096 slots chosen by hash, a new lookup replacing an old one.
+inline constexpr std::uint32_t kLookupCacheSlots = 4096;
+inline constexpr std::size_t kLookupTextCapacity = 32;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+// The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
+// whole when half its slots or all its key bytes are used.
+inline constexpr unsigned kExtentMemoSlots = 8192;
+inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).
@@ -83,3 +93,6 @@ inline constexpr std::size_t kMatchTokenCapacity = 512;
 // The keyword search over a marker's text walks it one expression at a time;
 // each expression is examined through a buffer of this size (2047 characters).
 inline constexpr std::size_t kStopExpressionCapacity = 2048;
+
+// ---- the command-line host
+inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine

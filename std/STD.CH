@@ -338,7 +338,10 @@
 // Without a tag or a condition the index is created as it stands.
 #command INDEX ON <key> TO <(file)>       => dbCreateIndex( <(file)>, <"key">, <{key}> )
 #command INDEX ON <key> TO <(file)> UNIQUE => dbCreateIndex( <(file)>, <"key">, <{key}>, .T. )
+#command REINDEX [EVAL <eval>] [EVERY <every>] ;
+                                          => ordCondSet( , , , , <{eval}>, <every> ) ; ordListRebuild()
 #command REINDEX                          => dbReindex()
+#command DELETE TAG <(tag)> [IN <(bag)>]  => ordDestroy( <(tag)>[, <(bag)>] )
 
 // SOFTSEEK and LAST are left to SET SOFTSEEK and the first key when not written.
 #command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => dbSeek( <key>, [<.soft.>][, <.last.>] )
@@ -384,6 +387,13 @@
          COUNT TO <v>[ FOR <for>][ WHILE <while>][ NEXT <next>][ RECORD <rec>][ <rest>][ <all>][ <more>]
 #command COUNT TO <v> [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
          <v> := 0 ; dbEval( {|| <v> := <v> + 1}, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+// The clauses written before TO (SUM x FOR c TO v) move behind the variables.
+#command SUM <x,...> [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] ;
+             [<all: ALL>] TO <*vars*> => ;
+         SUM <x> TO <vars>[ FOR <for>][ WHILE <while>][ NEXT <next>][ RECORD <rec>][ <rest>][ <all>]
+#command AVERAGE <x,...> [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] ;
+             [<all: ALL>] TO <*vars*> => ;
+         AVERAGE <x> TO <vars>[ FOR <for>][ WHILE <while>][ NEXT <next>][ RECORD <rec>][ <rest>][ <all>]
 #command SUM <x1> [, <xn>] TO <v1> [, <vn>] [FOR <for>] [WHILE <while>] ;
              [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
          <v1> := [<vn> := ]0 ;;

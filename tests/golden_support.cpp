@@ -34,28 +34,85 @@ std::vector<std::string> GoldenCases() {
   return cases;
 }
 
+namespace {
+
+// The value of the JSON string field `key` in the object `line`, unescaped
+// (the host's JSON diagnostics escape quotes, backslashes and control
+// characters only).
+std::string JsonField(const std::string& line, const std::string& key) {
+  std::size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return "";
+  at += key.size() + 3;
+  if (at >= line.size() || line[at] != '"') {  // a number
+    std::size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+  }
+  std::string out;
+  for (std::size_t i = at + 1; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] != '\\') {
+      out += line[i];
+      continue;
+    }
+    char c = line[++i];
+    if (c == 'u') {
+      out += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / name;
   PlatformSetEnvironment("INCLUDE", nullptr);
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
-  std::vector<std::string> args = {"vrkpp", "-q"};
+  // A failed run writes no file, so a case with diagnostics takes its
+  // output from standard output. The diagnostics are read in the host's
+  // JSON form, which keeps each message exactly.
+  const bool fails = fs::exists(dir / "expected.diag");
+  std::vector<std::string> args = {"vrkpp", "-q", "--diagnostics-format=json"};
   for (const std::string& a : CaseArguments(dir)) args.push_back(a);
-  args.insert(args.end(), {"-o", outPath, "main.prg"});
+  args.insert(args.end(), {"-o", fails ? "-" : outPath, "main.prg"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
 
   GoldenRun run;
-  DiagnosticCapture diagnostics;
+  std::string written;
   {
     ScopedWorkingDirectory cwd(dir.string());
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     run.status = VrkppMain(static_cast<int>(argv.size()), argv.data());
+    written = testing::internal::GetCapturedStderr();
     run.printed = testing::internal::GetCapturedStdout();
   }
-  run.diagnostics = diagnostics.Lines();
-  for (const std::string& m : diagnostics.messages) run.messages += m + "\n";
-  run.ppo = ReadFileBytes(outPath);
+  std::istringstream lines(written);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string code = JsonField(line, "code");
+    if (code.empty()) {  // not a report of the library: kept whole, so that it shows
+      run.diagnostics += line + "\n";
+      continue;
+    }
+    const std::string file = JsonField(line, "file");
+    const std::string where = JsonField(line, "line");
+    run.diagnostics += (file.empty() ? "vrkpp" : file) + (where == "0" ? "" : ":" + where) + ": " +
+                       JsonField(line, "severity") + " " + code + "\n";
+    run.messages += JsonField(line, "message") + "\n";
+  }
+  if (fails) {
+    for (char c : run.printed) {
+      if (c == '\n') run.ppo += '\r';
+      run.ppo += c;
+    }
+    run.printed.clear();
+  } else {
+    run.ppo = ReadFileBytes(outPath);
+  }
   return run;
 }
 

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(GoldenCases()),
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+// A golden directory that holds no case (a wrong path, a failed checkout)
+// would otherwise pass by running nothing.
+TEST(GoldenCases, TheGoldenDirectoryHoldsCases) { EXPECT_FALSE(GoldenCases().empty()) << VRKPP_GOLDEN_DIR; }
 
 }  // namespace

@@ -38,6 +38,26 @@ typedef void (*Vk2ReportSink)(int severity, int number, const char* fileName, in
                               const char* message);
 VRKERR_API void Vk2SetReportSink(Vk2ReportSink sink);
 
+/* The files a run reads, for a host that follows them (include chains in
+   its diagnostics, dependency lists). The preprocessor announces each file
+   it enters with the name it opened it under and the file and line that
+   asked for it, and each file it leaves; nothing happens without a sink. */
+enum Vk2SourceEventKind {
+  VK2_SOURCE_HEADER = 1,   /* the standard header (or the header a host named) entered */
+  VK2_SOURCE_INCLUDE = 2,  /* an #include, a required file or a host's extra header entered */
+  VK2_SOURCE_LEAVE = 3     /* the file entered last is done (names are null) */
+};
+/* `fileName` is the file opened, `shownName` the name its diagnostics and
+   line markers carry (the name as written for a file of the host's own
+   header directory, otherwise `fileName`). */
+typedef void (*Vk2SourceSink)(int event, const char* fileName, const char* shownName, const char* includingName,
+                              int includingLine);
+/* Null removes the sink. */
+VRKERR_API void Vk2SetSourceSink(Vk2SourceSink sink);
+/* Passes one event to the sink, if there is one. */
+VRKERR_API void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
+                               int includingLine);
+
 /* The heap. None of these returns null: running out of memory ends the
    process with a message on standard error. */
 VRKERR_API void* ndbgmalloc(unsigned size);

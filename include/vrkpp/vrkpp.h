@@ -3,9 +3,10 @@
    call at a time under a lock) and the compiler family (C++ linkage). */
 #pragma once
 #include <vrkpp/vrk_export.h>
-/* A host needs these with the library: options, diagnostics and heap, the
-   byte buffer of the compiler family, and the version numbers. */
+/* A host needs these with the library: options and their ids, diagnostics
+   and heap, the byte buffer of the compiler family, and the version numbers. */
 #include <vrkpp/vrkcfe.h>
+#include <vrkpp/vrkpp_options.h>
 #include <vrkpp/vrkerr.h>
 #include <vrkpp/vrkgen.h>
 #include <vrkpp/vrkpp_version.h>

@@ -17,5 +17,10 @@ enum VrkppOptionId {
      the include directories; a file found there is named as written in line
      markers and diagnostics, so the output does not depend on where the
      host is installed. */
-  OptHostHeaderDir = 43
+  OptHostHeaderDir = 43,
+  OptTraceOrigin = 44,        /* host: the trace also names where each applied rule was defined */
+  OptUndefine = 45,           /* host (string): names, one per line, undefined after the predefined identifiers */
+  OptExtraHeaders = 46,       /* host (string): files, one per line, read after the standard header, before the source */
+  OptListRules = 47           /* host: the rules in effect after the headers are listed on standard output, and the
+                                 source is not run */
 };

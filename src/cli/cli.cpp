@@ -1,15 +1,21 @@
 // The command-line host. In the default mode it drives the compiler family
 // as a compiler would (options registered, include directories, -D
-// definitions, preprocess); --standalone and --line use the stand-alone
+// definitions, preprocess) with a fresh installation for every file, and
+// writes each output only when the file's run succeeded; several files run
+// in processes of their own. --standalone and --line use the stand-alone
 // family and report its result codes.
 #include "cli/cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/cli_depends.h"
+#include "cli/cli_options.h"
+#include "cli/cli_report.h"
 #include "platform/platform.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
@@ -20,145 +26,56 @@
 
 namespace {
 
-constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 constexpr unsigned kLineOutputSize = 1u << 20;  // room for the output of one --line text
-
-enum class Mode { Compiler, StandAlone, Line };
-
-struct CliOptions {
-  Mode mode = Mode::Compiler;
-  std::vector<std::string> includeDirs;
-  std::vector<std::string> defines;   // NAME or NAME=VALUE
-  std::string header;                 // -u / --header
-  bool noStdHeader = false;
-  std::string output;                 // -o; "-" for standard output
-  bool quiet = false;
-  bool trace = false;
-  std::string lineText;
-  std::vector<std::string> files;
-};
-
-const char kUsage[] =
-    "usage: vrkpp [-I DIR]... [-D NAME[=VALUE]]... [-u HEADER | --no-std-header]\n"
-    "             [-o OUT | -o -] [-q] [--trace] FILE...\n"
-    "       vrkpp --standalone [--header FILE] [-o OUT] FILE...\n"
-    "       vrkpp --line TEXT [--header FILE]\n"
-    "       vrkpp --help | --version\n"
-    "\n"
-    "Preprocesses each FILE (a .prg source) into FILE.ppo beside it.\n"
-    "  -I DIR           search DIR for #include files (before $INCLUDE)\n"
-    "  -D NAME[=VALUE]  define NAME, as #define NAME VALUE would\n"
-    "  -u HEADER        read HEADER instead of the standard header STD.CH\n"
-    "  --no-std-header  read no standard header\n"
-    "  -o OUT           write the output to OUT (one FILE only); - for stdout\n"
-    "  -q               no progress display on standard error\n"
-    "  --trace          show each applied definition and rule on stdout\n"
-    "  --standalone     use the stand-alone interface (errors stop at once)\n"
-    "  --header FILE    with --standalone or --line: read FILE's definitions first\n"
-    "  --line TEXT      preprocess one line and print the result\n"
-    "Exit status: 0 no error, 1 errors reported or processing stopped, 2 usage\n"
-    "error or unreadable file.\n";
+constexpr const char* kStdinShown = "<stdin>";  // standard input's name in diagnostics and markers
+constexpr const char kStandardHeaderName[] = "STD.CH";  // the header the library reads by default
 
 char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
-int UsageError(const char* message, const char* arg) {
-  std::fprintf(stderr, "vrkpp: %s%s%s\n", message, arg != nullptr ? ": " : "", arg != nullptr ? arg : "");
-  std::fputs("Try 'vrkpp --help'.\n", stderr);
-  return CliUsageError;
+std::string JoinLines(const std::vector<std::string>& items) {
+  std::string all;
+  for (const std::string& s : items) all += s + "\n";
+  return all;
 }
 
-// Takes the value of an option given as "-X VALUE" or "-XVALUE".
-bool TakeValue(int argc, char** argv, int& i, const char* flag, std::string& value) {
-  std::size_t n = std::strlen(flag);
-  if (std::strncmp(argv[i], flag, n) != 0) return false;
-  if (argv[i][n] != '\0') {
-    value = argv[i] + n;
-    return true;
-  }
-  if (i + 1 >= argc) return false;
-  value = argv[++i];
-  return true;
+// The directory of the bundled standard header, searched last.
+std::vector<std::string> BundledHeaderDirs() {
+  std::string home = CliStandardHeaderDirectory();
+  if (home.empty()) return {};
+  return {home};
 }
 
-// 0 to run, otherwise the exit status to return at once.
-int ParseArguments(int argc, char** argv, CliOptions& o, bool& done) {
-  done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string value;
-    const char* a = argv[i];
-    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      done = true;
-      return CliSuccess;
-    }
-    if (std::strcmp(a, "--version") == 0) {
-      unsigned v = vk2PPVersion();
-      std::printf("vrkpp %u.%02u.%04u\n", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
-      done = true;
-      return CliSuccess;
-    }
-    if (std::strcmp(a, "--standalone") == 0) o.mode = Mode::StandAlone;
-    else if (std::strcmp(a, "--no-std-header") == 0) o.noStdHeader = true;
-    else if (std::strcmp(a, "-q") == 0) o.quiet = true;
-    else if (std::strcmp(a, "--trace") == 0) o.trace = true;
-    else if (std::strcmp(a, "--line") == 0) {
-      if (i + 1 >= argc) return UsageError("--line needs a text", nullptr);
-      o.mode = Mode::Line;
-      o.lineText = argv[++i];
-    } else if (std::strcmp(a, "--header") == 0) {
-      if (i + 1 >= argc) return UsageError("--header needs a file", nullptr);
-      o.header = argv[++i];
-    } else if (std::strncmp(a, "-I", 2) == 0) {
-      if (!TakeValue(argc, argv, i, "-I", value)) return UsageError("-I needs a directory", nullptr);
-      o.includeDirs.push_back(value);
-    } else if (std::strncmp(a, "-D", 2) == 0) {
-      if (!TakeValue(argc, argv, i, "-D", value) || value.empty() || value[0] == '=')
-        return UsageError("-D needs a name", nullptr);
-      o.defines.push_back(value);
-    } else if (std::strncmp(a, "-u", 2) == 0) {
-      if (!TakeValue(argc, argv, i, "-u", value)) return UsageError("-u needs a header", nullptr);
-      o.header = value;
-    } else if (std::strncmp(a, "-o", 2) == 0) {
-      if (!TakeValue(argc, argv, i, "-o", value)) return UsageError("-o needs a file", nullptr);
-      o.output = value;
-    } else if (a[0] == '-' && a[1] != '\0') {
-      return UsageError("unknown option", a);
-    } else {
-      o.files.push_back(a);
-    }
+// The -D and -U options resolved in order: for each name the last one
+// given counts. Names whose last word is -U are left to the library, which
+// removes them after defining its predefined identifiers.
+void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines, std::vector<std::string>& undefines) {
+  for (const CliDefinition& d : o.definitions) {
+    std::erase_if(defines, [&](const CliDefinition& e) { return e.name == d.name; });
+    std::erase(undefines, d.name);
+    if (d.undefine) undefines.push_back(d.name);
+    else defines.push_back(d);
   }
-  if (o.mode == Mode::Line) return CliSuccess;
-  if (o.files.empty()) return UsageError("no input file", nullptr);
-  if (!o.output.empty() && o.files.size() > 1) return UsageError("-o takes a single input file", nullptr);
-  if (o.noStdHeader && !o.header.empty()) return UsageError("-u and --no-std-header exclude each other", nullptr);
-  return CliSuccess;
-}
-
-// 1 when `file` is a regular file that opens; otherwise a message with the
-// reason (a FIFO or device is refused without waiting on it).
-bool Readable(const std::string& file) {
-  char reason[128] = "";
-  std::FILE* f = PlatformOpenRead(file.c_str(), reason, sizeof reason);
-  if (f == nullptr) {
-    std::fprintf(stderr, "vrkpp: cannot read %s (%s)\n", file.c_str(), reason);
-    return false;
-  }
-  std::fclose(f);
-  return true;
 }
 
 // The options a compiler registers before calling the preprocessor.
-void RegisterCompilerOptions(const CliOptions& o) {
+void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>& undefines) {
   InitOptions();
   OptionNew(OptNoError, Text("NOERROR"), 0, 0);
   OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
   OptionNew(OptNoRequiredFiles, Text("M"), 0, 0);
   OptionNew(OptPpoOutput, Text("P"), 0, 0);
-  OptionNew(OptQuiet, Text("Q"), o.quiet || !PlatformIsTerminal(stderr) ? 1 : 0, 0);
+  bool quiet = o.quiet || !PlatformIsTerminal(stderr) || o.format != DiagnosticsFormat::Gcc;
+  OptionNew(OptQuiet, Text("Q"), quiet ? 1 : 0, 0);
   OptionNew(OptStdHeader, Text("U"), 0, 1);
-  if (!o.header.empty()) OptionSetString(OptStdHeader, Text(o.header));
+  if (o.headerGiven) OptionSetString(OptStdHeader, Text(o.header));
   if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
-  if (o.trace) OptionSet(OptTrace, 1);
+  if (o.trace) {
+    OptionSet(OptTrace, 1);
+    OptionSet(OptTraceOrigin, 1);
+  }
+  if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
+  if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
+  if (o.listRules) OptionSet(OptListRules, 1);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
@@ -186,61 +103,272 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   }
 }
 
-void DefineIdentifiers(const CliOptions& o) {
-  for (const std::string& d : o.defines) {
-    std::size_t eq = d.find('=');
-    std::string name = d.substr(0, eq);
-    if (eq == std::string::npos) {
-      DMM_defineIdent(Text(name), nullptr);
-    } else {
-      std::string value = d.substr(eq + 1);
-      DMM_defineIdent(Text(name), Text(value));
-    }
-  }
+// The output name of a file: the extension replaced by ".ppo" (appended
+// when there is none).
+std::string ReplaceExtension(const std::string& file, const char* extension) {
+  std::size_t base = file.find_last_of("\\/");
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return file + extension;
+  return file.substr(0, dot) + extension;
 }
 
-bool WriteOutput(const std::string& target, const struct CodeBuf* text) {
+std::string PpoName(const std::string& file) { return ReplaceExtension(file, ".ppo"); }
+
+// Writes `bytes` to `target` ("-": standard output) through a temporary
+// file; false after reporting why it failed.
+bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf) {
   if (target == "-") {
-    std::fwrite(text->bytes, 1, text->count, stdout);
-    std::fflush(stdout);
-    return true;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return std::fflush(stdout) == 0;
   }
-  char reason[128] = "";
-  if (PlatformWriteText(target.c_str(), text->bytes, text->count, reason, sizeof reason)) return true;
-  std::fprintf(stderr, "vrkpp: cannot write %s (%s)\n", target.c_str(), reason);
+  char reason[256] = "";
+  int ok = crlf ? PlatformWriteText(target.c_str(), bytes.data(), bytes.size(), reason, sizeof reason)
+                : PlatformWriteFile(target.c_str(), bytes.data(), bytes.size(), reason, sizeof reason);
+  if (ok) return true;
+  CliReportOwn(target, std::string("cannot write the file: ") + reason);
   return false;
 }
 
-int RunCompiler(const CliOptions& o) {
-  for (const std::string& file : o.files)
-    if (!Readable(file)) return CliUsageError;
-  if (!InstallPreProcessor()) return CliErrors;
-  RegisterCompilerOptions(o);
-  DefineIdentifiers(o);
-  Vk2ResetCounts();
-  int status = CliSuccess;
-  for (const std::string& file : o.files) {
+// A failed run leaves no output that a build could take for a good one.
+void RemoveTarget(const std::string& target) {
+  if (!target.empty() && target != "-") std::remove(target.c_str());
+}
+
+// Replaces every quoted `hidden` in line markers by the quoted `shown`.
+std::string Renamed(std::string text, const std::string& hidden, const std::string& shown) {
+  if (hidden.empty()) return text;
+  const std::string from = "\"" + hidden + "\"";
+  const std::string to = "\"" + shown + "\"";
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A named input that is no regular readable file: the reason, or "" when
+// the file can be read.
+std::string InputProblem(const std::string& file) {
+  switch (PlatformFileKindOf(file.c_str())) {
+    case PLATFORM_MISSING: return "no such file";
+    case PLATFORM_DIRECTORY: return "is a directory";
+    case PLATFORM_OTHER: return "is not a regular file";
+    case PLATFORM_REGULAR: break;
+  }
+  char reason[128] = "";
+  std::FILE* f = PlatformOpenRead(file.c_str(), reason, sizeof reason);
+  if (f == nullptr) return reason;
+  std::fclose(f);
+  return "";
+}
+
+// Reads standard input into a temporary file; "" when it cannot.
+std::string StdinToTempFile() {
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes.append(buffer, n);
+  char name[kPathCapacity];
+  if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) return "";
+  return name;
+}
+
+bool UseColour(const CliOptions& o) {
+  if (std::getenv("NO_COLOR") != nullptr || o.format != DiagnosticsFormat::Gcc) return false;
+  if (o.colour == ColourChoice::Always) return true;
+  return o.colour == ColourChoice::Auto && PlatformIsTerminal(stderr);
+}
+
+CliReportConfig ReportConfig(const CliOptions& o) {
+  CliReportConfig c;
+  c.format = o.format;
+  c.colour = UseColour(o);
+  c.noWarnings = o.noWarnings;
+  c.warningsAreErrors = o.warningsAreErrors;
+  c.bundledDirs = BundledHeaderDirs();
+  return c;
+}
+
+// What one file's run produced.
+struct FileRun {
+  std::string text;   // the preprocessed text (LF line ends)
+  bool ok = false;    // no error, no stop
+  bool stopped = true;  // no text: the run was stopped
+  std::vector<CliOpenedFile> opened;
+};
+
+// One fresh installation: options, definitions, directories, preprocess.
+FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::string& loadName,
+                       CliReportConfig config) {
+  std::vector<CliDefinition> defines;
+  std::vector<std::string> undefines;
+  ResolveDefinitions(o, defines, undefines);
+  FileRun run;
+  CliReportBegin(config);
+  if (InstallPreProcessor()) {
+    RegisterCompilerOptions(o, undefines);
+    for (const CliDefinition& d : defines) DMM_defineIdent(Text(d.name), d.hasValue ? Text(d.value) : nullptr);
     AddIncludeDirs(o, file);
-    struct CodeBuf* text = preprocess(Text(file), o.output.empty() ? 1 : 0);
-    if (text == nullptr) {
-      std::fprintf(stderr, "vrkpp: %s: processing stopped\n", file.c_str());
-      status = CliErrors;
-      continue;
+    // Trace and #stdout text go to standard error while the output itself is
+    // meant for standard output.
+    bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-";
+    if (divert) PlatformStdoutToStderr(true);
+    struct CodeBuf* text = preprocess(Text(loadName), 0);
+    if (divert) PlatformStdoutToStderr(false);
+    if (text != nullptr) {
+      run.stopped = false;
+      run.text.assign(text->bytes, text->count);
+      CodeBufDelete(&text);
+    } else {
+      CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
     }
-    if (!o.output.empty() && !WriteOutput(o.output, text)) status = CliErrors;
-    CodeBufDelete(&text);
+    run.ok = !run.stopped;
   }
   UninstallPreProcessor();
-  if (Vk2ErrorCount() > 0) status = CliErrors;
+  run.ok = run.ok && CliReportErrorCount() == 0;
+  run.opened = CliReportOpenedFiles();
+  CliReportEnd();
+  return run;
+}
+
+int RunOneFile(const CliOptions& o, const std::string& file) {
+  CliReportConfig config = ReportConfig(o);
+  std::string loadName = file;
+  if (file == "-") {
+    loadName = StdinToTempFile();
+    if (loadName.empty()) {
+      std::fprintf(stderr, "vrkpp: cannot keep standard input in a temporary file\n");
+      return CliUsageError;
+    }
+    config.hiddenName = loadName;
+    config.shownName = kStdinShown;
+  }
+  FileRun run = PreprocessOnce(o, file, loadName, config);
+  if (file == "-") std::remove(loadName.c_str());
+  const std::string shownSource = file == "-" ? kStdinShown : file;
+
+  const std::string ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
+  std::string depFile;
+  if (o.deps.wanted()) depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(ppo == "-" ? file : ppo, ".d");
+  if (!run.ok) {
+    // Standard output holds no file to leave half-written: a reader sees the
+    // text, and the exit status says that it failed.
+    if (!o.deps.only && ppo == "-" && !run.stopped) WriteTarget(ppo, Renamed(run.text, config.hiddenName, kStdinShown), false);
+    if (!o.deps.only) RemoveTarget(ppo);
+    RemoveTarget(depFile);
+    return CliErrors;
+  }
+  bool written = true;
+  if (!o.deps.only) written = WriteTarget(ppo, Renamed(run.text, config.hiddenName, kStdinShown), ppo != "-");
+  if (written && o.deps.wanted()) {
+    std::vector<CliOpenedFile> files;
+    if (file != "-") files.push_back({file, false});
+    for (const CliOpenedFile& f : run.opened)
+      if (f.name != file) files.push_back(f);
+    written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? shownSource : ppo, files), false);
+  }
+  if (!written) {
+    if (!o.deps.only) RemoveTarget(ppo);
+    RemoveTarget(depFile);
+    return CliErrors;
+  }
+  return CliSuccess;
+}
+
+// --list-rules: the rules after the headers, for an empty source.
+int ListRules(const CliOptions& o) {
+  char name[kPathCapacity];
+  if (!PlatformWriteTempFile("", 0, ".prg", name, sizeof name)) {
+    std::fprintf(stderr, "vrkpp: cannot create a temporary file\n");
+    return CliErrors;
+  }
+  CliReportConfig config = ReportConfig(o);
+  FileRun run = PreprocessOnce(o, "", name, config);
+  std::remove(name);
+  return run.ok ? CliSuccess : CliErrors;
+}
+
+// Several files, each in a process of its own (at most `jobs` at once):
+// every file gets the output it would get alone, and one file's
+// diagnostics are written together when its process ends.
+int RunChildren(const CliOptions& o, const std::string& self) {
+  struct Child {
+    long id;
+    std::string errorFile;
+  };
+  std::vector<Child> running;
+  int status = CliSuccess;
+  std::size_t next = 0;
+  char errorName[kPathCapacity];
+  auto finishOne = [&]() {
+    std::vector<long> ids;
+    for (const Child& c : running) ids.push_back(c.id);
+    int childStatus = CliErrors;
+    int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus);
+    if (index < 0) index = 0;
+    std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str());
+    std::string text;
+    if (f != nullptr) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+      std::fclose(f);
+    }
+    std::remove(running[index].errorFile.c_str());
+    if (o.format == DiagnosticsFormat::Sarif) {
+      CliReportAddSarifResults(text);
+    } else {
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fflush(stderr);
+    }
+    status = std::max(status, childStatus > CliUsageError ? static_cast<int>(CliErrors) : childStatus);
+    running.erase(running.begin() + index);
+  };
+  const std::string colour = UseColour(o) ? "--color=always" : "--color=never";
+  const std::string format = o.format == DiagnosticsFormat::Sarif ? "--diagnostics-format=sarif-results" : "";
+  while (next < o.files.size() || !running.empty()) {
+    if (next < o.files.size() && static_cast<int>(running.size()) < o.jobs) {
+      std::vector<std::string> args = {self};
+      args.insert(args.end(), o.childArguments.begin(), o.childArguments.end());
+      args.push_back(colour);
+      if (!format.empty()) args.push_back(format);
+      args.insert(args.end(), {"--", o.files[next++]});
+      std::vector<const char*> argv;
+      for (const std::string& a : args) argv.push_back(a.c_str());
+      argv.push_back(nullptr);
+      if (!PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) return CliErrors;
+      long id = PlatformSpawn(argv.data(), errorName);
+      if (id < 0) {
+        std::remove(errorName);
+        std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", o.files[next - 1].c_str());
+        status = CliErrors;
+        continue;
+      }
+      running.push_back({id, errorName});
+      continue;
+    }
+    finishOne();
+  }
   return status;
 }
 
-// The output name of a stand-alone run: the extension replaced by ".ppo".
-std::string PpoName(const std::string& file) {
-  std::size_t base = file.find_last_of("\\/");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return file + ".ppo";
-  return file.substr(0, dot) + ".ppo";
+int RunCompiler(const CliOptions& o, bool mayRunChildren) {
+  bool bad = false;
+  for (const std::string& file : o.files) {
+    if (file == "-") continue;
+    std::string problem = InputProblem(file);
+    if (problem.empty()) continue;
+    std::fprintf(stderr, "vrkpp: cannot read %s: %s\n", file.c_str(), problem.c_str());
+    bad = true;
+  }
+  if (bad) return CliUsageError;
+  int status = CliSuccess;
+  char self[kPathCapacity];
+  if (o.listRules) {
+    status = ListRules(o);
+  } else if (o.files.size() > 1 && mayRunChildren && PlatformCanStartProcesses() &&
+             PlatformExecutablePath(self, sizeof self)) {
+    status = RunChildren(o, self);
+  } else {
+    for (const std::string& file : o.files) status = std::max(status, RunOneFile(o, file));
+  }
+  CliReportFinish(o.format);
+  return status;
 }
 
 constexpr int kStopControlCharacter = 514 - 500;  // a stand-alone source that opened holds one
@@ -269,6 +397,13 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
 }
 
 int RunStandAlone(const CliOptions& o) {
+  for (const std::string& file : o.files) {
+    std::string problem = InputProblem(file);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "vrkpp: cannot read %s: %s\n", file.c_str(), problem.c_str());
+      return CliUsageError;
+    }
+  }
   int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
                             PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
   if (status == CliSuccess) {
@@ -314,15 +449,14 @@ std::string CliStandardHeaderDirectory() {
   return {};
 }
 
-int VrkppMain(int argc, char** argv) {
+int VrkppMain(int argc, char** argv, bool mayRunChildren) {
   CliOptions options;
-  bool done = false;
-  int status = ParseArguments(argc, argv, options, done);
-  if (done || status != CliSuccess) return status;
+  int status = CliParseArguments(argc, argv, options);
+  if (status >= 0) return status;
   switch (options.mode) {
-    case Mode::StandAlone: return RunStandAlone(options);
-    case Mode::Line: return RunLine(options);
-    case Mode::Compiler: break;
+    case CliMode::StandAlone: return RunStandAlone(options);
+    case CliMode::Line: return RunLine(options);
+    case CliMode::Compiler: break;
   }
-  return RunCompiler(options);
+  return RunCompiler(options, mayRunChildren);
 }

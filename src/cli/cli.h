@@ -10,7 +10,10 @@ enum CliExit : int {
 };
 
 // Runs the host with the program's arguments; returns the exit status.
-int VrkppMain(int argc, char** argv);
+// `mayRunChildren`: the running program is vrkpp itself, which may start
+// copies of itself for a run over several files (the tests, which call this
+// in their own process, run those files one after the other instead).
+int VrkppMain(int argc, char** argv, bool mayRunChildren = false);
 
 // The directory of the bundled standard header, found from the running
 // executable: its own directory when it holds "STD.CH", else

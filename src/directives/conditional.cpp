@@ -19,13 +19,6 @@ ConditionalStack* ConditionalStackCreate() {
   return stack;
 }
 
-int ConditionalStackReleaseIfEmpty(ConditionalStack* stack) {
-  if (stack == nullptr) return 1;
-  if (stack->depth != 0) return 0;
-  ndbgfree(stack);
-  return 1;
-}
-
 void ConditionalStackFree(ConditionalStack* stack) { ndbgfree(stack); }
 
 std::int32_t ConditionalStackCurrent(const ConditionalStack* stack) {

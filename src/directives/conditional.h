@@ -14,8 +14,6 @@ struct ConditionalStack {
 
 // A new stack: entry 0 = 1, depth 0.
 ConditionalStack* ConditionalStackCreate();
-// Frees the stack when its depth is 0 and returns 1; otherwise returns 0.
-int ConditionalStackReleaseIfEmpty(ConditionalStack* stack);
 // Frees the stack whatever its depth; null is ignored.
 void ConditionalStackFree(ConditionalStack* stack);
 // The entry at the current depth / one below (entry 0 at depth 0). Levels

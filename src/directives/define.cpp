@@ -41,7 +41,7 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
   // A line end in place of ")" still ends the definition: the value is empty
   // rather than the next line.
   if (closer != '\n') SourceNextChar(source);
-  PatternListMoveNodes(names, parameters.list);
+  PatternListMoveNodes(names, parameters.held);
   PatternListAppendCode(names, ')');
 }
 
@@ -49,8 +49,9 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
 
 void DefineName(SourceFile* source) {
   RuleGuard rule(RuleCreate(RuleDefine));
+  RuleSetOrigin(rule.held, source->name, source->line);
   PatternList* names = PatternListCreate(RuleDefine);
-  rule.rule->source = names;  // the rule owns the name pattern from here on
+  rule.held->source = names;  // the rule owns the name pattern from here on
   char name[kDefineNameLength + 1];
   ReadIdentifier(source, name, kDefineNameLength);
   if (SymbolTableIsDefined(Tables.defineTable, name)) {
@@ -59,8 +60,8 @@ void DefineName(SourceFile* source) {
   }
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
-  rule.rule->result = CompileDefineBody(source, names);
-  if (SymbolTableDefine(Tables.defineTable, names->first, rule.rule)) rule.release();
+  rule.held->result = CompileDefineBody(source, names);
+  if (SymbolTableDefine(Tables.defineTable, names->first, rule.held)) rule.release();
   OutputPutChar(CurrentOutput, '\n');
 }
 

@@ -27,13 +27,9 @@
 #include "vrkpp/vrkgen.h"
 
 const DirectiveEntry DirectiveTable[] = {
-    {DirInclude, "include"},         {DirIfdef, "ifdef"},           {DirIfndef, "ifndef"},
-    {DirElse, "else"},               {DirEndif, "endif"},           {DirDefine, "define"},
-    {DirUndef, "undef"},             {DirTranslate, "translate"},   {DirXTranslate, "xtranslate"},
-    {DirCommand, "command"},         {DirXCommand, "xcommand"},     {DirLine, "line"},
-    {DirProcreq, "procreq"},         {DirError, "error"},           {DirStdout, "stdout"},
-    {DirPragma, "pragma"},           {DirIf, "if"},                 {DirCollect, "collect"},
-    {DirPaste, "paste"},             {DirPushCollect, "pushcollect"}, {DirPopPaste, "poppaste"},
+#define VRK_DIRECTIVE_ENTRY(name, number, keyword) {name, keyword},
+    VRK_DIRECTIVES(VRK_DIRECTIVE_ENTRY)
+#undef VRK_DIRECTIVE_ENTRY
 };
 const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
 
@@ -282,14 +278,14 @@ void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
-  ProcessDirective(source.source, stack.stack);
+  ProcessDirective(source.held, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output
   // out of step with the source.
   if (CurrentOutput != nullptr)
     while (CurrentOutput->text->count > outputBefore && CurrentOutput->text->bytes[CurrentOutput->text->count - 1] == '\n')
       --CurrentOutput->text->count;
-  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.source->line, source.source->name);
+  if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.held->line, source.held->name);
 }
 
 void ProcessRequiredFiles() {

@@ -7,31 +7,24 @@
 struct SourceFile;
 struct ConditionalStack;
 
-// Directive numbers; 0 names no directive. Not in table order: "xtranslate"
-// (10) stands before "command" (9).
+// Every directive in lookup order, which is not the order of the numbers:
+// "xtranslate" (10) is tried before "command" (9). Name, number, keyword
+// (lower case); a directive is this row and its case in the dispatch.
+#define VRK_DIRECTIVES(X)                                                                       \
+  X(DirInclude, 1, "include") X(DirIfdef, 2, "ifdef") X(DirIfndef, 3, "ifndef")                 \
+  X(DirElse, 4, "else") X(DirEndif, 5, "endif") X(DirDefine, 6, "define") X(DirUndef, 7, "undef") \
+  X(DirTranslate, 8, "translate") X(DirXTranslate, 10, "xtranslate") X(DirCommand, 9, "command") \
+  X(DirXCommand, 11, "xcommand") X(DirLine, 12, "line") X(DirProcreq, 13, "procreq")            \
+  X(DirError, 14, "error") X(DirStdout, 15, "stdout") X(DirPragma, 16, "pragma") X(DirIf, 17, "if") \
+  X(DirCollect, 18, "collect") X(DirPaste, 19, "paste") X(DirPushCollect, 20, "pushcollect")    \
+  X(DirPopPaste, 21, "poppaste")
+
+// Directive numbers; 0 names no directive.
 enum DirectiveNumber : std::int32_t {
   DirNone = 0,
-  DirInclude = 1,
-  DirIfdef = 2,
-  DirIfndef = 3,
-  DirElse = 4,
-  DirEndif = 5,
-  DirDefine = 6,
-  DirUndef = 7,
-  DirTranslate = 8,
-  DirCommand = 9,
-  DirXTranslate = 10,
-  DirXCommand = 11,
-  DirLine = 12,
-  DirProcreq = 13,
-  DirError = 14,
-  DirStdout = 15,
-  DirPragma = 16,
-  DirIf = 17,
-  DirCollect = 18,
-  DirPaste = 19,
-  DirPushCollect = 20,
-  DirPopPaste = 21,
+#define VRK_DIRECTIVE_NAME(name, number, keyword) name = number,
+  VRK_DIRECTIVES(VRK_DIRECTIVE_NAME)
+#undef VRK_DIRECTIVE_NAME
 };
 
 struct DirectiveEntry {

@@ -1,5 +1,5 @@
-// #if. Operands are names (replaced by their definitions), strings in double
-// quotes, numbers, and the logical literals; a term compares two operands or
+// #if. Operands are names (replaced by their definitions), defined(NAME),
+// strings in double quotes, numbers, and the logical literals; a term compares two operands or
 // tests one; connectors have equal precedence and group from the right. The
 // terms and connectors wait on a value stack until the line is read.
 #include "directives/if_directive.h"
@@ -10,12 +10,30 @@
 #include "directives/conditional.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
+#include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
 
 namespace {
 
 IfNameExpander gExpandName = nullptr;
+IfNameTest gIsDefined = nullptr;
+
+// The last token the expression read: where a void expression stopped being
+// understood. A line end or the end of the text leaves it empty; a string
+// left open at the line end is kept without the line end.
+char gLastToken[kIfOperandCapacity];
+
+void NoteToken(const char* token, int read) {
+  const bool openString = token[0] == '"' || token[0] == '\'';
+  if (token[0] == '\n' || (read <= 0 && !openString)) {
+    gLastToken[0] = '\0';
+    return;
+  }
+  std::snprintf(gLastToken, sizeof gLastToken, "%s", token);
+  const std::size_t n = std::strlen(gLastToken);
+  if (n > 0 && gLastToken[n - 1] == '\n') gLastToken[n - 1] = '\0';
+}
 
 constexpr int kVoid = -1;           // an expression that opens no level
 constexpr int kConnectorAnd = 1;    // connectors as they wait on the value stack
@@ -51,8 +69,29 @@ std::int32_t DottedValue(char letter, const char* rest) {
 // with its line. 0 when there is no token otherwise (the end of the text).
 int ReadLineToken(SourceFile* source, char* token, std::size_t capacity) {
   const int read = ReadToken(source, token, capacity, ScanLineStart);
+  NoteToken(token, read);
   if (UnreadLineEnd(source, token, read)) return -1;
   return read;
+}
+
+// The rest of defined(NAME), its word read: whether NAME is a defined
+// identifier, 1 or 0 in `operand`; false unless "(", a name and ")" follow.
+bool ReadDefinedTest(SourceFile* source, IfOperand& operand) {
+  char token[kIfOperandCapacity];
+  if (ReadLineToken(source, token, sizeof token) <= 0 || !TokenIs(token, "(")) return false;
+  char name[kIfOperandCapacity];
+  if (ReadLineToken(source, name, sizeof name) <= 0 || !IsIdentifier(name)) return false;
+  if (ReadLineToken(source, token, sizeof token) <= 0 || !TokenIs(token, ")")) return false;
+  SetNumber(operand, gIsDefined != nullptr && gIsDefined(name) ? 1 : 0);
+  return true;
+}
+
+// Whether the word just read is "defined" (any letter case) with a "("
+// next on the line, blanks and comments between: the test of a name.
+bool StartsDefinedTest(SourceFile* source, const char* word) {
+  if (!EqualsNoCase(word, "defined", sizeof "defined")) return false;
+  SourceSkipBlanks(source, ScanLineStart, 0);
+  return SourcePeek(source) == '(';
 }
 
 // The rest of a dotted word read from the source, its "." read: ".T." is 1
@@ -76,6 +115,7 @@ bool ReadIfOperand(SourceFile* source, IfOperand& operand) {
   if (ReadLineToken(source, token, sizeof token) <= 0) return false;
   char replacement[kIfReplacementCapacity];
   const char* text = token;
+  if (IsIdentifier(token) && StartsDefinedTest(source, token)) return ReadDefinedTest(source, operand);
   if (IsIdentifier(token)) {
     // A name counts by its definition; one not defined, or defined as
     // nothing, is the number 0.
@@ -176,12 +216,13 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
     if (!ReadIfOperand(source, left)) return kVoid;
     char token[kIfOperatorCapacity];
     const int read = ReadToken(source, token, sizeof token, ScanInline);
+    NoteToken(token, read);
     UnreadLineEnd(source, token, read);  // the line end stays for the driver
     const char* inHand = "";
     if (IsComparison(token)) {
       if (SourcePeek(source) == '=') {
         char equals[kIfOperatorCapacity];
-        ReadToken(source, equals, sizeof equals, ScanInline);
+        NoteToken(equals, ReadToken(source, equals, sizeof equals, ScanInline));
         std::strcat(token, equals);
       }
       IfOperand right;
@@ -200,14 +241,32 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
   return CombineValues(values);
 }
 
+// Warns at the #if line where a void expression stopped being understood:
+// at the last token it read, or at the end of the line.
+void ReportVoidExpression(int line) {
+  char where[kIfOperandCapacity + 2];
+  if (gLastToken[0] == '\0')
+    std::snprintf(where, sizeof where, "the end of the line");
+  else
+    std::snprintf(where, sizeof where, "'%s'", gLastToken);
+  PpWarning(WarnIfNotUnderstood, line, where);
+}
+
 }  // namespace
 
 void IfDirective(SourceFile* source, ConditionalStack* stack) {
   const bool active = ConditionalStackCurrent(stack) != 0 && ConditionalStackEnclosing(stack) != 0;
+  const int line = source->line;
+  gLastToken[0] = '\0';
   ConditionalStackGuard values;
   const int result = EvaluateIfExpression(source, values.stack);
-  if (result == kVoid) return;
+  if (result == kVoid) {
+    ReportVoidExpression(line);
+    return;
+  }
   ConditionalStackPush(stack, active ? result : 0);
 }
 
 void IfDirectiveSetNameExpander(IfNameExpander expand) { gExpandName = expand; }
+
+void IfDirectiveSetDefinedTest(IfNameTest isDefined) { gIsDefined = isDefined; }

@@ -13,9 +13,14 @@ struct ConditionalStack;
 using IfNameExpander = int (*)(const char* name, char* out, std::uint32_t size);
 // Makes `expand` the rewrite of names; without one every name counts as 0.
 void IfDirectiveSetNameExpander(IfNameExpander expand);
+// Whether `name` is a defined identifier, for the operand defined(NAME).
+using IfNameTest = int (*)(const char* name);
+// Makes `isDefined` the test of defined(NAME); without one it is 0.
+void IfDirectiveSetDefinedTest(IfNameTest isDefined);
 
 // Reads the expression after the directive word and opens a level that is
 // active when the expression is true and the text around it is active. A
-// malformed expression is void: it opens no level and reports nothing, and
-// what it has not read stays in the source. The line end stays.
+// malformed expression is void: it opens no level, and what it has not read
+// stays in the source; warning 119 at the directive's line names the token
+// where it stopped being understood. The line end stays.
 void IfDirective(SourceFile* source, ConditionalStack* stack);

@@ -15,8 +15,6 @@ PluginHookFunction PluginHook = nullptr;
 
 namespace {
 
-void* PluginLibrary = nullptr;  // the library of PluginHook; never released
-
 // Before a report goes to the host: no progress display, no pending output.
 void PrepareHostReport() {
   ConsoleClearForMessages();
@@ -74,7 +72,6 @@ void LoadPlugin(char* library, char* entry, SourceFile* source) {
     Vk2Va2Error(ErrorCode(ErrPluginEntry), source->name, source->line, 0, entry, library);
     return;
   }
-  PluginLibrary = handle;
   PluginHook = reinterpret_cast<PluginHookFunction>(function);
 }
 

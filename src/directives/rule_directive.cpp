@@ -42,12 +42,13 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
   RuleGuard rule(RuleCreate(kind));
-  rule.rule->source = CompileSourcePattern(source, kind);
-  BuildStopLists(rule.rule->source);
+  RuleSetOrigin(rule.held, source->name, firstLine);
+  rule.held->source = CompileSourcePattern(source, kind);
+  BuildStopLists(rule.held->source);
   ReadArrow(source);
-  rule.rule->result = CompileResultPattern(source, rule.rule->source, kind);
-  PatternNode* first = rule.rule->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.rule))
+  rule.held->result = CompileResultPattern(source, rule.held->source, kind);
+  PatternNode* first = rule.held->source->first;
+  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.held))
     rule.release();
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for

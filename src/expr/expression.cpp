@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "expr/expression_parser.h"
+#include "expr/extent_memo.h"
+#include "scan/lexicon.h"
 #include "expr/expression_scanner.h"
 #include "vrk_limits.h"
 
@@ -72,33 +74,93 @@ static int WorkParseWithCheckpoints(unsigned& stop) {
 
 static bool IsSpaceChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Drops the trailing white space of work text [0, end) and copies it out.
-static void WorkCopyOut(unsigned end, char* out, std::size_t outSize, unsigned* outLen) {
+// The end of work text [0, end) without its trailing white space.
+static unsigned WorkTrimmed(unsigned end) {
   while (end > 0 && IsSpaceChar(gWork.text[end - 1])) --end;
+  return end;
+}
+
+// Copies the first `extent` characters of `text` out, at most outSize - 1.
+static void CopyOut(const char* text, unsigned extent, char* out, std::size_t outSize, unsigned* outLen) {
   unsigned n = 0;
   if (outSize > 0) {
-    n = outSize - 1 < end ? static_cast<unsigned>(outSize - 1) : end;
-    std::memcpy(out, gWork.text, n);
+    n = outSize - 1 < extent ? static_cast<unsigned>(outSize - 1) : extent;
+    std::memcpy(out, text, n);
     out[n] = '\0';
   }
   *outLen = n;
 }
 
-int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
-  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
-  WorkLoad(text);
+// Remembers the extent of the loaded text: it depended on the characters
+// before `examined`, and on where the text ends when they take in the ";"
+// or NUL after it.
+static void WorkRemember(ExtentForm form, const char* text, unsigned examined, unsigned extent) {
+  bool end = examined > gWork.length;
+  ExtentMemoStore(form, text, end ? gWork.length : examined, end, extent);
+}
+
+// The plain extent of the loaded text, before trailing white space is
+// dropped; `examined` receives how much of the text it depended on.
+static unsigned WorkPlainExtent(unsigned& examined) {
   unsigned stop = 0;
   WorkParse(gWork.length, stop);
-  WorkCopyOut(stop, out, outSize, outLen);
+  examined = gWork.scanner.examined;
+  return stop;
+}
+
+// Either entry: the remembered extent of `text`, or the one `work` finds
+// (and then remembers), copied out.
+static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
+                  std::size_t outSize, unsigned* outLen) {
+  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
+  unsigned extent = 0;
+  if (!ExtentMemoFind(form, text, &extent)) {
+    WorkLoad(text);
+    unsigned examined = 0;
+    extent = WorkTrimmed(work(examined));
+    WorkRemember(form, text, examined, extent);
+  }
+  CopyOut(text, extent, out, outSize, outLen);
   return 1;
 }
 
+int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
+  return Extent(ExtentPlain, WorkPlainExtent, text, out, outSize, outLen);
+}
+
 // Past the first `close` after the bracket at `stop`, or the ";" ending the
-// input if that comes first.
-static unsigned WorkSwallowGroup(unsigned stop, char close) {
+// input if that comes first. `examined` grows to take in what was read.
+static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) {
   unsigned q = stop + 1;
   while (gWork.text[q] != close && gWork.text[q] != ';' && gWork.text[q] != '\0') ++q;
+  if (q + 1 > examined) examined = q + 1;
   return gWork.text[q] == close ? q + 1 : q;
+}
+
+// The word the failed parse stopped on, as [start, end) of the work text;
+// empty when the last token read is not a plain word (letters, digits and
+// "_", not starting with a digit) or is "NIL", a terminal of its own.
+struct FailedWord {
+  unsigned start = 0;
+  unsigned end = 0;
+  // Whether the work text cut at n ends inside the word with a start of it
+  // that scans as the same terminal.
+  bool Holds(unsigned n) const {
+    return n > start && n <= end && !(n - start == 3 && EqualsNoCase(gWork.text + start, "nil", 3));
+  }
+};
+
+static FailedWord WorkFailedWord() {
+  FailedWord word;
+  unsigned start = gWork.scanner.tokenStart;
+  unsigned end = gWork.scanner.tokenEnd;
+  if (end <= start || !IsIdentStart(static_cast<unsigned char>(gWork.text[start]))) return word;
+  if (end - start == 3 && EqualsNoCase(gWork.text + start, "nil", 3)) return word;
+  for (unsigned i = start; i < end; ++i)
+    if (!IsIdentChar(static_cast<unsigned char>(gWork.text[i]))) return word;
+  word.start = start;
+  word.end = end;
+  return word;
 }
 
 // The longest leading part of the work text, shorter than `limit`, that
@@ -109,10 +171,14 @@ static unsigned WorkSwallowGroup(unsigned stop, char close) {
 // parsed again only from the last checkpoint of the first parse whose
 // terminals the cut leaves as they were, so shortening costs about one parse
 // in all rather than one per character.
-static unsigned WorkShorten(unsigned limit) {
+//
+// A cut inside the word the parse failed on is not parsed at all: the start
+// of such a word is still a word (the terminal that failed), except "NIL".
+static unsigned WorkShorten(unsigned limit, const FailedWord& failed) {
   int c = gWork.checkpointCount - 1;
   for (unsigned n = limit; n-- > 1;) {
     while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
+    if (failed.Holds(n)) continue;
     gWork.text[n] = ';';
     gWork.text[n + 1] = '\0';
     if (c < 0) {
@@ -127,21 +193,21 @@ static unsigned WorkShorten(unsigned limit) {
   return 0;
 }
 
-int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
-  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
-  WorkLoad(text);
+// The marker extent of the loaded text, before trailing white space is
+// dropped; `examined` receives how much of the text it depended on.
+static unsigned WorkMarkerExtent(unsigned& examined) {
   unsigned stop = 0;
   int accepted = WorkParseWithCheckpoints(stop);
+  examined = gWork.scanner.examined;
   static const char kOpeners[] = "({[<";
   static const char kClosers[] = ")}]>";
-  unsigned end = stop;
   const char* opener = std::strchr(kOpeners, gWork.text[stop]);
-  if (gWork.text[stop] != '\0' && opener != nullptr) {
-    end = WorkSwallowGroup(stop, kClosers[opener - kOpeners]);
-  } else if (!accepted && gWork.text[stop] != ',') {
-    unsigned reach = gWork.scanner.reach;
-    end = WorkShorten(reach < gWork.length ? reach : gWork.length);
-  }
-  WorkCopyOut(end, out, outSize, outLen);
-  return 1;
+  if (gWork.text[stop] != '\0' && opener != nullptr) return WorkSwallowGroup(stop, kClosers[opener - kOpeners], examined);
+  if (accepted || gWork.text[stop] == ',') return stop;
+  unsigned reach = gWork.scanner.reach;
+  return WorkShorten(reach < gWork.length ? reach : gWork.length, WorkFailedWord());
+}
+
+int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
+  return Extent(ExtentMarker, WorkMarkerExtent, text, out, outSize, outLen);
 }

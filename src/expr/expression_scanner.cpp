@@ -213,12 +213,49 @@ static bool EndsOperand(int terminal) {
   }
 }
 
+// The characters a word, number or path token may run through, with the
+// "&" of a macro word and the sign of an exponent.
+static int IsWordRunChar(int c) { return IsPathChar(c) || c == '&' || c == '+' || c == '-'; }
+
+// Just past every character the token classes look at for a token at `pos`:
+// the run of word characters and the one after it (also behind a drive
+// prefix, or inside a marker word), the longest fixed spelling, and for a
+// quoted or bracketed string the text up to its closer or the end.
+static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
+  constexpr unsigned kLongestSpelling = 17;  // "context.paramlist"
+  const char* s = text + pos;
+  unsigned end = RunLength(s, IsWordRunChar) + 1;
+  if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+    unsigned drive = 2 + RunLength(s + 2, IsWordRunChar) + 1;
+    if (drive > end) end = drive;
+  }
+  if (s[0] == '<') {
+    unsigned marker = 1 + RunLength(s + 1, IsMarkerChar) + 1;
+    if (marker > end) end = marker;
+  }
+  unsigned fixed = 0;
+  while (fixed < kLongestSpelling && s[fixed] != '\0') ++fixed;
+  if (fixed + 1 > end) end = fixed + 1;
+  char close = s[0] == '\'' || s[0] == '"' ? s[0] : s[0] == '[' && !operand ? ']' : '\0';
+  if (close != '\0') {
+    const char* closer = std::strchr(s + 1, close);
+    unsigned string = closer != nullptr ? static_cast<unsigned>(closer - s) + 1 : static_cast<unsigned>(std::strlen(s)) + 1;
+    if (string > end) end = string;
+  }
+  return pos + end;
+}
+
+static void NoteExamined(ExprScanner& scanner, unsigned end) {
+  if (end > scanner.examined) scanner.examined = end;
+}
+
 void ExprScannerReset(ExprScanner& scanner, const char* text) {
   scanner.text = text;
   scanner.position = 0;
   scanner.tokenStart = 0;
   scanner.tokenEnd = 0;
   scanner.reach = 0;
+  scanner.examined = 0;
   scanner.operand = false;
 }
 
@@ -229,10 +266,12 @@ int ExprScannerNext(ExprScanner& scanner) {
   scanner.tokenStart = pos;
   const char* s = scanner.text + pos;
   if (*s == ';' || *s == '\0') {
+    NoteExamined(scanner, pos + 1);
     scanner.position = scanner.tokenEnd = pos;
     scanner.operand = false;
     return TK_END;
   }
+  NoteExamined(scanner, ExaminedEnd(scanner.text, pos, scanner.operand));
   int terminal = TK_BAD;
   unsigned length = FixedLength(s, terminal);
   if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string

@@ -9,6 +9,7 @@ struct ExprScanner {
   unsigned tokenStart;  // start of the last token read: where a parse stops
   unsigned tokenEnd;    // just past the last token read
   unsigned reach;       // just past the text that decided the tokens read so far
+  unsigned examined;    // just past every character looked at so far (reach and beyond)
   bool operand;         // the last token ended an operand: "[" is then a subscript
 };
 

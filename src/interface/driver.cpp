@@ -7,6 +7,7 @@
 #include "directives/directive.h"
 #include "directives/if_directive.h"
 #include "interface/version.h"
+#include "rules/pattern.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -32,11 +33,14 @@ int ExpandIfName(const char* name, char* out, std::uint32_t size) {
   return ApplyTokenRules(name, out, size, Tables.defineTable, 1);
 }
 
+int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineTable, name); }
+
 }  // namespace
 
 void DriverConnectLayers() {
   SourceSetIncludeRunner(RunDriver);
   IfDirectiveSetNameExpander(ExpandIfName);
+  IfDirectiveSetDefinedTest(IsDefinedName);
 }
 
 int RunDriver(SourceFile* source) {
@@ -65,8 +69,10 @@ void DefinePredefinedIdentifiers() {
   char number[32];
   std::snprintf(product, sizeof product, "\"Verkal (R) %d.%02d.%04d\"", kVersionMajor, kVersionMinor, kVersionBuild);
   std::snprintf(number, sizeof number, "%02d%02d%04d", kVersionMajor, kVersionMinor, kVersionBuild);
-  DMM_defineIdent(const_cast<char*>("__VERKAL2__"), nullptr);
-  DMM_defineIdent(const_cast<char*>("__VRK__"), product);
-  DMM_defineIdent(const_cast<char*>("VRKVER"), number);
-  DMM_defineIdent(const_cast<char*>("__WIN32__"), nullptr);
+  const struct { const char* name; const char* value; } predefined[] = {
+      {"__VERKAL2__", nullptr}, {"__VRK__", product}, {"VRKVER", number}, {"__WIN32__", nullptr}};
+  for (const auto& p : predefined) {
+    DMM_defineIdent(const_cast<char*>(p.name), const_cast<char*>(p.value));
+    RuleSetOrigin(Tables.defineTable->newest->data, "<built-in>", 0);
+  }
 }

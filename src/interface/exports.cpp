@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "directives/directive.h"
 #include "interface/driver.h"
 #include "interface/library_state.h"
+#include "interface/rule_listing.h"
 #include "rules/compile_support.h"
 #include "interface/version.h"
 #include "platform/platform.h"
@@ -116,7 +118,34 @@ void ReportUnreadableSource(const char* fileName, const char* reason) {
 void ReadStandardHeader(char* fileName) {
   const char* header = kStandardHeader;
   if (OptionIsSet(OptStdHeader)) header = OptionGetString(OptStdHeader);
-  if (header != nullptr) SourceInclude(header, fileName, 1);
+  if (header != nullptr) SourceInclude(header, fileName, 1, IncludeAsWrittenFirst, VK2_SOURCE_HEADER);
+}
+
+// Calls `use` with each line of the string value of option `id` (empty
+// lines skipped), when the option is set.
+template <typename Use>
+void ForEachOptionLine(int id, Use use) {
+  const char* list = OptionIsSet(id) ? OptionGetString(id) : nullptr;
+  if (list == nullptr) return;
+  std::string all = list;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) use(all.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// A host's headers after the standard one, each as if the source began
+// with #include "FILE".
+void ReadExtraHeaders(char* fileName) {
+  ForEachOptionLine(OptExtraHeaders, [fileName](const std::string& name) { SourceInclude(name.c_str(), fileName, 1); });
+}
+
+// A host's -U: the newest definition of each name is switched off, the
+// predefined identifiers included.
+void UndefineHostNames() {
+  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables.defineTable, name.c_str()); });
 }
 
 struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
@@ -125,12 +154,12 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   SetCurrentFileName(fileName);
   ProgressSetUp();
   SourceGuard source(SourceCreateForFile(fileName));
-  if (source.source == nullptr) {
+  if (source.held == nullptr) {
     PpError(ErrNoRecord, 0, fileName);
     return nullptr;
   }
   char reason[kReasonCapacity];
-  if (!SourceLoad(source.source, reason, sizeof reason)) {
+  if (!SourceLoad(source.held, reason, sizeof reason)) {
     ReportUnreadableSource(fileName, reason);
     return nullptr;  // such a source holds no text to read
   }
@@ -140,8 +169,15 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   CurrentLine = 1;
   DefinePredefinedIdentifiers();
   if (OptionIsSet(OptProfile)) DMM_defineIdent(const_cast<char*>("__VRK_PROFILE__"), nullptr);
+  UndefineHostNames();
   ReadStandardHeader(fileName);
-  RunDriver(source.source);
+  ReadExtraHeaders(fileName);
+  if (OptionIsSet(OptListRules)) {
+    RuleListingWrite(stdout);  // the host asked for the rules, not for the source
+    SourceFree(source.release());
+    return output.release();
+  }
+  RunDriver(source.held);
   ProcessRequiredFiles();
   if (writePpo != 0) {
     if (named)
@@ -183,8 +219,8 @@ int PreProcessorInstall(char* headerFile) {
 int PreProcessFile(char* sourceFile, char* outputFile) {
   if (Library.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
   SourceGuard source(SourceCreateForFile(sourceFile));
-  if (source.source == nullptr) return VRKPP_SETUP_FAILURE;
-  if (!SourceLoad(source.source)) return VRKPP_SOURCE_UNREADABLE;
+  if (source.held == nullptr) return VRKPP_SETUP_FAILURE;
+  if (!SourceLoad(source.held)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold{Library.lock};
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
@@ -195,7 +231,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
       SetCurrentFileName(sourceFile);
       CurrentLine = 1;
     }
-    RunDriver(source.source);
+    RunDriver(source.held);
     SourceFree(source.release());
     if (outputFile != nullptr) OutputWrite(output.out, sourceFile);
     return VRKPP_OK;
@@ -209,7 +245,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   LockHold hold{Library.lock};
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
-    RunDriver(source.source);
+    RunDriver(source.held);
     SourceFree(source.release());
     const struct CodeBuf* text = output.out->text;
     std::size_t n = text->count < size ? text->count : size;

@@ -47,6 +47,16 @@ int PlatformCopyPrefix(char* out, std::size_t size, const char* text, std::size_
   return 1;
 }
 
+int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason,
+                      std::size_t reasonSize) {
+  return PlatformReplaceFile(name, bytes, count, true, reason, reasonSize);
+}
+
+int PlatformWriteFile(const char* name, const char* bytes, std::size_t count, char* reason,
+                      std::size_t reasonSize) {
+  return PlatformReplaceFile(name, bytes, count, false, reason, reasonSize);
+}
+
 int PlatformJoinPath(char* out, std::size_t size, const char* dir, const char* name) {
   std::size_t d = std::strlen(dir);
   std::size_t n = std::strlen(name);

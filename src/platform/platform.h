@@ -46,6 +46,17 @@ int PlatformSameFile(const char* a, const char* b);
 // is given, the system's reason ("No space left on device") stored there.
 int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
                       std::size_t reasonSize = 0);
+// The same, the bytes written exactly as given.
+int PlatformWriteFile(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
+                      std::size_t reasonSize = 0);
+// For a case-sensitive file system: finds `name` (separators "\" or "/")
+// taking, for each part of it that has no exact match, the one directory
+// entry whose name differs from it only in ASCII letter case. 1 with the
+// name found in `out`; 0 when a part has no such entry, when every part
+// matches exactly (nothing to fall back to), or when the result does
+// not fit; -1 when a part has several, with the first two found, joined by
+// " and ", in `out`.
+int PlatformFindIgnoringCase(const char* name, char* out, std::size_t size);
 // The directory of the running executable (no separator at the end); 0
 // when it cannot be found or does not fit in `size` bytes.
 int PlatformExecutableDirectory(char* out, std::size_t size);
@@ -63,6 +74,27 @@ inline constexpr std::size_t kPlatformNameLimit = 4095;  // PATH_MAX less its NU
 // Joins `dir` and `name` with the separator (none doubled) into `out`;
 // 0 when the result would not fit in `size` bytes.
 int PlatformJoinPath(char* out, std::size_t size, const char* dir, const char* name);
+
+// The path of the running executable; 0 when it cannot be found or does
+// not fit in `size` bytes.
+int PlatformExecutablePath(char* out, std::size_t size);
+// Creates a new file in the system's temporary directory holding `count`
+// bytes exactly, its name ending in `suffix`; 1 with the name in `out`.
+int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size);
+
+// ---- processes
+// 1 when this system can start the processes below (0: callers do the work
+// in their own process).
+int PlatformCanStartProcesses();
+// Starts the program `argv[0]` with the arguments `argv` (null-terminated),
+// its standard error going to the file `errorFile` (created or emptied)
+// and its standard output shared with this process. The process id, or -1
+// when it cannot be started (or the system cannot start processes).
+long PlatformSpawn(const char* const* argv, const char* errorFile);
+// Waits until one of the `count` processes in `ids` ends; its index, with
+// its exit status in `status` (128 + the signal number when a signal ended
+// it). -1 on failure.
+int PlatformWaitAny(const long* ids, int count, int* status);
 
 // ---- the environment
 // Gives the variable `name` the text `value`, or removes it when `value` is
@@ -87,5 +119,8 @@ std::FILE* PlatformCommandOpen(const char* command);
 int PlatformCommandClose(std::FILE* stream);
 
 // ---- the console
+// While `on`, what is written to standard output goes to standard error;
+// off restores standard output. Both streams are flushed first.
+void PlatformStdoutToStderr(bool on);
 // 1 when `stream` is an interactive terminal.
 int PlatformIsTerminal(std::FILE* stream);

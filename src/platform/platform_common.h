@@ -15,3 +15,9 @@ int PlatformWriteCrLf(PlatformByteSink sink, void* context, const char* bytes, s
 // Copies the first `length` characters of `text` and a NUL into `out`; 0
 // when they do not fit in `size` bytes.
 int PlatformCopyPrefix(char* out, std::size_t size, const char* text, std::size_t length);
+
+// Writes `bytes` to `name` through a temporary file in its directory that
+// replaces `name` only when complete, LF written as CR LF when `crlf`: the
+// body of PlatformWriteText and PlatformWriteFile, one for each system.
+int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
+                        std::size_t reasonSize);

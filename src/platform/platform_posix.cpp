@@ -3,7 +3,9 @@
 // end in CR LF on disk. A "\" in a name opens as "/".
 #include "platform/platform.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -12,9 +14,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
+
+extern char** environ;  // the environment a started process inherits
 
 struct PlatformLock {
   pthread_mutex_t mutex;
@@ -172,8 +177,8 @@ int WriteAll(void* context, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason,
-                      std::size_t reasonSize) {
+int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
+                        std::size_t reasonSize) {
   char native[kPathCapacity];
   char temporary[kPathCapacity + 16];
   if (name == nullptr || !NativeName(native, sizeof native, name)) {
@@ -194,7 +199,7 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count, ch
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  int error = PlatformWriteCrLf(WriteAll, &fd, bytes, count);
+  int error = crlf ? PlatformWriteCrLf(WriteAll, &fd, bytes, count) : WriteAll(&fd, bytes, count);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temporary, native) != 0) error = errno;
   if (error != 0) {
@@ -202,6 +207,88 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count, ch
     StoreReason(reason, reasonSize, error);
     return 0;
   }
+  return 1;
+}
+
+
+namespace {
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// Appends `part` to the path in `path` (length `length`), with a "/" unless
+// the path is empty or ends in one; false when it does not fit.
+bool AppendPart(char* path, std::size_t& length, std::size_t size, const char* part, std::size_t n) {
+  bool slash = length > 0 && path[length - 1] != '/';
+  if (length + (slash ? 1 : 0) + n + 1 > size) return false;
+  if (slash) path[length++] = '/';
+  std::memcpy(path + length, part, n);
+  length += n;
+  path[length] = '\0';
+  return true;
+}
+
+// The entries of `dir` ("" for the working directory) equal to `part`
+// ignoring case: how many, and the first two in `first` and `second`.
+int MatchesIgnoringCase(const char* dir, const char* part, char* first, char* second, std::size_t size) {
+  DIR* d = opendir(*dir == '\0' ? "." : dir);
+  if (d == nullptr) return 0;
+  int count = 0;
+  while (struct dirent* e = readdir(d)) {
+    if (!SameIgnoringCase(e->d_name, part)) continue;
+    char* slot = count == 0 ? first : second;
+    if (count < 2) std::snprintf(slot, size, "%s", e->d_name);
+    ++count;
+  }
+  closedir(d);
+  return count;
+}
+
+}  // namespace
+
+int PlatformFindIgnoringCase(const char* name, char* out, std::size_t size) {
+  char native[kPathCapacity];
+  if (name == nullptr || size == 0 || !NativeName(native, sizeof native, name)) return 0;
+  char path[kPathCapacity] = "";
+  std::size_t length = 0;
+  bool differs = false;  // some part was taken with another letter case
+  if (native[0] == '/') {
+    path[length++] = '/';
+    path[length] = '\0';
+  }
+  for (const char* p = native; *p != '\0';) {
+    while (*p == '/') ++p;
+    std::size_t n = std::strcspn(p, "/");
+    if (n == 0) break;
+    std::string part(p, n);
+    p += n;
+    std::size_t before = length;
+    if (!AppendPart(path, length, sizeof path, part.c_str(), n)) return 0;
+    struct stat info;
+    if (part == "." || part == ".." || stat(path, &info) == 0) continue;
+    path[before] = '\0';
+    length = before;
+    char first[kPathCapacity];
+    char second[kPathCapacity];
+    int count = MatchesIgnoringCase(path, part.c_str(), first, second, sizeof first);
+    if (count == 0) return 0;
+    std::string dir(path, before);
+    if (count > 1) {
+      const char* slash = dir.empty() || dir.back() == '/' ? "" : "/";
+      std::snprintf(out, size, "%s%s%s and %s%s%s", dir.c_str(), slash, first, dir.c_str(), slash, second);
+      return -1;
+    }
+    if (!AppendPart(path, length, sizeof path, first, std::strlen(first))) return 0;
+    differs = true;
+  }
+  if (!differs || length + 1 > size) return 0;
+  std::memcpy(out, path, length + 1);
   return 1;
 }
 
@@ -232,3 +319,67 @@ int PlatformCommandClose(std::FILE* stream) {
 }
 
 int PlatformIsTerminal(std::FILE* stream) { return stream != nullptr && isatty(fileno(stream)) ? 1 : 0; }
+
+int PlatformExecutablePath(char* out, std::size_t size) {
+  ssize_t n = readlink("/proc/self/exe", out, size);
+  if (n <= 0 || static_cast<std::size_t>(n) >= size) return 0;
+  out[n] = '\0';
+  return 1;
+}
+
+int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size) {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  int length = std::snprintf(out, size, "%s/vrkpp-XXXXXX%s", dir, suffix);
+  if (length < 0 || static_cast<std::size_t>(length) >= size) return 0;
+  int fd = mkstemps(out, static_cast<int>(std::strlen(suffix)));
+  if (fd < 0) return 0;
+  int error = WriteAll(&fd, bytes, count);
+  if (::close(fd) != 0 || error != 0) {
+    std::remove(out);
+    return 0;
+  }
+  return 1;
+}
+
+long PlatformSpawn(const char* const* argv, const char* errorFile) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed != 0 ? -1 : static_cast<long>(pid);
+}
+
+int PlatformWaitAny(const long* ids, int count, int* status) {
+  for (;;) {
+    int raw = 0;
+    pid_t pid = waitpid(-1, &raw, 0);
+    if (pid < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (ids[i] != static_cast<long>(pid)) continue;
+      *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+      return i;
+    }
+  }
+}
+
+void PlatformStdoutToStderr(bool on) {
+  static int saved = -1;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (on && saved < 0) {
+    saved = dup(1);
+    dup2(2, 1);
+  } else if (!on && saved >= 0) {
+    dup2(saved, 1);
+    ::close(saved);
+    saved = -1;
+  }
+}
+
+int PlatformCanStartProcesses() { return 1; }

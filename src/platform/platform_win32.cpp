@@ -153,8 +153,8 @@ int DirectoryOf(char* out, std::size_t size, const char* name) {
 
 }  // namespace
 
-int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason,
-                      std::size_t reasonSize) {
+int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
+                        std::size_t reasonSize) {
   char directory[MAX_PATH];
   char temporary[MAX_PATH];
   if (name == nullptr || !DirectoryOf(directory, sizeof directory, name)) {
@@ -170,7 +170,7 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count, ch
   HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   if (error == 0) {
-    error = static_cast<DWORD>(PlatformWriteCrLf(WriteAll, &file, bytes, count));
+    error = static_cast<DWORD>(crlf ? PlatformWriteCrLf(WriteAll, &file, bytes, count) : WriteAll(&file, bytes, count));
     if (!CloseHandle(file) && error == 0) error = GetLastError();
   }
   if (error == 0 && !MoveFileExA(temporary, name, MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
@@ -181,6 +181,11 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count, ch
   }
   return 1;
 }
+
+
+// The file system ignores letter case: an exact search already found every
+// name that differs only in case, so there is nothing to fall back to.
+int PlatformFindIgnoringCase(const char*, char*, std::size_t) { return 0; }
 
 int PlatformExecutableDirectory(char* out, std::size_t size) {
   char path[kPathCapacity];
@@ -209,3 +214,45 @@ std::FILE* PlatformCommandOpen(const char* command) {
 int PlatformCommandClose(std::FILE* stream) { return _pclose(stream); }
 
 int PlatformIsTerminal(std::FILE* stream) { return stream != nullptr && _isatty(_fileno(stream)) ? 1 : 0; }
+
+int PlatformExecutablePath(char* out, std::size_t size) {
+  DWORD n = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(size));
+  return n > 0 && n < size ? 1 : 0;
+}
+
+int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size) {
+  char directory[MAX_PATH];
+  char base[MAX_PATH];
+  DWORD n = GetTempPathA(static_cast<DWORD>(sizeof directory), directory);
+  if (n == 0 || n >= sizeof directory || GetTempFileNameA(directory, "vrk", 0, base) == 0) return 0;
+  DeleteFileA(base);  // the name is kept with the suffix added
+  if (std::snprintf(out, size, "%s%s", base, suffix) >= static_cast<int>(size)) return 0;
+  HANDLE file = CreateFileA(out, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  int error = WriteAll(&file, bytes, count);
+  if (!CloseHandle(file) || error != 0) {
+    DeleteFileA(out);
+    return 0;
+  }
+  return 1;
+}
+
+// Processes are not started here yet: the host runs every file in its own
+// process, one after the other.
+int PlatformCanStartProcesses() { return 0; }
+long PlatformSpawn(const char* const*, const char*) { return -1; }
+int PlatformWaitAny(const long*, int, int*) { return -1; }
+
+void PlatformStdoutToStderr(bool on) {
+  static int saved = -1;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (on && saved < 0) {
+    saved = _dup(1);
+    _dup2(2, 1);
+  } else if (!on && saved >= 0) {
+    _dup2(saved, 1);
+    _close(saved);
+    saved = -1;
+  }
+}

@@ -1,9 +1,14 @@
-// What the pattern compilers share: the end of a definition met inside open
-// clauses, the ";" continuation of a definition, appending markers and
-// clauses, and the run of one whole definition.
+// What the pattern compilers share: the token loop of one nesting level,
+// the end of a definition met inside open clauses, the ";" continuation of a
+// definition, appending markers and clauses, and the run of one whole
+// definition.
 #pragma once
+#include <cstring>
 #include "rules/pattern.h"
+#include "scan/line_scanner.h"
 #include "source/diagnostics.h"
+#include "source/source_file.h"
+#include "vrk_limits.h"
 
 struct SourceFile;
 
@@ -32,6 +37,67 @@ PatternNode* AppendOptionNode(PatternList* list, PatternList* clause);
 // Notes that the token loop of `level` ended other than at its "]": the
 // definition has ended, and a clause level is closed (OptionalDepth lowered).
 void EndLevel(DefinitionState& state, int level);
+
+// What a compiler's token hook made of one token.
+enum class LevelStep {
+  Ordinary,  // an ordinary token: the compiler's AppendOrdinary appends it
+  Element,   // the hook appended an element of its own (marker, operator)
+  Stop,      // the definition ends before this token ("=>", left unread)
+};
+
+// The token loop of one nesting level, shared by the pattern compilers: the
+// whole pattern at level 0, an optional clause above. The loop handles what
+// every pattern shares: a line end (the end of the definition, or a ";"
+// continuation), and, where the compiler has them (`clauses`), backslash
+// escapes, "[" opening a clause of the next level and "]" closing this one.
+// Every other token goes to the compiler's hooks:
+//   LevelStep Token(PatternList*, const char* token): markers, operators;
+//   void AppendOrdinary(PatternList*, const char* token);
+//   void ClauseCompiled(PatternNode* option): after a clause is appended;
+//   void LevelCompiled(PatternList*): after a level ends other than at "]".
+// The compiler also holds `source`, `kind`, `state`, `scanMode` (of
+// ReadToken), `skipLeading` (of ContinueAtLineEnd) and `clauses`.
+template <typename Compiler>
+PatternList* CompilePatternLevel(Compiler& c, int level) {
+  PatternListGuard guard(PatternListCreate(c.kind));
+  PatternList* list = guard.held;
+  char token[kCompilerTokenCapacity];
+  char previous[kCompilerTokenCapacity] = "";  // the last token; "" after an element
+  bool stop = false;
+  while (!stop && ReadToken(c.source, token, sizeof token, c.scanMode)) {
+    LevelStep step;
+    if (token[0] == '\n') {
+      stop = !ContinueAtLineEnd(c.source, list, previous, c.skipLeading);
+      std::strcpy(previous, token);
+      continue;
+    } else if (c.clauses && token[0] == '\\') {
+      int escaped = ReadEscapedChar(c.source);
+      if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
+      step = LevelStep::Element;
+    } else if (c.clauses && token[0] == '[') {
+      ++OptionalDepth;
+      c.ClauseCompiled(AppendOptionNode(list, CompilePatternLevel(c, level + 1)));
+      stop = c.state.ended;
+      step = LevelStep::Element;
+    } else if (c.clauses && token[0] == ']' && OptionalDepth > 0) {
+      --OptionalDepth;
+      return guard.release();  // this clause is closed
+    } else {
+      step = c.Token(list, token);
+    }
+    if (step == LevelStep::Ordinary) {
+      std::strcpy(previous, token);
+      c.AppendOrdinary(list, token);
+    } else if (step == LevelStep::Element) {
+      previous[0] = '\0';
+    } else {
+      stop = true;
+    }
+  }
+  EndLevel(c.state, level);  // the definition has ended here, not at a "]"
+  c.LevelCompiled(list);
+  return guard.release();
+}
 
 // Runs the outermost level of a definition that began on `line`: reports a
 // clause left open once (509), and puts OptionalDepth back when a stop

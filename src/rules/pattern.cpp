@@ -4,11 +4,13 @@
 // and never free it, so every record is released once, by its owner.
 #include "rules/pattern.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_list.h"
 
 namespace {
 
@@ -33,14 +35,7 @@ PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
 }
 
 void ListLink(PatternList* list, PatternNode* node) {
-  node->prev = list->last;
-  node->next = nullptr;
-  if (list->last != nullptr) {
-    list->last->next = node;
-  } else {
-    list->first = node;
-  }
-  list->last = node;
+  LinkAppend(list->first, list->last, node, &PatternNode::prev, &PatternNode::next);
 }
 
 }  // namespace
@@ -197,5 +192,37 @@ void RuleDestroy(Rule* rule) {
   ClearCaptures(rule->source);
   PatternListDestroy(rule->source);
   PatternListDestroy(rule->result);
+  ndbgfree(rule->originFile);
   ndbgfree(rule);
+}
+
+void RuleSetOrigin(Rule* rule, const char* file, int line) {
+  if (rule == nullptr) return;
+  ndbgfree(rule->originFile);
+  rule->originFile = nullptr;
+  if (file != nullptr) {
+    std::size_t n = std::strlen(file) + 1;
+    rule->originFile = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+    std::memcpy(rule->originFile, file, n);
+  }
+  rule->originLine = line;
+}
+
+const char* RuleKindName(unsigned kind) {
+  switch (kind) {
+    case RuleXTranslate: return "#xtranslate";
+    case RuleTranslate: return "#translate";
+    case RuleXCommand: return "#xcommand";
+    case RuleCommand: return "#command";
+    default: return "#define";
+  }
+}
+
+void RuleOriginText(const Rule* rule, char* out, std::size_t size) {
+  if (rule->originFile == nullptr)
+    std::snprintf(out, size, "<command line>");
+  else if (rule->originLine <= 0)
+    std::snprintf(out, size, "%s", rule->originFile);
+  else
+    std::snprintf(out, size, "%s:%d", rule->originFile, static_cast<int>(rule->originLine));
 }

@@ -2,9 +2,11 @@
 // pattern nodes, marker records, and the operations that build, copy,
 // clear and destroy them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "scan/lexicon.h"
 #include "vrk_limits.h"
+#include "vrk_scope_guard.h"
 
 // Rule kinds; every list and node carries one.
 enum RuleKind : std::uint16_t {
@@ -121,6 +123,8 @@ struct Rule {
   std::uint16_t kind;   // RuleKind
   PatternList* source;  // owned
   PatternList* result;  // owned
+  char* originFile;     // owned copy of the file that defined it; null when a host defined it
+  std::int32_t originLine;  // the line of that file where the definition began
 };
 
 // The kind word of a node: element kind in the high byte, rule kind in the low.
@@ -167,47 +171,27 @@ Rule* RuleCreate(std::uint16_t kind);
 // Clears the captures of its source pattern, then destroys the rule with its
 // two lists; null is ignored.
 void RuleDestroy(Rule* rule);
+// Records where `rule` was defined: a copy of `file` (null: given by a host)
+// and `line`, replacing an earlier record.
+void RuleSetOrigin(Rule* rule, const char* file, int line);
+// The directive that makes a rule of this kind ("#command", "#define", ...).
+const char* RuleKindName(unsigned kind);
+// Writes "FILE:LINE" of the rule's definition ("<command line>" for a rule a
+// host defined) into `out` (at most size - 1 characters and a NUL).
+void RuleOriginText(const Rule* rule, char* out, std::size_t size);
 // The minimum significant length of `text` under `ruleKind`.
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 
 // Owns a list until the scope ends, so that a stop frees it.
-struct PatternListGuard {
-  PatternList* list;
-  explicit PatternListGuard(PatternList* l) : list(l) {}
-  ~PatternListGuard() { PatternListDestroy(list); }
-  PatternListGuard(const PatternListGuard&) = delete;
-  PatternListGuard& operator=(const PatternListGuard&) = delete;
-  PatternList* release() { PatternList* l = list; list = nullptr; return l; }
-};
-
+using PatternListGuard = ScopeGuard<PatternList, PatternListDestroy>;
 // Owns a marker record until it is handed to a node.
-struct MarkerGuard {
-  MarkerRecord* record;
-  explicit MarkerGuard(MarkerRecord* r) : record(r) {}
-  ~MarkerGuard() { MarkerDestroy(record); }
-  MarkerGuard(const MarkerGuard&) = delete;
-  MarkerGuard& operator=(const MarkerGuard&) = delete;
-  MarkerRecord* release() { MarkerRecord* r = record; record = nullptr; return r; }
-};
+using MarkerGuard = ScopeGuard<MarkerRecord, MarkerDestroy>;
 
 // Clears the captures of a source pattern when the scope ends. A caller that
 // matches and substitutes holds one, so that a stop unwinding from the match
 // or the substitution (523, or 513 under NOERROR) leaves no values in the
 // rule, whose tables outlive the call, for its next use.
-struct CaptureGuard {
-  PatternList* source;
-  explicit CaptureGuard(PatternList* s) : source(s) {}
-  ~CaptureGuard() { ClearCaptures(source); }
-  CaptureGuard(const CaptureGuard&) = delete;
-  CaptureGuard& operator=(const CaptureGuard&) = delete;
-};
+using CaptureGuard = ScopeGuard<PatternList, ClearCaptures>;
 
 // Owns a rule until it is stored in a table.
-struct RuleGuard {
-  Rule* rule;
-  explicit RuleGuard(Rule* r) : rule(r) {}
-  ~RuleGuard() { RuleDestroy(rule); }
-  RuleGuard(const RuleGuard&) = delete;
-  RuleGuard& operator=(const RuleGuard&) = delete;
-  Rule* release() { Rule* r = rule; rule = nullptr; return r; }
-};
+using RuleGuard = ScopeGuard<Rule, RuleDestroy>;

@@ -4,6 +4,8 @@
 // whose stop list holds itself is shown once.
 #include "rules/pattern_dump.h"
 
+#include <cstdio>
+
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 
@@ -134,8 +136,6 @@ void DumpList(const Dumper& d, const PatternList* list, int indent) {
   for (const PatternNode* node = list->first; node != nullptr; node = node->next) DumpNode(d, node, indent);
 }
 
-void WriteToFile(void* context, const char* text) { std::fputs(text, static_cast<std::FILE*>(context)); }
-
 }  // namespace
 
 void PatternDump(const PatternList* list, int indent, PatternDumpWriter write, void* context) {
@@ -155,6 +155,3 @@ void RuleDump(const Rule* rule, PatternDumpWriter write, void* context) {
   DumpSection(d, "result:", rule->result, 0);
 }
 
-void PatternDumpToFile(const PatternList* list, std::FILE* file) { PatternDump(list, 0, WriteToFile, file); }
-
-void RuleDumpToFile(const Rule* rule, std::FILE* file) { RuleDump(rule, WriteToFile, file); }

@@ -1,9 +1,8 @@
 // A readable dump of compiled patterns and rules, one line per node:
 // element kind, rule kind, minimum length and value; clause bodies, word
-// lists and stop lists indented below their node. Used by the tests and by
-// the rule listing of the command-line host.
+// lists and stop lists indented below their node. The tests read patterns
+// and rules through it.
 #pragma once
-#include <cstdio>
 
 struct PatternList;
 struct Rule;
@@ -16,6 +15,3 @@ void PatternDump(const PatternList* list, int indent, PatternDumpWriter write, v
 // Dumps a rule: a "RULE kind" line, then "source:" and "result:" with their
 // patterns indented by two.
 void RuleDump(const Rule* rule, PatternDumpWriter write, void* context);
-// The same, written to a stream.
-void PatternDumpToFile(const PatternList* list, std::FILE* file);
-void RuleDumpToFile(const Rule* rule, std::FILE* file);

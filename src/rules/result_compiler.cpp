@@ -1,7 +1,6 @@
-// The result-pattern and #define-body compilers share one token loop in
-// keep-blanks mode; a #define body knows no markers and no clauses. The
-// level that reads "]" closes its clause; when the definition ends inside a
-// clause every open level ends with it and the clause is reported once.
+// The result-pattern and #define-body compilers: the shared level loop in
+// keep-blanks mode with the hooks of a result pattern, and the result
+// markers; a #define body knows no markers and no clauses.
 #include "rules/result_compiler.h"
 
 #include <cstring>
@@ -17,33 +16,6 @@
 
 namespace {
 
-struct ResultCompile {
-  SourceFile* source;
-  const PatternList* sourcePattern;  // result patterns: the markers to bind to
-  const PatternList* nameList;       // #define bodies: the parameters
-  std::uint16_t kind;
-  bool defineBody;
-  DefinitionState state;
-};
-
-void AppendOrdinary(const ResultCompile& c, PatternList* list, const char* token) {
-  if (c.defineBody && IsIdentifier(token)) {
-    PatternNode* parameter = FindParameter(c.nameList, token);
-    PatternListAppendText(list, parameter != nullptr ? PAT_PARAM : PAT_TEXT, token);
-    list->last->slot = parameter;
-  } else if (std::strlen(token) >= 2) {
-    PatternListAppendText(list, PAT_STRING, token);
-  } else {
-    PatternListAppendCode(list, static_cast<unsigned char>(token[0]));
-  }
-}
-
-void AppendResultMarker(const ResultCompile& c, PatternList* list) {
-  PatternNode* node = AppendMarkerNode(list, ReadResultMarker(c.source));
-  node->slot = FindSourceMarker(c.sourcePattern, node->value.marker);
-  if (node->slot == nullptr) PpError(ErrUnboundMarker, c.source->line, nullptr);
-}
-
 // After "#": true when a marker "#<name>" begins here, its "<" read.
 bool DumbMarkerFollows(SourceFile* source) {
   if (SourcePeek(source) != '<') return false;
@@ -55,88 +27,63 @@ bool DumbMarkerFollows(SourceFile* source) {
   return true;
 }
 
-PatternList* CompileLevel(ResultCompile& c, int level);
+// The hooks of the shared level loop for a result pattern (result markers,
+// clauses, escapes) and for a #define body, which knows none of them: its
+// "<", "#", "[", "]" and backslashes are ordinary tokens.
+struct ResultCompile {
+  SourceFile* source;
+  const PatternList* sourcePattern;  // result patterns: the markers to bind to
+  const PatternList* nameList;       // #define bodies: the parameters
+  std::uint16_t kind;
+  bool defineBody;
+  DefinitionState state;
+  bool clauses = !defineBody;
+  static constexpr int scanMode = ScanKeepBlanks;
+  static constexpr bool skipLeading = true;
 
-// The token loop of one level: the whole text at level 0, a clause above.
-PatternList* CompileLevel(ResultCompile& c, int level) {
-  SourceFile* source = c.source;
-  PatternListGuard guard(PatternListCreate(c.kind));
-  PatternList* list = guard.list;
-  char token[kCompilerTokenCapacity];
-  char previous[kCompilerTokenCapacity] = "";
-  bool stop = false;
-  while (!stop && ReadToken(source, token, sizeof token, ScanKeepBlanks)) {
-    bool ordinary = false;
+  void AppendResultMarker(PatternList* list) {
+    PatternNode* node = AppendMarkerNode(list, ReadResultMarker(source));
+    node->slot = FindSourceMarker(sourcePattern, node->value.marker);
+    if (node->slot == nullptr) PpError(ErrUnboundMarker, source->line, nullptr);
+  }
+
+  LevelStep Token(PatternList* list, const char* token) {
     switch (token[0]) {
-      case '\n':
-        stop = !ContinueAtLineEnd(source, list, previous, true);
-        std::strcpy(previous, token);
-        break;
-      case '\\':
-        if (c.defineBody) {
-          ordinary = true;  // kept as a text of its own
-        } else {
-          int escaped = ReadEscapedChar(source);
-          if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
-          previous[0] = '\0';
-        }
-        break;
       case '<':
-        if (c.defineBody || SourcePeek(source) == '=' || SourcePeek(source) == '>') {
-          ordinary = true;
-        } else {
-          AppendResultMarker(c, list);
-          previous[0] = '\0';
-        }
-        break;
+        if (defineBody || SourcePeek(source) == '=' || SourcePeek(source) == '>') return LevelStep::Ordinary;
+        AppendResultMarker(list);
+        return LevelStep::Element;
       case '#':
-        if (!c.defineBody && DumbMarkerFollows(source)) {
-          AppendResultMarker(c, list);
-          previous[0] = '\0';
-        } else {
-          ordinary = true;
-        }
-        break;
-      case '[':
-        if (c.defineBody) {
-          ordinary = true;
-        } else {
-          ++OptionalDepth;
-          AppendOptionNode(list, CompileLevel(c, level + 1));
-          previous[0] = '\0';
-          stop = c.state.ended;
-        }
-        break;
-      case ']':
-        if (!c.defineBody && OptionalDepth > 0) {
-          --OptionalDepth;
-          return guard.release();
-        }
-        ordinary = true;
-        break;
+        if (defineBody || !DumbMarkerFollows(source)) return LevelStep::Ordinary;
+        AppendResultMarker(list);
+        return LevelStep::Element;
       case ';':
         SourceSkipBlanks(source, ScanInline, 0);
-        ordinary = true;
-        break;
+        return LevelStep::Ordinary;
       default:
-        ordinary = true;
-        break;
-    }
-    if (ordinary) {
-      std::strcpy(previous, token);
-      if (c.defineBody && token[0] == '\\') {
-        PatternListAppendText(list, PAT_STRING, "\\");
-      } else {
-        AppendOrdinary(c, list, token);
-      }
+        return LevelStep::Ordinary;
     }
   }
-  EndLevel(c.state, level);  // the definition has ended here, not at a "]"
-  return guard.release();
-}
+
+  void AppendOrdinary(PatternList* list, const char* token) {
+    if (defineBody && token[0] == '\\') {
+      PatternListAppendText(list, PAT_STRING, "\\");  // kept as a text of its own
+    } else if (defineBody && IsIdentifier(token)) {
+      PatternNode* parameter = FindParameter(nameList, token);
+      PatternListAppendText(list, parameter != nullptr ? PAT_PARAM : PAT_TEXT, token);
+      list->last->slot = parameter;
+    } else if (std::strlen(token) >= 2) {
+      PatternListAppendText(list, PAT_STRING, token);
+    } else {
+      PatternListAppendCode(list, static_cast<unsigned char>(token[0]));
+    }
+  }
+  void ClauseCompiled(PatternNode*) {}
+  void LevelCompiled(PatternList*) {}
+};
 
 PatternList* Compile(ResultCompile& c) {
-  return CompileDefinition(c.source->line, c.state, [&] { return CompileLevel(c, 0); });
+  return CompileDefinition(c.source->line, c.state, [&] { return CompilePatternLevel(c, 0); });
 }
 
 // Reads the closing token of a form and reports 509 when it is none of
@@ -187,7 +134,7 @@ PatternList* CompileResultPattern(SourceFile* source, const PatternList* sourceP
 
 MarkerRecord* ReadResultMarker(SourceFile* source) {
   MarkerGuard guard(MarkerCreate(ResultRegular));
-  MarkerRecord* record = guard.record;
+  MarkerRecord* record = guard.held;
   if (source->position - source->buffer >= 2 && source->position[-2] == '#') record->type = ResultDumb;
   int opener = SourcePeek(source);
   // A NUL is none of the openers (strchr would find the string's own end).

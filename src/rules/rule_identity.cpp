@@ -20,7 +20,11 @@ void HashBytes(std::uint64_t& h, const void* data, std::size_t n) {
   }
 }
 
-void HashNumber(std::uint64_t& h, std::uint64_t value) { HashBytes(h, &value, sizeof value); }
+// A number mixes in with one step.
+void HashNumber(std::uint64_t& h, std::uint64_t value) {
+  h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h *= kFnvPrime;
+}
 
 void HashText(std::uint64_t& h, const char* text) {
   if (text != nullptr) HashBytes(h, text, std::strlen(text) + 1);

@@ -1,7 +1,6 @@
-// The source-pattern compiler. One token loop per nesting level builds the
-// list of a pattern or clause; the level that reads "]" closes its clause.
-// When the definition ends inside a clause, every open level ends with it and
-// the whole pattern reports the clause once.
+// The source-pattern compiler: the shared level loop with the hooks of a
+// source pattern (match markers, operators, the "=>"), the ordering of
+// optional clauses, and the stop lists of the match markers.
 #include "rules/source_compiler.h"
 
 #include <cstring>
@@ -15,12 +14,6 @@
 #include "source/source_file.h"
 
 namespace {
-
-struct SourceCompile {
-  SourceFile* source;
-  std::uint16_t kind;
-  DefinitionState state;
-};
 
 void Skip(SourceFile* source, int count) {
   for (int i = 0; i < count; ++i) SourceNextChar(source);
@@ -36,7 +29,7 @@ std::uintptr_t ReadDotOperator(SourceFile* source) {
   return kOperatorCodeBase + static_cast<std::uintptr_t>(op);
 }
 
-void AppendOrdinary(PatternList* list, const char* token) {
+void AppendOrdinaryToken(PatternList* list, const char* token) {
   if (std::strlen(token) >= 2 || IsIdentifier(token)) {
     PatternListAppendText(list, PAT_STRING, token);
   } else {
@@ -44,95 +37,45 @@ void AppendOrdinary(PatternList* list, const char* token) {
   }
 }
 
-PatternList* CompileLevel(SourceCompile& c, int level);
+// A source pattern's hooks of the shared level loop: match markers, ":=" and
+// the dotted operators, and the "=>" that ends it.
+struct SourceCompile {
+  SourceFile* source;
+  std::uint16_t kind;
+  DefinitionState state;
+  static constexpr int scanMode = ScanInline;
+  static constexpr bool skipLeading = false;
+  static constexpr bool clauses = true;
 
-void AppendClause(SourceCompile& c, PatternList* list, int level) {
-  ++OptionalDepth;
-  PatternNode* option = AppendOptionNode(list, CompileLevel(c, level + 1));
-  SetClauseOwner(option->value.clause, option);
-}
-
-// The token loop of one level: the whole pattern at level 0, a clause above.
-PatternList* CompileLevel(SourceCompile& c, int level) {
-  SourceFile* source = c.source;
-  PatternListGuard guard(PatternListCreate(c.kind));
-  PatternList* list = guard.list;
-  char token[kCompilerTokenCapacity];
-  char previous[kCompilerTokenCapacity] = "";
-  bool stop = false;
-  while (!stop && ReadToken(source, token, sizeof token, ScanInline)) {
-    bool ordinary = false;
+  LevelStep Token(PatternList* list, const char* token) {
     switch (token[0]) {
-      case '\n':
-        stop = !ContinueAtLineEnd(source, list, previous, false);
-        std::strcpy(previous, token);
-        break;
-      case '\\': {
-        int escaped = ReadEscapedChar(source);
-        if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
-        previous[0] = '\0';
-        break;
-      }
       case '<':
-        if (SourcePeek(source) == '=' || SourcePeek(source) == '>') {
-          ordinary = true;
-        } else {
-          AppendMarkerNode(list, ReadMatchMarker(source));
-          previous[0] = '\0';
-        }
-        break;
-      case '[':
-        AppendClause(c, list, level);
-        previous[0] = '\0';
-        stop = c.state.ended;
-        break;
-      case ']':
-        if (OptionalDepth > 0) {
-          --OptionalDepth;
-          return guard.release();
-        }
-        ordinary = true;
-        break;
+        if (SourcePeek(source) == '=' || SourcePeek(source) == '>') return LevelStep::Ordinary;
+        AppendMarkerNode(list, ReadMatchMarker(source));
+        return LevelStep::Element;
       case ':':
-        if (SourcePeek(source) == '=') {
-          SourceNextChar(source);
-          PatternListAppendCode(list, OpAssign);
-          previous[0] = '\0';
-        } else {
-          ordinary = true;
-        }
-        break;
+        if (SourcePeek(source) != '=') return LevelStep::Ordinary;
+        SourceNextChar(source);
+        PatternListAppendCode(list, OpAssign);
+        return LevelStep::Element;
       case '.': {
         std::uintptr_t code = ReadDotOperator(source);
-        if (code != 0) {
-          PatternListAppendCode(list, code);
-          previous[0] = '\0';
-        } else {
-          ordinary = true;
-        }
-        break;
+        if (code == 0) return LevelStep::Ordinary;
+        PatternListAppendCode(list, code);
+        return LevelStep::Element;
       }
       case '=':
-        if (SourcePeek(source) == '>') {
-          SourcePushBack(source);  // the "=>" is the caller's
-          stop = true;
-        } else {
-          ordinary = true;
-        }
-        break;
+        if (SourcePeek(source) != '>') return LevelStep::Ordinary;
+        SourcePushBack(source);  // the "=>" is the caller's
+        return LevelStep::Stop;
       default:
-        ordinary = true;
-        break;
-    }
-    if (ordinary) {
-      std::strcpy(previous, token);
-      AppendOrdinary(list, token);
+        return LevelStep::Ordinary;
     }
   }
-  EndLevel(c.state, level);  // the definition has ended here, not at a "]"
-  OrderOptionalClauses(list);
-  return guard.release();
-}
+  void AppendOrdinary(PatternList* list, const char* token) { AppendOrdinaryToken(list, token); }
+  void ClauseCompiled(PatternNode* option) { SetClauseOwner(option->value.clause, option); }
+  void LevelCompiled(PatternList* list) { OrderOptionalClauses(list); }
+};
 
 bool IsLiteralLed(const PatternList* clause) {
   const PatternNode* first = clause->first;
@@ -207,12 +150,12 @@ int ReadMarkerToken(SourceFile* source, char* token) {
 PatternList* CompileSourcePattern(SourceFile* source, std::uint16_t kind) {
   if (source == nullptr) return nullptr;
   SourceCompile c{source, kind, {}};
-  return CompileDefinition(source->line, c.state, [&] { return CompileLevel(c, 0); });
+  return CompileDefinition(source->line, c.state, [&] { return CompilePatternLevel(c, 0); });
 }
 
 MarkerRecord* ReadMatchMarker(SourceFile* source) {
   MarkerGuard guard(MarkerCreate(MarkerRegular));
-  MarkerRecord* record = guard.record;
+  MarkerRecord* record = guard.held;
   switch (SourcePeek(source)) {
     case '*': SourceNextChar(source); record->type = MarkerWild; break;
     case '#': SourceNextChar(source); record->type = MarkerBlank; break;
@@ -246,12 +189,12 @@ PatternList* ReadWordList(SourceFile* source) {
   char token[kCompilerTokenCapacity];
   while (ReadToken(source, token, sizeof token, ScanLineStart)) {
     if (TokenIs(token, ",")) {
-      PatternListAppendCode(guard.list, ',');
+      PatternListAppendCode(guard.held, ',');
     } else if (TokenIs(token, ")") || TokenIs(token, ">") || TokenIs(token, "\n")) {
       SourcePushBack(source);
       break;
     } else {
-      PatternListAppendText(guard.list, PAT_PARAM, token);
+      PatternListAppendText(guard.held, PAT_PARAM, token);
     }
   }
   return guard.release();

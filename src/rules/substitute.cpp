@@ -14,12 +14,16 @@
 
 namespace {
 
+// The text being written to, its end (its NUL) and the room left.
 struct Output {
   char* text;
+  char* end;
   std::uint32_t& room;
 
-  void Char(char c) { AppendChar(text, c, room); }
-  void Text(const char* t) { AppendText(text, t, room); }
+  void Char(char c) { AppendCharAt(end, c, room); }
+  void Text(const char* t) { AppendTextAt(end, t, room); }
+  // After a writer that appends at `end` and finds its own end.
+  void Advance() { end += std::strlen(end); }
 };
 
 // How values are joined and blocks opened: outside clauses ", " and "{|| ",
@@ -55,9 +59,11 @@ void WriteQuoted(Output& out, const char* value) {
 // A macro reference unwrapped, "&(...)" from its parenthesis, else quoted.
 void WriteStringified(Output& out, char* value) {
   if (IsMacroName(value)) {
-    AppendMacroName(out.text, value, out.room);
+    AppendMacroName(out.end, value, out.room);
+    out.Advance();
   } else if (IsMacroParen(value)) {
-    AppendFromParen(out.text, value, out.room);
+    AppendFromParen(out.end, value, out.room);
+    out.Advance();
   } else {
     WriteQuoted(out, value);
   }
@@ -157,8 +163,7 @@ bool WriteMarker(const PatternNode* node, Output& out) {
 // The blank before a regular value inside a clause, unless the output
 // already ends with a blank or a tab.
 void WriteSeparatingBlank(Output& out) {
-  std::size_t length = std::strlen(out.text);
-  if (length == 0 || !IsBlank(static_cast<unsigned char>(out.text[length - 1]))) out.Char(' ');
+  if (out.end == out.text || !IsBlank(static_cast<unsigned char>(out.end[-1]))) out.Char(' ');
 }
 
 void WritePlainRepetition(Output& out, std::uint8_t type, PatternNode* entry) {
@@ -238,16 +243,25 @@ bool WriteOptionalClause(const PatternList* clause, Output& out) {
 
 }  // namespace
 
-bool WriteParameter(const PatternNode* node, char* output, std::uint32_t& room) {
+namespace {
+
+bool WriteParameterAt(const PatternNode* node, Output& out) {
   PatternNode* link = LinkOf(node);
   if (link == nullptr) return false;
   PatternList* captures = CaptureListOf(link);
   if (captures == nullptr) return true;
   for (const PatternNode* entry = captures->first; entry != nullptr; entry = entry->next) {
-    if (entry != captures->first) AppendChar(output, ',', room);
-    AppendText(output, entry->value.text, room);
+    if (entry != captures->first) out.Char(',');
+    out.Text(entry->value.text);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteParameter(const PatternNode* node, char* output, std::uint32_t& room) {
+  Output out{output, output + std::strlen(output), room};
+  return WriteParameterAt(node, out);
 }
 
 bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& room) {
@@ -255,14 +269,14 @@ bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& r
   if (pattern == nullptr) return true;
   std::size_t lengthOnEntry = std::strlen(output);
   std::uint32_t roomOnEntry = room;
-  Output out{output, room};
+  Output out{output, output + lengthOnEntry, room};
   for (const PatternNode* node = pattern->first; node != nullptr; node = node->next) {
     if (WriteLiteral(node, out)) continue;
     bool written = true;
     std::uint16_t kind = ElementKindOf(node);
     if (kind == PAT_MARKER) written = WriteMarker(node, out);
     if (kind == PAT_OPTION) WriteOptionalClause(node->value.clause, out);  // its outcome does not count
-    if (kind == PAT_PARAM) written = WriteParameter(node, output, room);
+    if (kind == PAT_PARAM) written = WriteParameterAt(node, out);
     if (!written) {
       output[lengthOnEntry] = '\0';
       room = roomOnEntry;

@@ -1,17 +1,9 @@
-// The lexical facts of the language: character classes, case folding and
-// the table of multi-character operators with their spellings.
+// The lexical facts of the language: the comparisons built on case folding
+// and the table of multi-character operators with their spellings (the
+// character classes are inline, in the header).
 #include "scan/lexicon.h"
 
 #include <cstring>
-
-int IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-int IsDigit(int c) { return c >= '0' && c <= '9'; }
-int IsHexDigit(int c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int IsIdentStart(int c) { return IsLetter(c) || c == '_'; }
-int IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
-int IsWhiteSpace(int c) { return (c >= '\t' && c <= '\r') || c == ' '; }
-int IsBlank(int c) { return c == ' ' || c == '\t'; }
-int LowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 int StartsWithNoCase(const char* text, const char* lowerWord) {
   for (; *lowerWord != '\0'; ++text, ++lowerWord)

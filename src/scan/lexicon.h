@@ -8,16 +8,52 @@
 // The character at `p` as 0..255.
 inline int CharAt(const char* p) { return static_cast<unsigned char>(*p); }
 
-int IsLetter(int c);
-int IsDigit(int c);
-int IsHexDigit(int c);
-int IsIdentStart(int c);   // letter or "_"
-int IsIdentChar(int c);    // letter, digit or "_"
-int IsWhiteSpace(int c);   // 0x09..0x0D, space
-int IsBlank(int c);        // space or tab
+// The classes are bits of one table over the 256 byte values, so that each
+// test is one load wherever a reader calls it; a value outside 0..255
+// (the end of a source, a signed char) belongs to no class.
+enum CharClassBit : unsigned char {
+  kClassLetter = 1,
+  kClassDigit = 2,
+  kClassUnderscore = 4,
+  kClassHexLetter = 8,   // "A".."F", "a".."f"
+  kClassWhiteSpace = 16,  // 0x09..0x0D, space
+  kClassBlank = 32,       // space, tab
+};
+
+struct CharClassTable {
+  unsigned char bits[256];
+};
+
+constexpr CharClassTable MakeCharClassTable() {
+  CharClassTable t{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char b = 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) b |= kClassLetter;
+    if (c >= '0' && c <= '9') b |= kClassDigit;
+    if (c == '_') b |= kClassUnderscore;
+    if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) b |= kClassHexLetter;
+    if ((c >= '\t' && c <= '\r') || c == ' ') b |= kClassWhiteSpace;
+    if (c == ' ' || c == '\t') b |= kClassBlank;
+    t.bits[c] = b;
+  }
+  return t;
+}
+inline constexpr CharClassTable kCharClasses = MakeCharClassTable();
+
+inline int CharHasClass(int c, unsigned bits) {
+  return static_cast<unsigned>(c) < 256u && (kCharClasses.bits[c] & bits) != 0;
+}
+
+inline int IsLetter(int c) { return CharHasClass(c, kClassLetter); }
+inline int IsDigit(int c) { return CharHasClass(c, kClassDigit); }
+inline int IsHexDigit(int c) { return CharHasClass(c, kClassDigit | kClassHexLetter); }
+inline int IsIdentStart(int c) { return CharHasClass(c, kClassLetter | kClassUnderscore); }  // letter or "_"
+inline int IsIdentChar(int c) { return CharHasClass(c, kClassLetter | kClassDigit | kClassUnderscore); }
+inline int IsWhiteSpace(int c) { return CharHasClass(c, kClassWhiteSpace); }
+inline int IsBlank(int c) { return CharHasClass(c, kClassBlank); }
 
 // "A".."Z" to lower case; every other value unchanged (no locale).
-int LowerAscii(int c);
+inline int LowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 // 1 when `text` begins with `lowerWord` (written in lower case), the
 // letter case of `text` ignored.
 int StartsWithNoCase(const char* text, const char* lowerWord);

@@ -232,20 +232,13 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         write(c);
         break;
       case '/':
-        if (SourcePeek(source) == '/') {
+      case '&':
+        if (SourcePeek(source) == c) {  // "//" or "&&": a comment to the line end
           SkipLineComment(source);
           finished = true;
-        } else if (SourcePeek(source) == '*') {
+        } else if (c == '/' && SourcePeek(source) == '*') {
           SourceNextChar(source);
           SkipBlockComment(source);
-        } else {
-          write(c);
-        }
-        break;
-      case '&':
-        if (SourcePeek(source) == '&') {
-          SkipLineComment(source);
-          finished = true;
         } else {
           write(c);
         }

@@ -10,7 +10,6 @@ struct SourceFile;
 enum ScanMode : int {
   ScanInline = 0,      // blanks skipped, "*" ordinary
   ScanLineStart = 1,   // blanks skipped, "*" starts a line comment
-  ScanInline2 = 2,     // as ScanInline
   ScanKeepBlanks = 3,  // blanks returned as a token
 };
 

@@ -112,6 +112,31 @@ int AppendCount(char* dest, const char* text, std::uint32_t n, std::uint32_t& ro
   return 1;
 }
 
+void AppendTextAt(char*& end, const char* text, std::uint32_t& room) {
+  std::size_t n = std::strlen(text);
+  RequireRoom(room, n);
+  std::memcpy(end, text, n + 1);
+  end += n;
+  room -= static_cast<std::uint32_t>(n);
+}
+
+void AppendCharAt(char*& end, char c, std::uint32_t& room) {
+  RequireRoom(room, 1);
+  end[0] = c;
+  end[1] = '\0';
+  ++end;
+  room -= 1;
+}
+
+void AppendCountAt(char*& end, const char* text, std::uint32_t n, std::uint32_t& room) {
+  RequireRoom(room, n);
+  std::uint32_t i = 0;
+  for (; i < n && text[i] != '\0'; ++i) end[i] = text[i];
+  end[i] = '\0';
+  end += i;
+  room -= n;
+}
+
 int AppendFromParen(char* dest, const char* text, std::uint32_t& room) {
   RequireRoom(room, std::strlen(text) + 2);
   const char* paren = std::strchr(text, '(');

@@ -35,6 +35,12 @@ int TokenLength(const char* text);
 int AppendText(char* dest, const char* text, std::uint32_t& room);
 int AppendChar(char* dest, char c, std::uint32_t& room);
 int AppendCount(char* dest, const char* text, std::uint32_t n, std::uint32_t& room);
+// The same appends made at `end`, the NUL of the text being built, which
+// then moves to the new NUL: building a text piece by piece costs its
+// length, not a search for its end at every piece.
+void AppendTextAt(char*& end, const char* text, std::uint32_t& room);
+void AppendCharAt(char*& end, char c, std::uint32_t& room);
+void AppendCountAt(char*& end, const char* text, std::uint32_t n, std::uint32_t& room);
 int AppendFromParen(char* dest, const char* text, std::uint32_t& room);
 // "&name" -> name; "&name." -> name (and cuts `text` at the "."); "&a.b"
 // -> "\"&a.b\"".

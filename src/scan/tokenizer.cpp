@@ -128,6 +128,7 @@ int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
   while (IsWhiteSpace(CharAt(position))) ++position;
   std::uint32_t room = static_cast<std::uint32_t>(capacity);
+  char* end = buffer;
   int operand = 0;
   char token[kStatementTokenCapacity];
   for (;;) {
@@ -135,11 +136,11 @@ int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
     if (taken == 0) return 0;
     if (std::strcmp(token, ";") == 0) {
       if (buffer[0] != '\0') return 1;
-      AppendText(buffer, token, room);
+      AppendTextAt(end, token, room);
       position += taken;
       return 1;
     }
-    AppendText(buffer, token, room);
+    AppendTextAt(end, token, room);
     position += taken;
   }
 }

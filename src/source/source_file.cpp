@@ -42,7 +42,6 @@ void StartReading(SourceFile* source, char* end) {
   source->end = end;
   source->position = source->buffer;
   source->line = 1;
-  source->flags |= kSourceLoaded;
   CloseStream(source);
 }
 
@@ -125,7 +124,7 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   source->position = source->buffer;
   source->loadedSize = static_cast<std::uint32_t>(n);
   source->line = line;
-  source->flags = kSourceClosed | kSourceLoaded;
+  source->flags = kSourceClosed;
   return source;
 }
 
@@ -203,34 +202,56 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
 
 namespace {
 
+// The names tried for an include, in order: as written (unless `search`
+// excludes it), then in each include directory. False when the name for
+// `index` is not tried or does not fit.
+bool IncludeCandidate(const char* name, IncludeLookup search, int index, char* out, std::size_t size) {
+  if (index == 0) {
+    if (search != IncludeAsWrittenFirst || std::strlen(name) >= size) return false;
+    std::strcpy(out, name);
+    return true;
+  }
+  return PlatformJoinPath(out, size, Includes.dirs[index - 1], name) != 0;
+}
+
 // Finds the file to include: as written (unless `search` excludes it), else
 // in each include directory, else in the host's own header directory
-// (option OptHostHeaderDir).
+// (option OptHostHeaderDir); when none of these exists, the first of the
+// names as written and in the include directories that exists with its
+// letter case ignored: the one entry differing only in case, several being
+// error 511, reported here.
 // 1 with the name to open in `resolved` and the name the markers and
 // diagnostics use in `*shown`: the resolved name, or the name as written
 // for a file found in the host's directory, whose place is the
-// installation's and not the program's. Paths that do not fit are skipped.
-int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown) {
+// installation's and not the program's. 0 when not found, -1 after 511.
+// Paths that do not fit are skipped.
+int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown,
+                   int includingLine) {
   *shown = resolved;
-  if (search == IncludeAsWrittenFirst && PlatformFileExists(name) && std::strlen(name) < size) {
-    std::strcpy(resolved, name);
-    return 1;
-  }
-  for (int i = 0; i < Includes.dirCount; ++i) {
-    if (PlatformJoinPath(resolved, size, Includes.dirs[i], name) && PlatformFileExists(resolved))
-      return 1;
-  }
+  for (int i = 0; i <= Includes.dirCount; ++i)
+    if (IncludeCandidate(name, search, i, resolved, size) && PlatformFileExists(resolved)) return 1;
   const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
   if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
     *shown = name;
     return 1;
+  }
+  char candidate[kPathCapacity];
+  for (int i = 0; i <= Includes.dirCount; ++i) {
+    if (!IncludeCandidate(name, search, i, candidate, sizeof candidate)) continue;
+    int found = PlatformFindIgnoringCase(candidate, resolved, size);
+    if (found > 0) return 1;
+    if (found < 0) {
+      PpError(ErrIncludeCaseAmbiguous, includingLine, resolved);
+      return -1;
+    }
   }
   return 0;
 }
 
 }  // namespace
 
-int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search) {
+int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search,
+                  int event) {
   if (IncludeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
@@ -242,20 +263,25 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
 
   char resolved[kPathCapacity];
   const char* shown = resolved;
-  if (!ResolveInclude(name, search, resolved, sizeof resolved, &shown)) {
-    PpError(ErrIncludeNotFound, includingLine, name);
+  int found = ResolveInclude(name, search, resolved, sizeof resolved, &shown, includingLine);
+  if (found <= 0) {
+    if (found == 0) PpError(ErrIncludeNotFound, includingLine, name);
     return 0;
   }
   ProgressSetUp();
   SourceGuard guard(SourceCreateForFile(resolved));
   char reason[kReasonCapacity];
-  if (!SourceLoad(guard.source, reason, sizeof reason)) {
+  if (!SourceLoad(guard.held, reason, sizeof reason)) {
     PpErrorBecause(ErrIncludeUnreadable, includingLine, resolved, reason);
     return 0;
   }
+  Vk2SourceEvent(event, resolved, shown, including, includingLine);
+  struct LeaveNotice {
+    ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, nullptr, 0); }
+  } leave;  // told also when a stop unwinds through the file
   if (shown != resolved) {  // once loaded, the name only names the file to the reader
-    ndbgfree(guard.source->name);
-    guard.source->name = CopyString(shown);
+    ndbgfree(guard.held->name);
+    guard.held->name = CopyString(shown);
   }
   SetCurrentFileName(shown);
   ++IncludeDepth;
@@ -263,7 +289,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
   OutputTidyNewlines(CurrentOutput);
   OutputOpeningMarker(CurrentOutput, shown, name);
   try {
-    if (Includes.run != nullptr) Includes.run(guard.source);
+    if (Includes.run != nullptr) Includes.run(guard.held);
   } catch (...) {
     --IncludeDepth;
     throw;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
+#include "vrk_scope_guard.h"
+#include "vrkpp/vrkerr.h"
 
 struct SourceFile {
   char* buffer = nullptr;       // owned text, NUL-terminated; null until loaded
@@ -15,10 +17,9 @@ struct SourceFile {
   std::FILE* stream = nullptr;  // open only while loading
   char* name = nullptr;         // owned copy of the file name; null for a text
   std::int32_t line = 1;        // current line number
-  std::uint16_t flags = 0;      // kSourceClosed | kSourceLoaded
+  std::uint16_t flags = 0;      // kSourceClosed while no stream is open
 };
 inline constexpr std::uint16_t kSourceClosed = 1;
-inline constexpr std::uint16_t kSourceLoaded = 2;
 
 // Library-wide position, used by diagnostics and line markers.
 extern char CurrentFileName[kFileNameCapacity];
@@ -84,15 +85,11 @@ enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
 // directory; writes the line markers and hands the file to the include
 // runner.
 // 1 when processed, 0 after reporting 507, 508 or 512.
+// 0 after reporting 511 too (several names differing only in letter case).
+// `event` is what the host's source sink is told on entering the file
+// (VK2_SOURCE_HEADER for the standard header); leaving it is always told.
 int SourceInclude(const char* name, const char* includingName, int includingLine,
-                  IncludeLookup search = IncludeAsWrittenFirst);
+                  IncludeLookup search = IncludeAsWrittenFirst, int event = VK2_SOURCE_INCLUDE);
 
 // Owns a SourceFile until the scope ends, so that a stop frees it.
-struct SourceGuard {
-  SourceFile* source;
-  explicit SourceGuard(SourceFile* s) : source(s) {}
-  ~SourceGuard() { SourceFree(source); }
-  SourceGuard(const SourceGuard&) = delete;
-  SourceGuard& operator=(const SourceGuard&) = delete;
-  SourceFile* release() { SourceFile* s = source; source = nullptr; return s; }
-};
+using SourceGuard = ScopeGuard<SourceFile, SourceFree>;

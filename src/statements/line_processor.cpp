@@ -40,6 +40,19 @@ struct LineBuffers {
 };
 LineBuffers gLine;
 
+// The rules that made the changes of the current pass, named by the trace
+// when the host asks for their origins; rules beyond the capacity are not
+// named.
+struct AppliedRules {
+  const Rule* rules[kTraceRuleEntries];
+  int count;
+};
+AppliedRules gApplied;
+
+void NoteApplied(const Rule* rule) {
+  if (gApplied.count < kTraceRuleEntries) gApplied.rules[gApplied.count++] = rule;
+}
+
 // Saved operand flags, one per open bracket. Brackets beyond the capacity
 // are counted, not stored; closing one of them gives 0.
 struct BracketStack {
@@ -65,14 +78,10 @@ std::int32_t BracketPop() {
 }
 
 // Appends to a text built at `end`, moving `end` to its new NUL.
-void Append(char*& end, const char* text, std::uint32_t& room) {
-  AppendText(end, text, room);
-  end += std::strlen(end);
-}
+void Append(char*& end, const char* text, std::uint32_t& room) { AppendTextAt(end, text, room); }
 
 void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room) {
-  AppendCount(end, text, static_cast<std::uint32_t>(n), room);
-  end += std::strlen(end);
+  AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
 // Keeps the operand flag across brackets, so that "[" after a closing
@@ -106,14 +115,17 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
                           const char*& matchEnd) {
   SymbolEntry* entry = nullptr;
+  const SymbolProbe probe = SymbolProbeAt(gLine.token, position);
   for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
-       rule = SymbolTableNext(table, gLine.token, entry)) {
+       rule = SymbolTableNextCandidate(table, probe, entry)) {
+    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
+    NoteApplied(rule);
     end += std::strlen(end);
     return TokenOutcome::Replaced;
   }
@@ -139,13 +151,16 @@ bool RestIsBlank(const char* p) {
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Tables.commandTable;
   SymbolEntry* entry = nullptr;
+  const SymbolProbe probe = SymbolProbeAt(statement, statement);
   for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
-       rule = SymbolTableNext(table, statement, entry)) {
+       rule = SymbolTableNextCandidate(table, probe, entry)) {
+    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
     if (!substituted) return -1;
+    NoteApplied(rule);
     end += std::strlen(end);
     return 1;
   }
@@ -167,6 +182,26 @@ void Trace(Pass pass, const SourceFile* source) {
     case Pass::Command: std::printf("\n(X)COMMAND-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
   }
   std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", gLine.statementLine, gLine.workLine);
+  if (!OptionIsSet(OptTraceOrigin)) return;
+  for (int i = 0; i < gApplied.count; ++i) {
+    char origin[kPathCapacity + 32];  // a file name, ":" and a line number
+    RuleOriginText(gApplied.rules[i], origin, sizeof origin);
+    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(gApplied.rules[i]->kind));
+  }
+}
+
+// Runs one pass over the statement line into the work line; true when it
+// changed the line.
+bool RunPass(Pass pass) {
+  gApplied.count = 0;
+  switch (pass) {
+    case Pass::Define:
+      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1) != 0;
+    case Pass::Translate:
+      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0) != 0;
+    case Pass::Command: return ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity) != 0;
+  }
+  return false;
 }
 
 // After a command pass that changed the line: where a "#paste" (or else a
@@ -196,11 +231,11 @@ bool RunPasses(const SourceFile* source) {
       CopyLine(gLine.workLine, gLine.lineAsRead);
       return false;
     }
-    if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1)) {
+    if (RunPass(Pass::Define)) {
       Trace(Pass::Define, source);
-    } else if (ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0)) {
+    } else if (RunPass(Pass::Translate)) {
       Trace(Pass::Translate, source);
-    } else if (ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity)) {
+    } else if (RunPass(Pass::Command)) {
       Trace(Pass::Command, source);
       ComputePasteOffset();
     } else {

@@ -16,6 +16,7 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
 // TranslateTable. 1 when `out` differs from `line`.
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode);
 // The command pass: every statement of `line` that a command rule matches
-// is replaced; a directive statement moves to PendingDirective. 1 when
-// `out` differs from `line`.
+// is replaced; a statement that begins with "#" leaves the line and is kept
+// as the line's pending directive, which ProcessStatement runs after the
+// line is written. 1 when `out` differs from `line`.
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size);

@@ -9,7 +9,10 @@
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
 #include "rules/token_compare.h"
+#include "scan/lexicon.h"
+#include "scan/text.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_list.h"
 
 SymbolTables Tables;
 
@@ -89,10 +92,34 @@ const char* KeyText(const PatternNode* key, char (&single)[2]) {
   return key->value.text != nullptr ? key->value.text : "";
 }
 
-SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
+SymbolEntry* SearchEntry(const SymbolTable* table, const char* keyText) {
   std::uint32_t number = IndexSearch(table->index, keyText);
   return number != 0 ? table->index->nodes[number].value : nullptr;
 }
+
+// The index search, answered from the cache when the same text was searched
+// since the index last changed.
+SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
+  SymbolLookupCache* cache = table->lookups;
+  std::uint32_t hash = 2166136261u;
+  std::size_t length = 0;
+  for (; length < kLookupTextCapacity && keyText[length] != '\0'; ++length) {
+    hash ^= static_cast<unsigned char>(keyText[length]);
+    hash *= 16777619u;
+  }
+  if (length == kLookupTextCapacity) return SearchEntry(table, keyText);
+  SymbolLookupSlot& slot = cache->slots[hash & (kLookupCacheSlots - 1)];
+  if (slot.generation == cache->generation && slot.length == length && std::memcmp(slot.text, keyText, length) == 0)
+    return slot.entry;
+  slot.entry = SearchEntry(table, keyText);
+  slot.generation = cache->generation;
+  slot.length = static_cast<std::uint32_t>(length);
+  std::memcpy(slot.text, keyText, length);
+  return slot.entry;
+}
+
+// Every remembered search is void once a definition is stored.
+void LookupsForget(SymbolTable* table) { ++table->lookups->generation; }
 
 SymbolRuleSet* RuleSetCreate() {
   SymbolRuleSet* set = static_cast<SymbolRuleSet*>(ndbgcalloc(1, sizeof(SymbolRuleSet)));
@@ -134,7 +161,60 @@ SymbolEntry* RuleSetFind(const SymbolRuleSet* set, std::uint64_t fingerprint, co
   return nullptr;
 }
 
+// The folded first character of the texts a key can match: a word's first
+// letter, an operator's first character, a character folded.
+unsigned char KeyInitial(const PatternNode* key) {
+  char single[2];
+  return static_cast<unsigned char>(LowerAscii(CharAt(KeyText(key, single))));
+}
+
+unsigned char TextInitial(const char* text) { return static_cast<unsigned char>(LowerAscii(CharAt(text))); }
+
+// Up to four folded characters of `text`, packed; the text's NUL ends them.
+std::uint32_t PackFolded(const char* text, std::size_t count) {
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < count && text[i] != '\0'; ++i)
+    packed |= static_cast<std::uint32_t>(LowerAscii(CharAt(text + i))) << (8 * i);
+  return packed;
+}
+
+bool IsWordElement(const PatternNode* node) {
+  return node != nullptr && (ElementKindOf(node) == PAT_STRING || ElementKindOf(node) == PAT_LIST) &&
+         node->value.text != nullptr;
+}
+
+// A second word that a match compares (a word whose comparison covers at
+// least its first min(M, 4) letters, M its minimum length) after a first
+// word: the letters every matched text shows there.
+void EntrySetSecondWord(SymbolEntry* entry, const Rule* rule) {
+  entry->secondWord = entry->secondMask = 0;
+  if (rule == nullptr || rule->source == nullptr || !IsWordElement(rule->source->first)) return;
+  const PatternNode* second = rule->source->first->next;
+  if (!IsWordElement(second) || second->minLength <= 0) return;
+  const std::size_t count = second->minLength < 4 ? static_cast<std::size_t>(second->minLength) : 4;
+  entry->secondWord = PackFolded(second->value.text, count);
+  entry->secondMask = count == 4 ? 0xFFFFFFFFu : (1u << (8 * count)) - 1;
+}
+
+void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
+  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
+  if (entry->newerSameInitial != nullptr)
+    entry->newerSameInitial->olderSameInitial = entry->olderSameInitial;
+  else
+    newest = entry->olderSameInitial;
+  if (entry->olderSameInitial != nullptr) entry->olderSameInitial->newerSameInitial = entry->newerSameInitial;
+  entry->newerSameInitial = entry->olderSameInitial = nullptr;
+}
+
+void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
+  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
+  entry->olderSameInitial = newest;
+  if (newest != nullptr) newest->newerSameInitial = entry;
+  newest = entry;
+}
+
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ChainUnlink(table, entry);
   (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
   (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
   entry->newer = nullptr;
@@ -142,13 +222,8 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 }
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
-  entry->older = table->newest;
-  if (table->newest != nullptr) {
-    table->newest->newer = entry;
-  } else {
-    table->oldest = entry;
-  }
-  table->newest = entry;
+  ChainAppend(table, entry);
+  LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
 
 }  // namespace
@@ -157,6 +232,9 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
   table->rules = RuleSetCreate();
+  table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
+  table->lookups->generation = 1;
+  table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
   return table;
 }
 
@@ -174,6 +252,8 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index->nodes);
     ndbgfree(index);
   }
+  ndbgfree((*table)->lookups);
+  ndbgfree((*table)->newestByInitial);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -188,9 +268,11 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   entry->key = keyNode;
   entry->data = data;
   entry->active = 1;
+  EntrySetSecondWord(entry, data);
   EntryAppend(table, entry);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
+  LookupsForget(table);
   if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
   return 1;
 }
@@ -205,6 +287,7 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   held->active = 1;
   char single[2];
   IndexInsert(table->index, held->key, KeyText(held->key, single), held);
+  LookupsForget(table);
   return 1;
 }
 
@@ -215,15 +298,61 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
   return entry != nullptr && entry->active != 0 ? entry->data : nullptr;
 }
 
+namespace {
+
+// The next older entry whose key matches `keyText`, from `entry` (the
+// newest when null). The entries of the text's initial form a chain of
+// their own, which holds every entry that can match.
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
+  const unsigned char initial = TextInitial(keyText);
+  SymbolEntry* candidate = nullptr;
+  if (entry == nullptr)
+    candidate = table->newestByInitial[initial];
+  else if (KeyInitial(entry->key) == initial)
+    candidate = entry->olderSameInitial;
+  else
+    for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
+      candidate = candidate->older;
+  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
+  return candidate;
+}
+
+}  // namespace
+
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
   if (table == nullptr || keyText == nullptr) {
     entry = nullptr;
     return nullptr;
   }
-  SymbolEntry* candidate = entry != nullptr ? entry->older : table->newest;
-  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->older;
-  entry = candidate;
-  return candidate != nullptr ? candidate->data : nullptr;
+  entry = NextMatching(table, keyText, entry);
+  return entry != nullptr ? entry->data : nullptr;
+}
+
+SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {
+  SymbolProbe probe{keyText, 0};
+  if (text == nullptr) return probe;
+  const char* p = text;
+  while (IsBlank(CharAt(p))) ++p;
+  if (*p == '\0') return probe;
+  p += TokenLength(p);
+  while (IsBlank(CharAt(p))) ++p;
+  probe.secondWord = PackFolded(p, 4);
+  return probe;
+}
+
+bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe) {
+  return (probe.secondWord & entry->secondMask) == entry->secondWord;
+}
+
+Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry) {
+  if (table == nullptr || probe.keyText == nullptr) {
+    entry = nullptr;
+    return nullptr;
+  }
+  do {
+    entry = NextMatching(table, probe.keyText, entry);
+  } while (entry != nullptr && !SymbolEntryMayMatch(entry, probe));
+  return entry != nullptr ? entry->data : nullptr;
 }
 
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText) {

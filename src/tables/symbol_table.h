@@ -3,6 +3,7 @@
 // compared with the matcher's token comparisons.
 #pragma once
 #include <cstdint>
+#include "vrk_limits.h"
 
 struct PatternNode;
 struct Rule;
@@ -13,6 +14,16 @@ struct SymbolEntry {
   std::int32_t active;  // 1 when made, 0 after #undef
   SymbolEntry* newer;
   SymbolEntry* older;
+  // The entries whose keys begin with the same letter (case folded) or
+  // character, in definition order: only they can match a text that begins
+  // with it.
+  SymbolEntry* newerSameInitial;
+  SymbolEntry* olderSameInitial;
+  // When the rule begins with two words: the first letters of its second
+  // word that every text it matches shows there (up to four, case folded,
+  // packed), and the mask of those letters; a mask of 0 tells nothing.
+  std::uint32_t secondWord;
+  std::uint32_t secondMask;
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -44,11 +55,36 @@ struct SymbolRuleSet {
   std::uint32_t used;
 };
 
+// Index searches remembered by their key text: a search depends only on the
+// text and the index, so a slot holds while no definition has been stored
+// since (its generation is the cache's).
+struct SymbolLookupSlot {
+  std::uint32_t generation;  // 0: never filled
+  std::uint32_t length;
+  char text[kLookupTextCapacity];
+  SymbolEntry* entry;        // what the search found, null for nothing
+};
+
+struct SymbolLookupCache {
+  std::uint32_t generation;  // raised by every change of the index
+  SymbolLookupSlot slots[kLookupCacheSlots];
+};
+
 struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
   SymbolIndex* index;
   SymbolRuleSet* rules;
+  SymbolLookupCache* lookups;
+  SymbolEntry** newestByInitial;  // 256 chains, by folded first character
+};
+
+// What a candidate search knows of the text a rule is to match at: the key
+// text (a token, or the statement the key word begins) and the first
+// letters of the word after the key, packed as SymbolEntry::secondWord.
+struct SymbolProbe {
+  const char* keyText;
+  std::uint32_t secondWord;
 };
 
 // The three tables of an installation, from its creation to its removal.
@@ -85,6 +121,15 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // The next older definition (from `entry`, or the newest when null) whose
 // key matches `keyText`, active or not; sets `entry`, null when none.
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
+// The probe of a rule match at `text` (blanks, then the key token, then
+// blanks, then the second word), with `keyText` as the key.
+SymbolProbe SymbolProbeAt(const char* keyText, const char* text);
+// False when the entry's rule cannot match the probed text because its
+// second word cannot stand there; true when it may.
+bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);
+// SymbolTableNext for the probe's key, passing over the entries whose rules
+// cannot match the probed text: the next candidate that could match.
+Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry);
 // The active flag of the entry the index finds for `keyText`, or 0.
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText);
 // Switches off the entry the index finds; 1 when there was one.

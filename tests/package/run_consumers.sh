@@ -49,7 +49,7 @@ if grep -E '\.h$|\.cmake$|\.pc$' "$work/runtime.txt"; then fail "runtime holds t
 
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 for file in include/vrkpp/vrkpp.h include/vrkpp/vrkcfe.h include/vrkpp/vrkerr.h include/vrkpp/vrkgen.h \
-            include/vrkpp/vrk_export.h include/vrkpp/vrkpp_version.h; do
+            include/vrkpp/vrk_export.h include/vrkpp/vrkpp_options.h include/vrkpp/vrkpp_version.h; do
   [ -f "$work/staged/$file" ] || fail "the installation lacks $file"
 done
 [ -z "$(ls "$work/staged/include" | grep -v '^vrkpp$')" ] || fail "headers outside include/vrkpp: $(ls "$work/staged/include")"
@@ -103,7 +103,7 @@ printf 'QOut("hello")\r\n' | cmp - s.ppo || fail "the C host's file: $(od -c s.p
 printf '? GREETING\n' >"$work/p.prg"
 cmake_consumer "$here/cxx_host" "$work/cxx_installed" -DCMAKE_PREFIX_PATH="$prefix"
 (cd "$work" && "$work/cxx_installed/cxx_host" p.prg >cxx_installed.txt) || fail "the installed C++ host failed"
-printf '#line 1 "%s/share/vrkpp/STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' "$prefix" |
+printf '#line 1 "STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' |
   cmp - "$work/cxx_installed.txt" || fail "the installed C++ host printed: $(cat "$work/cxx_installed.txt")"
 
 cmake_consumer "$here/cxx_host" "$work/cxx_subdir" -DVRKPP_SOURCE_DIR="$src"
@@ -111,6 +111,6 @@ if cmake --build "$work/cxx_subdir" --target help | grep -q 'vrkpp_tests'; then
   fail "a project that adds vrkpp builds its tests"
 fi
 (cd "$work" && "$work/cxx_subdir/cxx_host" p.prg >cxx_subdir.txt) || fail "the add_subdirectory C++ host failed"
-printf '#line 1 "%s/std/STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' "$src" |
+printf '#line 1 "STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' |
   cmp - "$work/cxx_subdir.txt" || fail "the add_subdirectory C++ host printed: $(cat "$work/cxx_subdir.txt")"
 echo "run_consumers: all consumers built and ran"

@@ -28,9 +28,9 @@ char* C(const std::string& s) { return const_cast<char*>(s.c_str()); }
 std::string LoadFailure(const std::string& path) {
   SourceGuard source(SourceCreateForFile(path.c_str()));
   char reason[kReasonCapacity] = "";
-  if (SourceLoad(source.source, reason, sizeof reason)) return "<loaded>";
-  EXPECT_EQ(source.source->buffer, nullptr);
-  EXPECT_EQ(source.source->stream, nullptr);
+  if (SourceLoad(source.held, reason, sizeof reason)) return "<loaded>";
+  EXPECT_EQ(source.held->buffer, nullptr);
+  EXPECT_EQ(source.held->stream, nullptr);
   return reason;
 }
 

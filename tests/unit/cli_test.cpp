@@ -28,7 +28,7 @@ TEST(Cli, ExitStatuses) {
   EXPECT_EQ(RunCli(dir, "--no-std-header ok.prg").status, 0);
   EXPECT_EQ(ReadFileBytes(dir + "/ok.ppo"), "x := 1\r\n");
   EXPECT_EQ(RunCli(dir, "--no-std-header bad.prg").status, 1);
-  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("bad.prg:1: error PP507: cannot find include file 'none.ch'"),
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("bad.prg:1: error: cannot find include file 'none.ch' [PP507]"),
             std::string::npos);
   EXPECT_EQ(RunCli(dir, "--no-std-header missing.prg").status, 2);
   EXPECT_EQ(RunCli(dir, "--bogus ok.prg").status, 2);

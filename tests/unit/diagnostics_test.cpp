@@ -78,17 +78,17 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   WriteFileBytes(path, text + "x\n");
   ProgressSetUp();  // on: option 12 is not set
   SourceGuard source(SourceCreateForText(text.c_str(), 1));
-  source.source->name = static_cast<char*>(ndbgmalloc(6));
-  std::memcpy(source.source->name, "p.prg", 6);
+  source.held->name = static_cast<char*>(ndbgmalloc(6));
+  std::memcpy(source.held->name, "p.prg", 6);
 
   testing::internal::CaptureStderr();
-  for (int i = 0; i < 16; ++i) SourceNextChar(source.source);
+  for (int i = 0; i < 16; ++i) SourceNextChar(source.held);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
-  SourceNextChar(source.source);  // the 17th newline
+  SourceNextChar(source.held);  // the 17th newline
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "File: p.prg Line:   18");
   testing::internal::CaptureStderr();
-  for (int i = 0; i < 17; ++i) SourceNextChar(source.source);  // same length: plain backspaces
+  for (int i = 0; i < 17; ++i) SourceNextChar(source.held);  // same length: plain backspaces
   std::string second = testing::internal::GetCapturedStderr();
   EXPECT_EQ(second, std::string(22, '\b') + "File: p.prg Line:   35");
 
@@ -100,7 +100,7 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), erased);
   EXPECT_NE(OptionIsSet(OptQuiet), 0);
   testing::internal::CaptureStderr();
-  for (int i = 0; i < 6; ++i) SourceNextChar(source.source);
+  for (int i = 0; i < 6; ++i) SourceNextChar(source.held);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // never shown again
   ProgressResetForTests();
   ProgressSetUp();
@@ -112,18 +112,18 @@ TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFo
   ProgressSetUp();
   std::string lines(17, '\n');
   SourceGuard a(SourceCreateForText(lines.c_str(), 1));
-  a.source->name = static_cast<char*>(ndbgmalloc(4));
-  std::memcpy(a.source->name, "a.p", 4);
+  a.held->name = static_cast<char*>(ndbgmalloc(4));
+  std::memcpy(a.held->name, "a.p", 4);
   SourceGuard b(SourceCreateForText(lines.c_str(), 1));
-  b.source->name = static_cast<char*>(ndbgmalloc(6));
-  std::memcpy(b.source->name, "bb.pp", 6);
+  b.held->name = static_cast<char*>(ndbgmalloc(6));
+  std::memcpy(b.held->name, "bb.pp", 6);
 
   testing::internal::CaptureStderr();
-  for (int i = 0; i < 17; ++i) SourceNextChar(a.source);
+  for (int i = 0; i < 17; ++i) SourceNextChar(a.held);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "File: a.p Line:   18");
   testing::internal::CaptureStderr();
   char line[8];
-  for (int i = 0; i < 17; ++i) SourceReadLine(b.source, line, sizeof line);
+  for (int i = 0; i < 17; ++i) SourceReadLine(b.held, line, sizeof line);
   std::string erased;
   for (int i = 0; i < 20; ++i) erased += "\b \b";  // a longer text: the old one is erased
   EXPECT_EQ(testing::internal::GetCapturedStderr(), erased + "File: bb.pp Line:    18");

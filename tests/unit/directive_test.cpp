@@ -452,7 +452,7 @@ TEST_F(DirectiveFiles, ALineEndInPlaceOfAWordOrOperandStays) {
       {"#procreq\nx\n", "test.prg:4: warning PP115\n"},
       {"#ifdef \"open\nx\n", "test.prg:4: error PP501\n"},
       {"#ifndef\nx\n", "test.prg:4: error PP506\n"},
-      {"#if \"open\nx\n", ""},
+      {"#if \"open\nx\n", "test.prg:4: warning PP119\n"},
   };
   std::string reports;
   for (const Row& r : rows) {
@@ -500,10 +500,11 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
   struct Row {
     const char* text;
     const char* printed;
+    const char* rest;  // the line end is consumed with the text
   };
-  const Row rows[] = {{"#stdout hello\nz", "hello\n"}, {"#stdout  two\nz", " two\n"},
-                      {"#stdout\tx\nz", "\tx\n"},       {"#stdout\nz", "\n"},
-                      {"#stdout end", "end\n"}};
+  const Row rows[] = {{"#stdout hello\nz", "hello\n", "z"}, {"#stdout  two\nz", " two\n", "z"},
+                      {"#stdout\tx\nz", "\tx\n", "z"},       {"#stdout\nz", "\n", "z"},
+                      {"#stdout end", "end\n", ""}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     CurrentOutput->text->count = 0;
@@ -511,7 +512,7 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
     SourceFile* s = Run(r.text);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
     EXPECT_EQ(OutputText(), "\n");
-    EXPECT_TRUE(Rest(s) == "z" || Rest(s).empty());
+    EXPECT_EQ(Rest(s), r.rest);
   }
 }
 

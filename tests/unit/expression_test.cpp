@@ -260,9 +260,9 @@ std::string ShortenedByEveryCut(const std::string& text) {
 TEST(ExpressionExtent, ShorteningMatchesCuttingEveryCharacter) {
   const char* const pieces[] = {"a", " ", "(", ")", "[", "]", "}", ",", ":", ":=", "+", "++", "*",
                                 ".and.", ".", "1", "1e", "e+3", "'", "'x'", "<x>", "&x", "->",
-                                "#", ";", "\\", "?", "$", "x.y", "a.or.b", "NIL", ".T."};
+                                "#", ";", "\\", "?", "$", "x.y", "a.or.b", "NIL", ".T.", "bc", "Nilx"};
   std::mt19937 rng(4094);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     std::string text;
     for (int k = 1 + static_cast<int>(rng() % 12); k > 0; --k) text += pieces[rng() % std::size(pieces)];
     std::string plain = Plain(text);

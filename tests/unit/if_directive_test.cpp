@@ -19,7 +19,10 @@ struct IfCase {
   const char* text;     // what follows "#if"
   int value;            // the level opened, or kVoid
   const char* rest;     // what is left unread
+  const char* stop = nullptr;  // for kVoid: where warning 119 says it stopped
 };
+
+constexpr const char* kLineEnd = "the end of the line";
 
 class IfDirectiveTest : public TableTest {
  protected:
@@ -39,14 +42,40 @@ class IfDirectiveTest : public TableTest {
     EXPECT_EQ(stack.stack->depth, 1) << text;
     return stack.stack->entries[1];
   }
+  // Each case's level and rest; a void one reports warning 119 at the
+  // directive's line, naming where it stopped, and a valid one nothing.
   void ExpectCases(const std::vector<IfCase>& cases) {
     for (const IfCase& c : cases) {
       std::string rest;
+      const std::size_t before = ReportMessages().size();
       EXPECT_EQ(Evaluate(c.text, &rest), c.value) << c.text;
       EXPECT_EQ(rest, c.rest) << c.text;
+      if (c.value != kVoid) {
+        EXPECT_EQ(ReportMessages().size(), before) << c.text;
+        continue;
+      }
+      ASSERT_EQ(ReportMessages().size(), before + 1) << c.text;
+      ASSERT_NE(c.stop, nullptr) << c.text;
+      EXPECT_EQ(ReportMessages().back(), "#if expression not understood at " + std::string(c.stop) +
+                                             "; it opens no level")
+          << c.text;
+      EXPECT_EQ(ReportNumbers().back(), WarnIfNotUnderstood) << c.text;
     }
-    EXPECT_EQ(ReportLines(), "");
+    for (const std::string& line : Lines(ReportLines())) EXPECT_EQ(line, "test.prg:1: warning PP119");
     EXPECT_EQ(OutputText(), "");
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      lines.push_back(line);
+      line.clear();
+    }
+    return lines;
   }
 };
 
@@ -115,25 +144,25 @@ TEST_F(IfDirectiveTest, OneTokenAfterATermIsPassedOver) {
 // does a line end met where an operand or a connector belongs.
 TEST_F(IfDirectiveTest, VoidExpressionsOpenNoLevel) {
   ExpectCases({
-      {" 1 <> 2\n", kVoid, " 2\n"},
-      {" (1)\n", kVoid, "1)\n"},
-      {" 'abc'\n", kVoid, "\n"},
-      {" [abc]\n", kVoid, "abc]\n"},
-      {" -1\n", kVoid, "1\n"},
-      {" \n", kVoid, "\n"},
-      {" 1 =\n", kVoid, "\n"},
-      {" 1 .XOR. 1\n", kVoid, ". 1\n"},
-      {" 1 .AND 1\n", kVoid, "\n"},
-      {" 1 .AND.\n", kVoid, "\n"},
-      {" 1 .AND\n", kVoid, "\n"},
-      {" 1 .\n", kVoid, "\n"},
-      {" 1 < 2 )\n", kVoid, "\n"},  // ")" stands for the dot, and no word follows
-      {" \"abc\n", kVoid, "\n"},  // a string open at the line end leaves the line end
-      {" 1 = \"ab\n", kVoid, "\n"},
-      {" 1 .AND. 'ab\n", kVoid, "\n"},
-      {"", kVoid, ""},
-      {" 1", kVoid, ""},  // no line end: the connector reader finds no word
-      {" .", kVoid, ""},
+      {" 1 <> 2\n", kVoid, " 2\n", "'>'"},
+      {" (1)\n", kVoid, "1)\n", "'('"},
+      {" 'abc'\n", kVoid, "\n", "''abc''"},
+      {" [abc]\n", kVoid, "abc]\n", "'['"},
+      {" -1\n", kVoid, "1\n", "'-'"},
+      {" \n", kVoid, "\n", kLineEnd},
+      {" 1 =\n", kVoid, "\n", kLineEnd},
+      {" 1 .XOR. 1\n", kVoid, ". 1\n", "'XOR'"},
+      {" 1 .AND 1\n", kVoid, "\n", "'1'"},
+      {" 1 .AND.\n", kVoid, "\n", kLineEnd},
+      {" 1 .AND\n", kVoid, "\n", kLineEnd},
+      {" 1 .\n", kVoid, "\n", kLineEnd},
+      {" 1 < 2 )\n", kVoid, "\n", kLineEnd},  // ")" stands for the dot, and no word follows
+      {" \"abc\n", kVoid, "\n", "'\"abc'"},  // a string open at the line end leaves the line end
+      {" 1 = \"ab\n", kVoid, "\n", "'\"ab'"},
+      {" 1 .AND. 'ab\n", kVoid, "\n", "''ab'"},
+      {"", kVoid, "", kLineEnd},
+      {" 1", kVoid, "", kLineEnd},  // no line end: the connector reader finds no word
+      {" .", kVoid, "", kLineEnd},
   });
 }
 
@@ -160,11 +189,43 @@ TEST_F(IfDirectiveTest, NamesCountByTheirDefinitions) {
       {" ON .AND. on\n", 1, "\n"},
       {" OFF\n", 0, "\n"},
       {" DOTS\n", 0, "\n"},        // ".T. " is taken whole
-      {" A\n", kVoid, "\n"},       // one replacement: "B" is no operand
+      {" A\n", kVoid, "\n", "'A'"},       // one replacement: "B" is no operand
       {" SELF\n", 0, "\n"},        // no change: not defined
       {" F\n", 0, "\n"},           // a definition with parameters needs them
       {" ZERO\n", 0, "\n"},
   });
+}
+
+// defined(NAME) is 1 when NAME is a defined identifier, whatever its value
+// or parameters, and 0 otherwise; the word in any letter case, blanks and
+// comments anywhere between its tokens.
+TEST_F(IfDirectiveTest, DefinedTellsWhetherANameIsDefined) {
+  Define({"DEBUG", "VERSION 3", "F(a) a", "GONE 1"});
+  UndefineName(Source(" GONE\n"));
+  ExpectCases({
+      {" defined(DEBUG)\n", 1, "\n"},
+      {" defined(VERSION)\nx", 1, "\nx"},
+      {" defined(F)\n", 1, "\n"},
+      {" defined(NOPE)\n", 0, "\n"},
+      {" defined(GONE)\n", 0, "\n"},
+      {" DEFINED ( DEBUG ) \n", 1, "\n"},
+      {" defined /* c */ (DEBUG)\n", 1, "\n"},
+      {" defined(NOPE) .OR. defined(DEBUG)\n", 1, "\n"},
+      {" defined(NOPE) .AND. defined(DEBUG)\n", 0, "\n"},
+      {" defined(DEBUG) .AND. VERSION >= 3\n", 1, "\n"},
+      {" defined(DEBUG) == 1\n", 1, "\n"},
+      {" defined(DEBUG\nx", kVoid, "\nx", kLineEnd},
+      {" defined()\n", kVoid, "\n", "')'"},
+      {" defined(1)\n", kVoid, ")\n", "'1'"},
+      {" defined(DEBUG]\n", kVoid, "\n", "']'"},
+  });
+}
+
+// Without a "(" after it, the word is a name as any other.
+TEST_F(IfDirectiveTest, DefinedWithoutABracketIsAName) {
+  ExpectCases({{" defined\n", 0, "\n"}, {" defined == 0\n", 1, "\n"}});
+  Define({"defined 1"});
+  ExpectCases({{" defined\n", 1, "\n"}});
 }
 
 TEST_F(IfDirectiveTest, UndefinedNamesCountAsZero) {
@@ -212,9 +273,9 @@ TEST_F(IfDirectiveTest, InsideAnInactiveRegionTheLevelIsInactive) {
   }
   ConditionalStackGuard stack;
   ConditionalStackPush(stack.stack, 0);
-  IfDirective(Source(" (1)\n"), stack.stack);  // void: no level, even here
+  IfDirective(Source(" (1)\n"), stack.stack);  // void: no level, even here, and the warning
   EXPECT_EQ(stack.stack->depth, 1);
-  EXPECT_EQ(ReportLines(), "");
+  EXPECT_EQ(ReportLines(), "test.prg:1: warning PP119\n");
 }
 
 // 255 levels can be open; the 256th is error 522 and inactive, and closing

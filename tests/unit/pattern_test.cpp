@@ -183,10 +183,24 @@ TEST(PatternList, DestroyReleasesSharedRecordsOnce) {
   d->stopList = PatternListCreate(RuleCommand);
   PatternListAppendCopy(d->stopList, clause->first);
   PatternListAppendCode(d->stopList, 0);
+  // Only the pattern's own nodes own their records and clause; every copy in
+  // a stop list shares them, so destroying the copies frees nothing twice.
+  EXPECT_TRUE(clause->first->ownsValue);
+  EXPECT_TRUE(outer->first->ownsValue);
+  EXPECT_TRUE(outer->last->ownsValue);
+  for (const PatternList* stop : {a->stopList, d->stopList}) {
+    for (const PatternNode* copy = stop->first; copy != nullptr; copy = copy->next) {
+      if (ElementKindOf(copy) == PAT_CHAR) continue;
+      EXPECT_FALSE(copy->ownsValue);
+    }
+  }
+  EXPECT_EQ(a->stopList->first->value.marker, a);
+  EXPECT_EQ(a->stopList->first->next->value.marker, d);
+  EXPECT_EQ(a->stopList->last->value.clause, clause);
   Rule* rule = RuleCreate(RuleCommand);
   rule->source = outer;
   rule->result = PatternListCreate(RuleCommand);
-  RuleDestroy(rule);
+  RuleDestroy(rule);  // a record freed twice shows under the sanitizer build
   RuleDestroy(nullptr);
 }
 

@@ -79,7 +79,7 @@ TEST(Relocation, AToolWithoutItsHeaderSaysSo) {
   PlaceHost(exe, {}, "");
   WriteFileBytes((root / "p.prg").string(), "x\n");
   EXPECT_EQ(RunHost(exe, root), 1);
-  EXPECT_NE(ReadTextFile((root / "err.txt").string()).find("p.prg:1: error PP507: cannot find include file 'STD.CH'"),
+  EXPECT_NE(ReadTextFile((root / "err.txt").string()).find("p.prg:1: error: cannot find include file 'STD.CH' [PP507]"),
             std::string::npos)
       << ReadTextFile((root / "err.txt").string());
 }

@@ -149,8 +149,8 @@ TEST_F(ResultCompileTest, NulAfterTheAngleOpensNoForm) {
   source->buffer[1] = '\0';
   SourceNextChar(source);  // the "<"
   MarkerGuard record(ReadResultMarker(source));
-  EXPECT_EQ(record.record->type, MarkerInert);
-  EXPECT_STREQ(record.record->name, "");
+  EXPECT_EQ(record.held->type, MarkerInert);
+  EXPECT_STREQ(record.held->name, "");
   EXPECT_EQ(Reports(), "test.prg:1: error PP501\ntest.prg:1: error PP509\n");
 }
 
@@ -208,14 +208,6 @@ TEST_F(CompilerTest, RuleDumpShowsBothPatterns) {
       "  CHAR 4 0 ' '\n"
       "  CHAR 4 0 ')'\n";
   EXPECT_EQ(RuleText(rule), expected);
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  RuleDumpToFile(rule, file);
-  std::rewind(file);
-  std::string written;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) written += static_cast<char>(c);
-  std::fclose(file);
-  EXPECT_EQ(written, expected);
   PatternListDestroy(rule->result);
   rule->result = nullptr;
   EXPECT_EQ(RuleText(rule).substr(RuleText(rule).find("result:")), "result:\n  (none)\n");

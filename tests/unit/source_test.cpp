@@ -26,8 +26,8 @@ std::string LoadedText(const std::string& bytes) {
   std::string path = TestTempDir("load") + "/f.prg";
   WriteFileBytes(path, bytes);
   SourceGuard source(SourceCreateForFile(path.c_str()));
-  if (!SourceLoad(source.source)) return "<unreadable>";
-  return std::string(source.source->buffer, source.source->end);
+  if (!SourceLoad(source.held)) return "<unreadable>";
+  return std::string(source.held->buffer, source.held->end);
 }
 
 TEST(SourceLoad, NormalisesTheEndOfTheText) {
@@ -54,18 +54,18 @@ TEST(SourceLoad, EmptyFileRecord) {
   std::string path = TestTempDir("load_empty") + "/e.prg";
   WriteFileBytes(path, "");
   SourceGuard source(SourceCreateForFile(path.c_str()));
-  ASSERT_EQ(SourceLoad(source.source), 1);
-  EXPECT_EQ(source.source->fileSize, 5u);
-  EXPECT_EQ(source.source->line, 1);
-  EXPECT_EQ(source.source->flags, kSourceClosed | kSourceLoaded);
+  ASSERT_EQ(SourceLoad(source.held), 1);
+  EXPECT_EQ(source.held->fileSize, 5u);
+  EXPECT_EQ(source.held->line, 1);
+  EXPECT_EQ(source.held->flags, kSourceClosed);  // the stream is closed once the text is in memory
 }
 
 TEST(SourceLoad, MissingFileAndDirectoryAreUnreadable) {
   std::string dir = TestTempDir("load_missing");
   SourceGuard missing(SourceCreateForFile((dir + "/nothing.prg").c_str()));
-  EXPECT_EQ(SourceLoad(missing.source), 0);
+  EXPECT_EQ(SourceLoad(missing.held), 0);
   SourceGuard directory(SourceCreateForFile(dir.c_str()));
-  EXPECT_EQ(SourceLoad(directory.source), 0);
+  EXPECT_EQ(SourceLoad(directory.held), 0);
 }
 
 TEST(SourceLoad, UTF16TextIsRefusedWithItsReason) {
@@ -75,51 +75,51 @@ TEST(SourceLoad, UTF16TextIsRefusedWithItsReason) {
   for (const char* name : {"/le.prg", "/be.prg"}) {
     SourceGuard source(SourceCreateForFile((dir + name).c_str()));
     char reason[kReasonCapacity] = "";
-    EXPECT_EQ(SourceLoad(source.source, reason, sizeof reason), 0);
+    EXPECT_EQ(SourceLoad(source.held, reason, sizeof reason), 0);
     EXPECT_STREQ(reason, "it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as 8-bit text");
-    EXPECT_EQ(source.source->buffer, nullptr);
+    EXPECT_EQ(source.held->buffer, nullptr);
   }
 }
 
 TEST(SourceRead, NextCharPushBackAndLineCount) {
   SourceGuard s(SourceCreateForText("a\nb", 1));
-  SourcePushBack(s.source);  // at the start: nothing happens
-  EXPECT_EQ(SourceNextChar(s.source), 'a');
-  EXPECT_EQ(SourceNextChar(s.source), '\n');
-  EXPECT_EQ(s.source->line, 2);
-  SourcePushBack(s.source);
-  EXPECT_EQ(s.source->line, 1);
-  EXPECT_EQ(SourceNextChar(s.source), '\n');
-  EXPECT_EQ(SourceNextChar(s.source), 'b');
-  EXPECT_EQ(SourceNextChar(s.source), -1);
+  SourcePushBack(s.held);  // at the start: nothing happens
+  EXPECT_EQ(SourceNextChar(s.held), 'a');
+  EXPECT_EQ(SourceNextChar(s.held), '\n');
+  EXPECT_EQ(s.held->line, 2);
+  SourcePushBack(s.held);
+  EXPECT_EQ(s.held->line, 1);
+  EXPECT_EQ(SourceNextChar(s.held), '\n');
+  EXPECT_EQ(SourceNextChar(s.held), 'b');
+  EXPECT_EQ(SourceNextChar(s.held), -1);
 }
 
 TEST(SourceRead, TextSourceHasTwoNulsAndNoName) {
   SourceGuard s(SourceCreateForText("xy", 0));
-  EXPECT_EQ(s.source->name, nullptr);
-  EXPECT_EQ(s.source->line, 0);
-  EXPECT_EQ(s.source->loadedSize, 2u);
-  EXPECT_EQ(s.source->end - s.source->buffer, 2);
-  EXPECT_EQ(s.source->buffer[2], '\0');
-  EXPECT_EQ(s.source->buffer[3], '\0');
+  EXPECT_EQ(s.held->name, nullptr);
+  EXPECT_EQ(s.held->line, 0);
+  EXPECT_EQ(s.held->loadedSize, 2u);
+  EXPECT_EQ(s.held->end - s.held->buffer, 2);
+  EXPECT_EQ(s.held->buffer[2], '\0');
+  EXPECT_EQ(s.held->buffer[3], '\0');
 }
 
 TEST(SourceRead, ReadLineCopiesAtMostSizeMinusOne) {
   SourceGuard s(SourceCreateForText("abcdef\ngh\n", 1));
   char line[4] = "zz";
-  EXPECT_EQ(SourceReadLine(s.source, line, 1), 0);  // size below 2
+  EXPECT_EQ(SourceReadLine(s.held, line, 1), 0);  // size below 2
   EXPECT_STREQ(line, "zz");
-  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_EQ(SourceReadLine(s.held, line, sizeof line), 1);
   EXPECT_STREQ(line, "abc");  // the rest of the line stays unread
-  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_EQ(SourceReadLine(s.held, line, sizeof line), 1);
   EXPECT_STREQ(line, "def");  // full again: the newline is still unread
-  EXPECT_EQ(s.source->line, 1);
-  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_EQ(s.held->line, 1);
+  EXPECT_EQ(SourceReadLine(s.held, line, sizeof line), 1);
   EXPECT_STREQ(line, "");
-  EXPECT_EQ(s.source->line, 2);
-  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 1);
+  EXPECT_EQ(s.held->line, 2);
+  EXPECT_EQ(SourceReadLine(s.held, line, sizeof line), 1);
   EXPECT_STREQ(line, "gh");
-  EXPECT_EQ(SourceReadLine(s.source, line, sizeof line), 0);
+  EXPECT_EQ(SourceReadLine(s.held, line, sizeof line), 0);
 }
 
 TEST(SourceRead, SkipBlanksCollectsAtMost510) {
@@ -127,16 +127,16 @@ TEST(SourceRead, SkipBlanksCollectsAtMost510) {
   text += "x";
   SourceGuard s(SourceCreateForText(text.c_str(), 1));
   PendingBlanks[0] = '\0';
-  EXPECT_EQ(SourceSkipBlanks(s.source, 1, 1), 1);
-  EXPECT_EQ(SourcePeek(s.source), 'x');
+  EXPECT_EQ(SourceSkipBlanks(s.held, ScanLineStart, 1), 1);
+  EXPECT_EQ(SourcePeek(s.held), 'x');
   EXPECT_EQ(std::string(PendingBlanks).size(), 510u);
   PendingBlanks[0] = '\0';
 }
 
 TEST(SourceRead, SkipBlanksKeepBlanksModeStopsAtBlank) {
   SourceGuard s(SourceCreateForText(" x", 1));
-  EXPECT_EQ(SourceSkipBlanks(s.source, 3, 0), 1);
-  EXPECT_EQ(SourcePeek(s.source), ' ');
+  EXPECT_EQ(SourceSkipBlanks(s.held, ScanKeepBlanks, 0), 1);
+  EXPECT_EQ(SourcePeek(s.held), ' ');
 }
 
 // Include tests run with an output and the compiler's error reporting.

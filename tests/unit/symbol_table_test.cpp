@@ -21,6 +21,13 @@ Rule* WordRule(std::uint16_t kind, const char* word) {
   return rule;
 }
 
+// A rule whose source pattern is the words `first` and `second`.
+Rule* TwoWordRule(std::uint16_t kind, const char* first, const char* second) {
+  Rule* rule = WordRule(kind, first);
+  PatternListAppendText(rule->source, PAT_STRING, second);
+  return rule;
+}
+
 Rule* CharacterRule(std::uint16_t kind, std::uintptr_t code) {
   Rule* rule = RuleCreate(kind);
   rule->source = PatternListCreate(kind);
@@ -111,6 +118,50 @@ TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
   EXPECT_EQ(SymbolTableDefine(table_, fresh->source->first, fresh), 1);
   EXPECT_EQ(table_->newest->data, fresh);
   EXPECT_EQ(SymbolTableDefine(nullptr, fresh->source->first, fresh), 0);
+}
+
+// The walk to older definitions keeps to the keys that begin like the text,
+// also when it starts from an entry of another key.
+TEST_F(SymbolTableTest, NextFromAnEntryOfAnotherKeyFindsTheOlderMatch) {
+  Rule* older = Define(WordRule(RuleCommand, "CLEAR"));
+  Define(WordRule(RuleCommand, "ACCEPT"));
+  Rule* other = Define(WordRule(RuleCommand, "OTHER"));
+  Define(WordRule(RuleCommand, "clear"));
+  SymbolEntry* entry = table_->newest->older;  // OTHER
+  ASSERT_EQ(entry->data, other);
+  EXPECT_EQ(SymbolTableNext(table_, "CLEA", entry), older);
+  EXPECT_EQ(SymbolTableNext(table_, "CLEA", entry), nullptr);
+}
+
+// A candidate whose second word cannot stand in the text is passed over:
+// every word the match compares shows its first letters (up to four). The
+// rest stay candidates, for the matcher to decide.
+TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
+  Rule* exact = Define(TwoWordRule(RuleCommand, "SET", "EXACT"));
+  Define(TwoWordRule(RuleCommand, "SET", "FIXED"));
+  Rule* ex = Define(TwoWordRule(RuleCommand, "SET", "EX"));         // whole word: 2 letters
+  Rule* exactly = Define(TwoWordRule(RuleXCommand, "SET", "EXACTLY"));  // whole word, first 4 tell
+  Rule* single = Define(WordRule(RuleCommand, "SET"));               // no second word: always a candidate
+  struct Case {
+    const char* text;
+    std::vector<Rule*> candidates;  // newest first
+  } cases[] = {
+      {"SET EXAC ON", {single, exactly, ex, exact}},  // "EX" only shows that "EX" stands there
+      {"set \t exact", {single, exactly, ex, exact}},
+      {"SET EX", {single, ex}},
+      {"SET FI", {single}},  // "FIXED" needs four letters
+      {"SET", {single}},
+      {"SET\tE", {single}},
+  };
+  for (const Case& c : cases) {
+    const SymbolProbe probe = SymbolProbeAt(c.text, c.text);
+    std::vector<Rule*> found;
+    SymbolEntry* entry = nullptr;
+    for (Rule* rule = SymbolTableFind(table_, c.text, entry); rule != nullptr;
+         rule = SymbolTableNextCandidate(table_, probe, entry))
+      if (SymbolEntryMayMatch(entry, probe)) found.push_back(rule);
+    EXPECT_EQ(found, c.candidates) << c.text;
+  }
 }
 
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {

@@ -51,6 +51,7 @@ const char* SkipMissing(const char* p, const char* text, const char* arg2) {
 int gErrors = 0;
 int gWarnings = 0;
 Vk2ReportSink gSink = nullptr;
+Vk2SourceSink gSourceSink = nullptr;
 
 int NumberOf(int code) { return static_cast<int>(static_cast<unsigned>(code) & 0x3FFFFFFFu); }
 
@@ -116,5 +117,11 @@ int Vk2ErrorCount(void) { return gErrors; }
 int Vk2WarningCount(void) { return gWarnings; }
 void Vk2ResetCounts(void) { gErrors = gWarnings = 0; }
 void Vk2SetReportSink(Vk2ReportSink sink) { gSink = sink; }
+
+void Vk2SetSourceSink(Vk2SourceSink sink) { gSourceSink = sink; }
+void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
+                    int includingLine) {
+  if (gSourceSink != nullptr) gSourceSink(event, fileName, shownName, includingName, includingLine);
+}
 
 }  // extern "C"

@@ -16,3 +16,6 @@ SAVE ALL LIKE c* TO vars
 SAVE ALL EXCEPT tmp* TO vars
 SAVE ALL TO vars
 SAVE TO vars ALL LIKE c*
+SUM balance FOR region == 1 TO nBal
+SUM balance, limit NEXT 5 TO nBal, nLim WHILE !Eof()
+AVERAGE balance FOR balance > 0 TO nAvg

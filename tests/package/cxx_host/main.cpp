@@ -1,6 +1,6 @@
 // A C++ host of the compiler family: registers the options a compiler
-// registers, adds the standard header's directory and a definition, and
-// prints the preprocessed text of one file. Usage: cxx_host SOURCE.
+// registers, names the standard header's directory and adds a definition,
+// and prints the preprocessed text of one file. Usage: cxx_host SOURCE.
 #include <cstdio>
 #include <vrkpp/vrkpp.h>
 
@@ -17,12 +17,15 @@ int main(int argc, char** argv) {
   }
   if (!InstallPreProcessor()) return 1;
   InitOptions();
-  char noError[] = "NOERROR", quiet[] = "Q", header[] = "U";
-  OptionNew(31, noError, 0, 0);
-  OptionNew(12, quiet, 1, 0);
-  OptionNew(16, header, 0, 1);
+  char noError[] = "NOERROR", quiet[] = "Q", header[] = "U", home[] = "HOSTDIR";
+  OptionNew(OptNoError, noError, 0, 0);
+  OptionNew(OptQuiet, quiet, 1, 0);
+  OptionNew(OptStdHeader, header, 0, 1);
+  // The bundled header's directory as the host's own: searched last, and
+  // named as written in the output, wherever vrkpp is installed.
   char stdDir[] = STD_HEADER_DIR, name[] = "GREETING", value[] = "\"hi\"";
-  DMM_addIncludePath(stdDir);
+  OptionNew(OptHostHeaderDir, home, 0, 1);
+  OptionSetString(OptHostHeaderDir, stdDir);
   DMM_defineIdent(name, value);
   struct CodeBuf* text = preprocess(argv[1], 0);
   int status = text != nullptr && Vk2ErrorCount() == 0 ? 0 : 1;

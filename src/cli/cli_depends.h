@@ -1,0 +1,16 @@
+// Dependency rules as gcc writes them, for make and ninja: the target, then
+// every file the run opened, each escaped as make reads it.
+#pragma once
+#include <string>
+#include <vector>
+#include "cli/cli_options.h"
+#include "cli/cli_report.h"
+
+// The rule text: "TARGET...: FILE..." (one file per continued line), the
+// system files left out when `deps.userOnly`, then with `deps.phony` a
+// "FILE:" line for every file but the first. `defaultTarget` is used when
+// no -MT/-MQ was given.
+std::string CliDependencyRule(const CliDependencies& deps, const std::string& defaultTarget,
+                              const std::vector<CliOpenedFile>& files);
+// A file name escaped for make: blanks and "#" after a backslash, "$" doubled.
+std::string CliMakeEscape(const std::string& name);

@@ -1,0 +1,309 @@
+// The command line, parsed with getopt_long_only: gcc-style options such as
+// -MD and -include have one dash, and every long option may also be given
+// with two. getopt accepts a unique abbreviation of a long option; this
+// parser refuses it, so only whole names are options.
+#include "cli/cli_options.h"
+
+#include <getopt.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cctype>
+#include <string>
+#include "cli/cli.h"
+#include "cli/cli_depends.h"
+#include "vrk_limits.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+// Long-only option codes (above every character).
+enum LongCode : int {
+  OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
+  OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
+  OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion,
+};
+
+// The modes an option belongs to.
+enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4 };
+
+const struct option kLongOptions[] = {
+    {"standalone", no_argument, nullptr, OptStandalone},
+    {"line", required_argument, nullptr, OptLine},
+    {"header", required_argument, nullptr, OptHeader},
+    {"no-std-header", no_argument, nullptr, OptNoStdHeader},
+    {"trace", no_argument, nullptr, OptTraceRules},
+    {"list-rules", no_argument, nullptr, OptListRules},
+    {"include", required_argument, nullptr, OptInclude},
+    {"M", no_argument, nullptr, OptDepsOnly},
+    {"MM", no_argument, nullptr, OptDepsUserOnly},
+    {"MD", no_argument, nullptr, OptDepsBeside},
+    {"MMD", no_argument, nullptr, OptDepsUserBeside},
+    {"MF", required_argument, nullptr, OptDepsFile},
+    {"MT", required_argument, nullptr, OptDepsTarget},
+    {"MQ", required_argument, nullptr, OptDepsQuoted},
+    {"MP", no_argument, nullptr, OptDepsPhony},
+    {"Werror", no_argument, nullptr, OptWerror},
+    {"diagnostics-format", required_argument, nullptr, OptFormat},
+    {"color", required_argument, nullptr, OptColour},
+    {"help", no_argument, nullptr, OptHelp},
+    {"version", no_argument, nullptr, OptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+// Short options; the leading ":" makes a missing value return ':'.
+constexpr const char* kShortOptions = ":I:D:U:u:o:qj:wh";
+
+const char kUsage[] =
+    "usage: vrkpp [OPTION]... FILE...          preprocess each FILE (- for standard input)\n"
+    "       vrkpp --list-rules [OPTION]...     list the rules in effect after the headers\n"
+    "       vrkpp --standalone [--header FILE] [-o OUT] FILE...\n"
+    "       vrkpp --line TEXT [--header FILE]\n"
+    "       vrkpp --help | --version\n"
+    "\n"
+    "Preprocesses each FILE (a .prg source) into FILE.ppo beside it.\n"
+    "  -I DIR              search DIR for #include files (before $INCLUDE)\n"
+    "  -D NAME[=VALUE]     define NAME, as #define NAME VALUE would (-D NAME: empty)\n"
+    "  -U NAME             remove an earlier -D NAME or the predefined NAME\n"
+    "  -u HEADER           read HEADER instead of the standard header STD.CH\n"
+    "  --no-std-header     read no standard header\n"
+    "  -include FILE       read FILE after the standard header, before the source\n"
+    "  -o OUT              write the output to OUT (one FILE only); - for stdout\n"
+    "  -M, -MM             write the dependency rule instead of the output (-MM:\n"
+    "                      without the standard header and the bundled headers)\n"
+    "  -MD, -MMD           write the dependency rule beside the output (FILE.d)\n"
+    "  -MF FILE            the dependency file (- for stdout)\n"
+    "  -MT TARGET          the rule's target as given; -MQ TARGET: quoted for make\n"
+    "  -MP                 add a phony target for every dependency\n"
+    "  -j N                preprocess N files at once\n"
+    "  -q                  no progress display on standard error\n"
+    "  -w                  no warnings;  -Werror  warnings are errors\n"
+    "  --diagnostics-format=gcc|msvc|json|sarif   how diagnostics are written\n"
+    "  --color=auto|always|never                  colour in diagnostics\n"
+    "  --trace             show each applied definition and rule, and where it was\n"
+    "                      defined, on standard output (standard error with -o -)\n"
+    "  --list-rules        list every rule in effect after the headers and -D\n"
+    "  --standalone        use the stand-alone interface (errors stop at once)\n"
+    "  --header FILE       with --standalone or --line: read FILE's definitions first\n"
+    "  --line TEXT         preprocess one line and print the result\n"
+    "Exit status: 0 no error, 1 errors reported or processing stopped, 2 usage\n"
+    "error or unreadable file.\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vrkpp: %s\nTry 'vrkpp --help'.\n", message.c_str());
+  return CliUsageError;
+}
+
+// The argument that held the option just returned by getopt.
+const char* OptionToken(char** argv, bool hasSeparateValue) { return argv[optind - (hasSeparateValue ? 2 : 1)]; }
+
+// True when `token` ("-name", "--name" or "--name=value") names `name` whole.
+bool NamesWhole(const char* token, const char* name) {
+  while (*token == '-') ++token;
+  std::size_t n = std::strlen(name);
+  return std::strncmp(token, name, n) == 0 && (token[n] == '\0' || token[n] == '=');
+}
+
+bool IsIdentifier(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+struct Parser {
+  CliOptions& o;
+  std::vector<std::pair<std::string, unsigned>> given;  // option as written, its modes
+
+  void Use(const std::string& spelling, unsigned modes) { given.emplace_back(spelling, modes); }
+
+  int Define(const char* value, bool undefine) {
+    CliDefinition d;
+    std::string text = value;
+    std::size_t eq = text.find('=');
+    d.name = text.substr(0, eq);
+    d.undefine = undefine;
+    if (!IsIdentifier(d.name) || (undefine && eq != std::string::npos))
+      return UsageError(std::string(undefine ? "-U" : "-D") + " needs an identifier, not '" + text + "'");
+    if (eq != std::string::npos) {
+      d.value = text.substr(eq + 1);
+      d.hasValue = true;
+    }
+    o.definitions.push_back(d);
+    return -1;
+  }
+
+  int Format(const char* value) {
+    static const struct { const char* name; DiagnosticsFormat format; } kFormats[] = {
+        {"gcc", DiagnosticsFormat::Gcc}, {"msvc", DiagnosticsFormat::Msvc}, {"json", DiagnosticsFormat::Json},
+        {"sarif", DiagnosticsFormat::Sarif}, {"sarif-results", DiagnosticsFormat::SarifResults}};
+    for (const auto& f : kFormats)
+      if (std::strcmp(value, f.name) == 0) {
+        o.format = f.format;
+        return -1;
+      }
+    return UsageError(std::string("unknown diagnostics format '") + value + "' (gcc, msvc, json or sarif)");
+  }
+
+  int Colour(const char* value) {
+    if (std::strcmp(value, "auto") == 0) o.colour = ColourChoice::Auto;
+    else if (std::strcmp(value, "always") == 0) o.colour = ColourChoice::Always;
+    else if (std::strcmp(value, "never") == 0) o.colour = ColourChoice::Never;
+    else return UsageError(std::string("--color takes auto, always or never, not '") + value + "'");
+    return -1;
+  }
+
+  int Jobs(const char* value) {
+    char* end = nullptr;
+    long n = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || n < 1 || n > kMaxJobs)
+      return UsageError(std::string("-j needs a number of jobs from 1 to ") + std::to_string(kMaxJobs) + ", not '" +
+                        value + "'");
+    o.jobs = static_cast<int>(n);
+    return -1;
+  }
+
+  // One short option; -1 to go on.
+  int Short(int c, const char* value) {
+    std::string flag = std::string("-") + static_cast<char>(c);
+    switch (c) {
+      case 'I': Use(flag, InCompiler); o.includeDirs.push_back(value); break;
+      case 'D': Use(flag, InCompiler); return Define(value, false);
+      case 'U': Use(flag, InCompiler); return Define(value, true);
+      case 'u': Use(flag, InCompiler); o.header = value; o.headerGiven = true; break;
+      case 'o': Use(flag, InCompiler | InStandAlone); o.output = value; break;
+      case 'q': Use(flag, InCompiler); o.quiet = true; break;
+      case 'w': Use(flag, InCompiler); o.noWarnings = true; break;
+      case 'j': Use(flag, InCompiler); return Jobs(value);
+      default: break;
+    }
+    return -1;
+  }
+
+  int Long(int c, const char* value) {
+    const char* name = nullptr;
+    for (const struct option* l = kLongOptions; l->name != nullptr; ++l)
+      if (l->val == c) name = l->name;
+    // gcc's own options keep their one dash in messages.
+    bool gccStyle = name != nullptr && (std::isupper(static_cast<unsigned char>(name[0])) || std::strcmp(name, "include") == 0);
+    std::string flag = std::string(gccStyle ? "-" : "--") + (name != nullptr ? name : "");
+    switch (c) {
+      case OptStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
+      case OptLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
+      case OptHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
+      case OptNoStdHeader: Use(flag, InCompiler); o.noStdHeader = true; break;
+      case OptTraceRules: Use(flag, InCompiler); o.trace = true; break;
+      case OptListRules: Use(flag, InCompiler); o.listRules = true; break;
+      case OptInclude: Use(flag, InCompiler); o.extraHeaders.push_back(value); break;
+      case OptDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
+      case OptDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
+      case OptDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
+      case OptDepsUserBeside: Use(flag, InCompiler); o.deps.beside = o.deps.userOnly = true; break;
+      case OptDepsFile: Use(flag, InCompiler); o.deps.file = value; break;
+      case OptDepsTarget: Use(flag, InCompiler); o.deps.targets.push_back(value); break;
+      case OptDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
+      case OptDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
+      case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
+      case OptFormat: Use(flag, InCompiler); return Format(value);
+      case OptColour: Use(flag, InCompiler); return Colour(value);
+      default: break;
+    }
+    return -1;
+  }
+
+  // The child's copy of one option (-j is the parent's own).
+  void RecordForChild(int c, const char* longName, const char* value) {
+    if (c == 'j' || c == OptHelp || c == OptVersion) return;
+    if (longName != nullptr) {
+      o.childArguments.push_back(std::string("--") + longName + (value != nullptr ? std::string("=") + value : ""));
+      return;
+    }
+    o.childArguments.push_back(std::string("-") + static_cast<char>(c));
+    if (value != nullptr) o.childArguments.push_back(value);
+  }
+
+  int CheckModes() {
+    unsigned mode = o.mode == CliMode::Compiler ? InCompiler : o.mode == CliMode::StandAlone ? InStandAlone : InLine;
+    const char* modeName = o.mode == CliMode::Compiler ? "the compiler mode" : o.mode == CliMode::StandAlone ? "--standalone" : "--line";
+    int modes = 0;
+    for (const auto& g : given) {
+      if (g.first == "--standalone" || g.first == "--line") ++modes;
+      if ((g.second & mode) == 0) return UsageError(g.first + " is not used with " + modeName);
+    }
+    if (modes > 1) return UsageError("--standalone and --line exclude each other");
+    return -1;
+  }
+
+  int CheckCombinations() {
+    if (o.mode == CliMode::Line) {
+      if (!o.files.empty()) return UsageError("--line takes no FILE");
+      return -1;
+    }
+    if (o.listRules) {
+      if (!o.files.empty()) return UsageError("--list-rules takes no FILE");
+      if (!o.output.empty() || o.deps.wanted()) return UsageError("--list-rules writes no output or dependency file");
+      return -1;
+    }
+    if (o.files.empty()) return UsageError("no input file");
+    bool several = o.files.size() > 1;
+    if (several && !o.output.empty()) return UsageError("-o takes a single input file");
+    if (several && (!o.deps.file.empty() || !o.deps.targets.empty()))
+      return UsageError("-MF, -MT and -MQ take a single input file");
+    if (o.noStdHeader && o.headerGiven) return UsageError("-u and --no-std-header exclude each other");
+    if (o.deps.only && o.deps.beside) return UsageError("-M/-MM and -MD/-MMD exclude each other");
+    if (!o.deps.wanted() && (!o.deps.file.empty() || !o.deps.targets.empty() || o.deps.phony))
+      return UsageError("-MF, -MT, -MQ and -MP need -M, -MM, -MD or -MMD");
+    if (o.deps.beside && o.deps.file == "-" && o.output == "-")
+      return UsageError("the output and the dependency rule cannot both go to standard output");
+    int stdinCount = 0;
+    for (const std::string& f : o.files) stdinCount += f == "-";
+    if (stdinCount > 1) return UsageError("standard input can be read only once");
+    if (stdinCount > 0 && o.deps.beside && o.deps.file.empty() && o.output.empty())
+      return UsageError("-MD for standard input needs -MF or -o");
+    return -1;
+  }
+};
+
+}  // namespace
+
+int CliParseArguments(int argc, char** argv, CliOptions& o) {
+  Parser p{o, {}};
+  optind = 0;  // a full start, also when the host runs several times in one process
+  opterr = 0;
+  for (;;) {
+    int longIndex = -1;
+    int c = getopt_long_only(argc, argv, kShortOptions, kLongOptions, &longIndex);
+    if (c == -1) break;
+    if (c == '?') {
+      const char* token = argv[optind - 1];
+      return UsageError(std::string("unknown option '") + token + "'");
+    }
+    if (c == ':') return UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+    const bool separate = optarg != nullptr && optarg == argv[optind - 1];
+    const char* token = OptionToken(argv, separate);
+    if (longIndex >= 0 && !NamesWhole(token, kLongOptions[longIndex].name))
+      return UsageError(std::string("unknown option '") + token + "'");
+    // A value taken from the next argument never is an option: "-D -o"
+    // names no identifier, "-o -" alone means standard output.
+    if (separate && optarg[0] == '-' && optarg[1] != '\0')
+      return UsageError(std::string("option '") + token + "' needs a value, not '" + optarg + "'");
+    if (!separate && optarg != nullptr && longIndex < 0 && (c == 'o' || c == 'u'))
+      return UsageError(std::string("unknown option '") + token + "' (give the value of -" + static_cast<char>(c) +
+                        " as the next argument)");
+    if (c == OptHelp || c == 'h') {
+      std::fputs(kUsage, stdout);
+      return CliSuccess;
+    }
+    if (c == OptVersion) {
+      unsigned v = vk2PPVersion();
+      std::printf("vrkpp %u.%02u.%04u\n", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
+      return CliSuccess;
+    }
+    int status = longIndex >= 0 || c >= OptStandalone ? p.Long(c, optarg) : p.Short(c, optarg);
+    if (status >= 0) return status;
+    p.RecordForChild(c, longIndex >= 0 ? kLongOptions[longIndex].name : nullptr, optarg);
+  }
+  for (int i = optind; i < argc; ++i) o.files.push_back(argv[i]);
+  int status = p.CheckModes();
+  if (status >= 0) return status;
+  return p.CheckCombinations();
+}

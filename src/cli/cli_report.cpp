@@ -1,0 +1,257 @@
+// Diagnostics in the formats tools read: gcc's "FILE:LINE: error: message
+// [PP507]" with "In file included from" lines, msvc's "FILE(LINE): error
+// PP507: message", one JSON object per line, or one SARIF 2.1.0 log. Each
+// diagnostic is written with a single write, so that processes sharing the
+// stream never cut into each other's lines.
+#include "cli/cli_report.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+struct IncludeFrame {
+  std::string file;
+  std::string includingFile;
+  int includingLine;
+  bool system;
+};
+
+struct ReportState {
+  CliReportConfig config;
+  int errors = 0;
+  std::vector<IncludeFrame> stack;
+  std::vector<CliOpenedFile> opened;
+  std::vector<std::string> sarifResults;  // of the whole process
+};
+ReportState gReport;
+
+const char* const kBold = "\033[1m";
+const char* const kRed = "\033[1;31m";
+const char* const kMagenta = "\033[1;35m";
+const char* const kCyan = "\033[1;36m";
+const char* const kReset = "\033[0m";
+
+std::string Shown(const char* name) {
+  if (name == nullptr || *name == '\0') return "";
+  if (!gReport.config.hiddenName.empty() && gReport.config.hiddenName == name) return gReport.config.shownName;
+  return name;
+}
+
+std::string Paint(const char* colour, const std::string& text) {
+  return gReport.config.colour ? colour + text + kReset : text;
+}
+
+std::string Code(int number) {
+  char code[16];
+  std::snprintf(code, sizeof code, "PP%03d", number);
+  return code;
+}
+
+// The frames that led to `file`, innermost first; empty when `file` is not
+// the file being read.
+std::vector<const IncludeFrame*> ChainTo(const std::string& file) {
+  std::vector<const IncludeFrame*> chain;
+  if (gReport.stack.empty() || Shown(gReport.stack.back().file.c_str()) != file) return chain;
+  for (auto it = gReport.stack.rbegin(); it != gReport.stack.rend(); ++it) chain.push_back(&*it);
+  return chain;
+}
+
+std::string GccText(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
+  std::string out;
+  std::vector<const IncludeFrame*> chain = ChainTo(file);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    out += i == 0 ? "In file included from " : "                 from ";
+    out += Shown(chain[i]->includingFile.c_str()) + ":" + std::to_string(chain[i]->includingLine);
+    out += i + 1 < chain.size() ? ",\n" : ":\n";
+  }
+  std::string where = file.empty() ? "vrkpp" : file;
+  if (line > 0) where += ":" + std::to_string(line);
+  out += Paint(kBold, where + ":") + " ";
+  out += error ? Paint(kRed, "error:") : Paint(kMagenta, "warning:");
+  out += " " + message;
+  if (!code.empty()) out += " [" + Paint(kCyan, code) + "]";
+  return out + "\n";
+}
+
+std::string MsvcText(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
+  std::string out = file.empty() ? "vrkpp" : file;
+  if (line > 0) out += "(" + std::to_string(line) + ")";
+  out += error ? ": error" : ": warning";
+  if (!code.empty()) out += " " + code;
+  return out + ": " + message + "\n";
+}
+
+std::string JsonText(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
+  std::string out = "{\"file\":" + CliJsonString(file) + ",\"line\":" + std::to_string(line) + ",\"severity\":\"" +
+                    (error ? "error" : "warning") + "\",\"code\":" + CliJsonString(code) +
+                    ",\"message\":" + CliJsonString(message) + ",\"includedFrom\":[";
+  std::vector<const IncludeFrame*> chain = ChainTo(file);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (i > 0) out += ",";
+    out += "{\"file\":" + CliJsonString(Shown(chain[i]->includingFile.c_str())) +
+           ",\"line\":" + std::to_string(chain[i]->includingLine) + "}";
+  }
+  return out + "]}\n";
+}
+
+// A file name as a URI reference: "\" becomes "/", and characters outside
+// the unreserved and path set are percent-encoded.
+std::string UriOf(const std::string& file) {
+  std::string out;
+  for (unsigned char c : file) {
+    if (c == '\\') c = '/';
+    if (std::isalnum(c) || std::strchr("-._~/:", c) != nullptr) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string SarifResult(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
+  std::string out = "{\"ruleId\":" + CliJsonString(code.empty() ? "vrkpp" : code) + ",\"level\":\"" +
+                    (error ? "error" : "warning") + "\",\"message\":{\"text\":" + CliJsonString(message) + "}";
+  if (!file.empty()) {
+    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(file)) + "}";
+    if (line > 0) out += ",\"region\":{\"startLine\":" + std::to_string(line) + "}";
+    out += "}}]";
+  }
+  return out + "}";
+}
+
+// A message on one line: control characters (a line end a message quotes)
+// written as C escapes, so that a reader of lines sees one diagnostic.
+std::string OneLine(const std::string& message) {
+  std::string out;
+  for (unsigned char c : message) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20) { char esc[8]; std::snprintf(esc, sizeof esc, "\\x%02X", c); out += esc; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void Emit(bool error, const std::string& file, int line, const std::string& rawMessage, const std::string& code) {
+  if (error) ++gReport.errors;
+  const bool lines = gReport.config.format == DiagnosticsFormat::Gcc || gReport.config.format == DiagnosticsFormat::Msvc;
+  const std::string message = lines ? OneLine(rawMessage) : rawMessage;
+  std::string text;
+  switch (gReport.config.format) {
+    case DiagnosticsFormat::Gcc: text = GccText(error, file, line, message, code); break;
+    case DiagnosticsFormat::Msvc: text = MsvcText(error, file, line, message, code); break;
+    case DiagnosticsFormat::Json: text = JsonText(error, file, line, message, code); break;
+    case DiagnosticsFormat::Sarif: gReport.sarifResults.push_back(SarifResult(error, file, line, message, code)); return;
+    case DiagnosticsFormat::SarifResults: text = SarifResult(error, file, line, message, code) + "\n"; break;
+  }
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void ReportSink(int severity, int number, const char* fileName, int line, const char* message) {
+  bool error = severity == 'E';
+  if (!error && gReport.config.noWarnings) return;
+  if (!error && gReport.config.warningsAreErrors) error = true;
+  Emit(error, Shown(fileName), line, message != nullptr ? message : "", Code(number));
+}
+
+bool InBundledDirectory(const std::string& file) {
+  for (const std::string& dir : gReport.config.bundledDirs) {
+    if (dir.empty() || file.size() <= dir.size() || file.compare(0, dir.size(), dir) != 0) continue;
+    char next = file[dir.size()];
+    if (next == '/' || next == '\\' || dir.back() == '/' || dir.back() == '\\') return true;
+  }
+  return false;
+}
+
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+  if (event == VK2_SOURCE_LEAVE) {
+    if (!gReport.stack.empty()) gReport.stack.pop_back();
+    return;
+  }
+  std::string file = fileName != nullptr ? fileName : "";
+  std::string shown = shownName != nullptr ? shownName : file;
+  // The standard header, what it includes, and whatever the library found
+  // in the host's own header directory (shown under another name than the
+  // file's) belong to the product, not to the program.
+  bool system = event == VK2_SOURCE_HEADER || (!gReport.stack.empty() && gReport.stack.back().system) ||
+                shown != file || InBundledDirectory(file);
+  gReport.stack.push_back({shown, includingName != nullptr ? includingName : "", includingLine, system});
+  for (const CliOpenedFile& f : gReport.opened)
+    if (f.name == file) return;
+  gReport.opened.push_back({file, system});
+}
+
+}  // namespace
+
+std::string CliJsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+void CliReportBegin(const CliReportConfig& config) {
+  gReport.config = config;
+  gReport.errors = 0;
+  gReport.stack.clear();
+  gReport.opened.clear();
+  Vk2SetReportSink(ReportSink);
+  Vk2SetSourceSink(SourceSink);
+}
+
+void CliReportEnd() {
+  Vk2SetReportSink(nullptr);
+  Vk2SetSourceSink(nullptr);
+  gReport.stack.clear();
+}
+
+int CliReportErrorCount() { return gReport.errors; }
+
+const std::vector<CliOpenedFile>& CliReportOpenedFiles() { return gReport.opened; }
+
+void CliReportOwn(const std::string& file, const std::string& message) { Emit(true, file, 0, message, ""); }
+
+void CliReportAddSarifResults(const std::string& lines) {
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    if (end > start) gReport.sarifResults.push_back(lines.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void CliReportFinish(DiagnosticsFormat format) {
+  if (format != DiagnosticsFormat::Sarif) return;
+  unsigned v = vk2PPVersion();
+  char version[32];
+  std::snprintf(version, sizeof version, "%u.%02u.%04u", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
+  std::string log =
+      "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":"
+      "{\"driver\":{\"name\":\"vrkpp\",\"version\":\"" + std::string(version) + "\"}},\"results\":[";
+  for (std::size_t i = 0; i < gReport.sarifResults.size(); ++i) log += (i > 0 ? "," : "") + gReport.sarifResults[i];
+  log += "]}]}\n";
+  gReport.sarifResults.clear();
+  std::fwrite(log.data(), 1, log.size(), stderr);
+  std::fflush(stderr);
+}

@@ -1,0 +1,129 @@
+// The memory of extents: an open-addressed table of the examined parts of
+// texts (their bytes kept in one arena) with the extent found for each, and
+// per form the set of part lengths in use, so that a lookup hashes the text
+// once from its start and probes only at those lengths.
+#include "expr/extent_memo.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "vrk_limits.h"
+
+namespace {
+
+constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
+constexpr unsigned kLengthWords = (kExpressionMaxText + 1 + 63) / 64;
+constexpr unsigned kFilterBits = 1u << 16;
+
+struct MemoSlot {
+  std::uint64_t hash;       // of the part's bytes
+  std::uint32_t keyOffset;  // where the part's bytes start in the arena
+  std::uint16_t length;     // the part's length
+  std::uint16_t extent;
+  std::uint8_t form;
+  std::uint8_t end;         // the part took in the end of its text
+  std::uint8_t used;
+};
+
+struct ExtentMemory {
+  MemoSlot slots[kExtentMemoSlots];
+  unsigned slotsUsed;
+  char keys[kExtentMemoKeyBytes];
+  std::size_t keysUsed;
+  std::uint64_t lengths[2][kLengthWords];  // bit n: a part of length n is remembered
+  unsigned longest[2];
+  std::uint64_t filter[kFilterBits / 64];
+};
+ExtentMemory gMemory;
+
+static_assert((kExtentMemoSlots & (kExtentMemoSlots - 1)) == 0, "the slot count is a power of two");
+static_assert(kExpressionMaxText < 65536, "part lengths fit 16 bits");
+
+bool LengthUsed(ExtentForm form, unsigned n) { return (gMemory.lengths[form][n / 64] >> (n % 64)) & 1u; }
+
+std::uint64_t Mixed(ExtentForm form, std::uint64_t hash, unsigned length, bool end) {
+  return (hash ^ (std::uint64_t{length} << 2) ^ (std::uint64_t{form} << 1) ^ (end ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+}
+
+unsigned SlotOf(std::uint64_t mixed) { return static_cast<unsigned>(mixed >> 40) & (kExtentMemoSlots - 1); }
+
+// The bit of the filter that a remembered part sets: a lookup probes the
+// table only where its bit is set.
+unsigned FilterBit(std::uint64_t mixed) { return static_cast<unsigned>(mixed >> 8) & (kFilterBits - 1); }
+
+bool FilterHas(std::uint64_t mixed) {
+  unsigned bit = FilterBit(mixed);
+  return (gMemory.filter[bit / 64] >> (bit % 64)) & 1u;
+}
+
+std::uint64_t HashStep(std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * kHashPrime; }
+
+bool Probe(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end, unsigned* extent) {
+  const std::uint64_t mixed = Mixed(form, hash, length, end);
+  if (!FilterHas(mixed)) return false;
+  for (unsigned i = SlotOf(mixed);; i = (i + 1) & (kExtentMemoSlots - 1)) {
+    const MemoSlot& slot = gMemory.slots[i];
+    if (!slot.used) return false;
+    if (slot.hash == hash && slot.length == length && slot.form == form && slot.end == end &&
+        std::memcmp(gMemory.keys + slot.keyOffset, text, length) == 0) {
+      *extent = slot.extent;
+      return true;
+    }
+  }
+}
+
+// Whether a text whose first `n` characters are known ends there as far as
+// the recognizer is concerned: its end follows, or it reaches the limit.
+bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpressionMaxText; }
+
+}  // namespace
+
+int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
+  if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
+  std::uint64_t hash = kHashBasis;
+  if (LengthUsed(form, 0) && text[0] == '\0' && Probe(form, text, 0, hash, true, extent)) return 1;
+  const unsigned longest = gMemory.longest[form];
+  for (unsigned n = 0; n < longest && text[n] != '\0';) {
+    hash = HashStep(hash, text[n++]);
+    if (!LengthUsed(form, n)) continue;
+    if (Probe(form, text, n, hash, false, extent)) return 1;
+    if (EndsAt(text, n) && Probe(form, text, n, hash, true, extent)) return 1;
+  }
+  return 0;
+}
+
+void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
+  if (text == nullptr || examined > kExpressionMaxText || extent > examined) return;
+  if (gMemory.slotsUsed + 1 > kExtentMemoSlots / 2 || gMemory.keysUsed + examined > kExtentMemoKeyBytes)
+    ExtentMemoClear();
+  std::uint64_t hash = kHashBasis;
+  for (unsigned n = 0; n < examined; ++n) hash = HashStep(hash, text[n]);
+  const std::uint64_t mixed = Mixed(form, hash, examined, examinedEnd);
+  unsigned bit = FilterBit(mixed);
+  gMemory.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  unsigned i = SlotOf(mixed);
+  while (gMemory.slots[i].used) i = (i + 1) & (kExtentMemoSlots - 1);
+  MemoSlot& slot = gMemory.slots[i];
+  slot.hash = hash;
+  slot.keyOffset = static_cast<std::uint32_t>(gMemory.keysUsed);
+  slot.length = static_cast<std::uint16_t>(examined);
+  slot.extent = static_cast<std::uint16_t>(extent);
+  slot.form = form;
+  slot.end = examinedEnd ? 1 : 0;
+  slot.used = 1;
+  std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
+  gMemory.keysUsed += examined;
+  ++gMemory.slotsUsed;
+  gMemory.lengths[form][examined / 64] |= std::uint64_t{1} << (examined % 64);
+  if (examined > gMemory.longest[form]) gMemory.longest[form] = examined;
+}
+
+void ExtentMemoClear() {
+  if (gMemory.slotsUsed != 0) std::memset(gMemory.slots, 0, sizeof gMemory.slots);
+  gMemory.slotsUsed = 0;
+  gMemory.keysUsed = 0;
+  std::memset(gMemory.lengths, 0, sizeof gMemory.lengths);
+  std::memset(gMemory.filter, 0, sizeof gMemory.filter);
+  gMemory.longest[0] = gMemory.longest[1] = 0;
+}

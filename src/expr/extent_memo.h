@@ -1,0 +1,31 @@
+// Remembered extents of the expression recognizer. The extent of a text
+// depends only on the leading part of it that the recognizer looked at, so
+// an extent found once is given again, without parsing, for every later
+// text that begins with that same part: the matcher asks again and again
+// about texts that share their beginning (the same statement tried by many
+// rules, markers and stops, and a statement that grows from pass to pass).
+// Both recognizer entries use it; any other caller of the recognizer gets
+// its answers through them and needs nothing of its own.
+#pragma once
+
+enum ExtentForm : unsigned char {
+  ExtentPlain = 0,   // PlainExpressionExtent
+  ExtentMarker = 1,  // MarkerExpressionExtent
+};
+
+// The remembered extent of `text` under `form`: 1 with `*extent` set (the
+// extent's length, trailing white space already dropped, at most the
+// length of the text) when some remembered part begins `text` and, if that
+// part took in the end of its text, `text` ends there too; 0 otherwise.
+int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent);
+
+// Remembers that under `form` the extent of every text that begins with the
+// first `examined` characters of `text` is `extent` characters long (extent
+// <= examined). With `examinedEnd`, the recognizer also looked at the end of
+// the text, so the extent holds only for texts that end right after those
+// characters, or that go on past kExpressionMaxText when `examined` is that
+// limit. When the memory is full it forgets everything first.
+void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent);
+
+// Forgets every remembered extent.
+void ExtentMemoClear();

@@ -1,0 +1,2 @@
+#xtranslate TWICE<v>=>-TWICE 5F
+TWICE 5

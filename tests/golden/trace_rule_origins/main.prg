@@ -1,0 +1,3 @@
+#define N 5
+#command SHOW <x> => QOut( <x> )
+SHOW N

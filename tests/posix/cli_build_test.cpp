@@ -1,0 +1,242 @@
+// The command-line host in the builds and on the file systems of POSIX
+// machines: make and CMake + Ninja projects rebuild exactly the outputs
+// whose headers changed, a run ended by SIGTERM leaves no partial output,
+// include names fall back across letter case, and inputs that are no
+// regular files are refused.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command in `dir`; its exit status, its output in `out`.
+int Shell(const std::string& dir, const std::string& command, std::string* out = nullptr) {
+  std::string full = "cd '" + dir + "' && " + command + " 2>&1";
+  std::FILE* pipe = popen(full.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  int raw = pclose(pipe);
+  if (out != nullptr) *out = text;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Gives a file the current time, newer than every output built before.
+void Touch(const std::string& path) { utime(path.c_str(), nullptr); }
+
+// Three programs: a.prg and b.prg include common.ch, c.prg includes
+// only.ch through a directory given with -I.
+void WriteProject(const std::string& dir) {
+  fs::create_directories(dir + "/inc");
+  WriteFileBytes(dir + "/a.prg", "#include \"common.ch\"\n? COMMON\n");
+  WriteFileBytes(dir + "/b.prg", "#include \"common.ch\"\n? COMMON + 1\n");
+  WriteFileBytes(dir + "/c.prg", "#include \"only.ch\"\n? ONLY\n");
+  WriteFileBytes(dir + "/common.ch", "#define COMMON 1\n");
+  WriteFileBytes(dir + "/inc/only.ch", "#define ONLY 3\n");
+}
+
+// The .ppo names a build's output mentions as rebuilt ("BUILD x.ppo"),
+// sorted.
+std::string Rebuilt(const std::string& log) {
+  std::vector<std::string> found;
+  std::regex built("BUILD ([a-z]+\\.ppo)");
+  for (std::sregex_iterator it(log.begin(), log.end(), built), end; it != end; ++it) found.push_back((*it)[1].str());
+  std::sort(found.begin(), found.end());
+  std::string names;
+  for (const std::string& n : found) names += n + " ";
+  return names;
+}
+
+// Builds the project of WriteProject in `dir` with `build` four times: all
+// three outputs, none, those of common.ch after it changed, that of
+// only.ch after it changed.
+void ExpectExactRebuilds(const std::string& dir, const std::string& sources, const std::string& build) {
+  const struct {
+    const char* touched;
+    const char* rebuilt;
+  } steps[] = {{nullptr, "a.ppo b.ppo c.ppo "}, {nullptr, ""}, {"common.ch", "a.ppo b.ppo "}, {"inc/only.ch", "c.ppo "}};
+  for (const auto& step : steps) {
+    if (step.touched != nullptr) Touch(sources + "/" + step.touched);
+    std::string log;
+    ASSERT_EQ(Shell(dir, build, &log), 0) << log;
+    EXPECT_EQ(Rebuilt(log), step.rebuilt) << (step.touched != nullptr ? step.touched : "(nothing touched)");
+  }
+}
+
+TEST(CliBuild, MakeRebuildsExactlyTheOutputsOfAChangedHeader) {
+  const std::string dir = TestTempDir("cli_make");
+  WriteProject(dir);
+  WriteFileBytes(dir + "/Makefile",
+                 "VRKPP = " + std::string(VRKPP_CLI_PATH) +
+                     "\nall: a.ppo b.ppo c.ppo\n"
+                     "%.ppo: %.prg\n"
+                     "\t@echo BUILD $@\n"
+                     "\t@$(VRKPP) -q -MMD -MP -I inc -o $@ $<\n"
+                     "-include $(wildcard *.d)\n");
+  ExpectExactRebuilds(dir, dir, "make");
+  EXPECT_EQ(ReadFileBytes(dir + "/c.d"), "c.ppo: c.prg \\\n  inc/only.ch\n\ninc/only.ch:\n");
+  std::string log;
+  // A header that is gone: -MP's phony target keeps make going, and the
+  // run that then fails leaves no output for the next make to trust.
+  WriteFileBytes(dir + "/c.prg", "? 3\n");
+  fs::remove(dir + "/inc/only.ch");
+  ASSERT_EQ(Shell(dir, "make", &log), 0) << log;
+  EXPECT_EQ(Rebuilt(log), "c.ppo ");
+  WriteFileBytes(dir + "/a.prg", "#include \"none.ch\"\n");
+  Touch(dir + "/a.prg");
+  EXPECT_NE(Shell(dir, "make", &log), 0);
+  EXPECT_FALSE(fs::exists(dir + "/a.ppo"));
+  EXPECT_NE(Shell(dir, "make", &log), 0) << "the failed output is made again, not taken as done";
+}
+
+TEST(CliBuild, CMakeAndNinjaRebuildThroughTheDepfile) {
+  const std::string dir = TestTempDir("cli_cmake");
+  WriteProject(dir + "/src");
+  WriteFileBytes(dir + "/src/CMakeLists.txt",
+                 "cmake_minimum_required(VERSION 3.20)\n"
+                 "project(ppo NONE)\n"
+                 "set(VRKPP " + std::string(VRKPP_CLI_PATH) + ")\n"
+                 "foreach(name a b c)\n"
+                 "  add_custom_command(OUTPUT ${name}.ppo\n"
+                 "    COMMAND ${CMAKE_COMMAND} -E echo BUILD ${name}.ppo\n"
+                 "    COMMAND ${VRKPP} -q -MD -MF ${name}.ppo.d -MT ${name}.ppo -I ${CMAKE_SOURCE_DIR}/inc\n"
+                 "            -o ${name}.ppo ${CMAKE_SOURCE_DIR}/${name}.prg\n"
+                 "    DEPENDS ${CMAKE_SOURCE_DIR}/${name}.prg\n"
+                 "    DEPFILE ${name}.ppo.d)\n"
+                 "  list(APPEND outputs ${name}.ppo)\n"
+                 "endforeach()\n"
+                 "add_custom_target(ppo ALL DEPENDS ${outputs})\n");
+  std::string log;
+  ASSERT_EQ(Shell(dir, "cmake -S src -B out -G Ninja", &log), 0) << log;
+  ExpectExactRebuilds(dir, dir + "/src", "cmake --build out");
+  EXPECT_EQ(ReadFileBytes(dir + "/out/c.ppo"),
+            "#line 1 \"STD.CH\"@\"STD.CH\" \r\n#line 1 \"" + dir + "/src/c.prg\" #line 1 \"" + dir +
+                "/src/inc/only.ch\"@\"only.ch\" \r\n#line 1 \"" + dir + "/src/c.prg\" \r\nQOut( 3 )\r\n");
+}
+
+// A run ended by SIGTERM at any moment leaves the output as it was or
+// whole, never cut short.
+TEST(CliBuild, SigtermNeverLeavesAPartialOutput) {
+  const std::string dir = TestTempDir("cli_sigterm");
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "? \"line\", " + std::to_string(i) + "\n";
+  WriteFileBytes(dir + "/p.prg", big);
+  ASSERT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "-q p.prg"), 0);
+  const std::string whole = ReadFileBytes(dir + "/p.ppo");
+  ASSERT_GT(whole.size(), big.size());
+  for (int delayMs : {0, 2, 10, 30, 80, 200}) {
+    WriteFileBytes(dir + "/p.ppo", "an old output\r\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      execl(VRKPP_CLI_PATH, VRKPP_CLI_PATH, "-q", "p.prg", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(pid, SIGTERM);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    const std::string now = ReadFileBytes(dir + "/p.ppo");
+    EXPECT_TRUE(now == whole || now == "an old output\r\n") << delayMs << " ms: " << now.size() << " bytes";
+  }
+}
+
+TEST(CliBuild, IncludeNamesFallBackAcrossLetterCase) {
+  const std::string dir = TestTempDir("cli_case");
+  fs::create_directories(dir + "/Sub");
+  WriteFileBytes(dir + "/Sub/Defs.ch", "#define FOUND 1\n");
+  WriteFileBytes(dir + "/p.prg", "#include \"SUB\\DEFS.CH\"\n? FOUND\n");
+  std::string out;
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -o - p.prg", &out), 0) << ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(out, "#line 1 \"Sub/Defs.ch\"@\"SUB\\DEFS.CH\" \n#line 1 \"p.prg\" \n? 1\n");
+  // Two entries that differ only in case: neither is taken.
+  WriteFileBytes(dir + "/Sub/DEFS.ch", "#define FOUND 2\n");
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -o - p.prg", &out), 1);
+  const std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_TRUE(err.find("Sub/DEFS.ch and Sub/Defs.ch") != std::string::npos ||
+              err.find("Sub/Defs.ch and Sub/DEFS.ch") != std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[PP511]"), std::string::npos) << err;
+  // An exact match is always taken first.
+  WriteFileBytes(dir + "/q.prg", "#include \"Sub/DEFS.ch\"\n? FOUND\n");
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -o - q.prg", &out), 0);
+  EXPECT_NE(out.find("? 2"), std::string::npos) << out;
+}
+
+TEST(CliBuild, InputsThatAreNoRegularFilesAreRefused) {
+  const std::string dir = TestTempDir("cli_inputs");
+  ASSERT_EQ(mkfifo((dir + "/fifo.prg").c_str(), 0600), 0);
+  WriteFileBytes(dir + "/locked.prg", "x\n");
+  chmod((dir + "/locked.prg").c_str(), 0);
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "fifo.prg"), 2);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("cannot read fifo.prg: is not a regular file"), std::string::npos);
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "/dev/null"), 2);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("cannot read /dev/null: is not a regular file"), std::string::npos);
+  if (geteuid() != 0) {  // root reads any file
+    EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "locked.prg"), 2);
+    EXPECT_NE(ReadTextFile(dir + "/err.txt").find("cannot read locked.prg: Permission denied"), std::string::npos)
+        << ReadTextFile(dir + "/err.txt");
+  }
+}
+
+// Standard input and output: the source from "-", the text to "-", and
+// what the run prints (trace, #stdout) kept off the text.
+TEST(CliBuild, StandardInputAndOutput) {
+  const std::string dir = TestTempDir("cli_stdio");
+  std::string out;
+  EXPECT_EQ(Shell(dir, "(printf '#stdout hello\\n? 1\\n#include \"none.ch\"\\n' | " + std::string(VRKPP_CLI_PATH) +
+                           " --no-std-header --trace -o - - 2>err.txt)", &out), 1);
+  EXPECT_EQ(out, "\n? 1\n\n");
+  const std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("hello"), std::string::npos) << err;
+  EXPECT_NE(err.find("<stdin>:3: error: cannot find include file 'none.ch' [PP507]"), std::string::npos) << err;
+  // With the standard header, the markers name the source "<stdin>".
+  EXPECT_EQ(Shell(dir, "printf 'CLS\\n' | " + std::string(VRKPP_CLI_PATH) + " -q -", &out), 0);
+  EXPECT_NE(out.find("#line 1 \"<stdin>\" "), std::string::npos) << out;
+}
+
+// NO_COLOR wins over --color=always.
+TEST(CliBuild, NoColourWithNoColorSet) {
+  const std::string dir = TestTempDir("cli_no_color");
+  WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  std::string out;
+  EXPECT_EQ(Shell(dir, "NO_COLOR=1 " + std::string(VRKPP_CLI_PATH) + " --no-std-header --color=always bad.prg", &out), 1);
+  EXPECT_EQ(out, "bad.prg:1: error: cannot find include file 'none.ch' [PP507]\n");
+}
+
+// Files run in parallel write their diagnostics whole: every line of the
+// run's standard error is one diagnostic.
+TEST(CliBuild, ParallelDiagnosticsNeverShareALine) {
+  const std::string dir = TestTempDir("cli_parallel");
+  std::string files;
+  for (int f = 0; f < 8; ++f) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "#include \"missing" + std::to_string(i) + ".ch\"\n";
+    WriteFileBytes(dir + "/p" + std::to_string(f) + ".prg", text);
+    files += " p" + std::to_string(f) + ".prg";
+  }
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -j 8" + files), 1);
+  std::istringstream lines(ReadTextFile(dir + "/err.txt"));
+  const std::regex diagnostic(R"(p[0-7]\.prg:[0-9]+: error: cannot find include file 'missing[0-9]+\.ch' \[PP507\])");
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(std::regex_match(line, diagnostic)) << line;
+  EXPECT_EQ(count, 8 * 200);
+}
+
+}  // namespace
