@@ -28,9 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DVRKPP_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "--target", "vrkpp_bin", "vrkpp_workload"], check=True,
-                   stdout=subprocess.DEVNULL)
+                    "-DVRKPP_TESTS=OFF", "-DVRKPP_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "vrkpp_bin", "vrkpp_workload", "vrkpp_compiler_host"],
+                   check=True, stdout=subprocess.DEVNULL)
 
 
 def run_once(cmd, cwd):
@@ -100,6 +100,8 @@ def main():
         build(bin_dir)
     vrkpp = os.path.join(bin_dir, "vrkpp")
     tool = os.path.join(bin_dir, "vrkpp_workload")
+    host = os.path.join(bin_dir, "vrkpp_compiler_host")  # one installation, many files
+    std_dir = os.path.join(ROOT, "std")
     cpp = shutil.which("cpp")
     if cpp is None:
         sys.exit("cpp is not installed")
@@ -132,15 +134,15 @@ def main():
     shared_many = pair("matched_shared_rules", n, r * 10, True)
     line("", "10x rules (shared first word SET): %.2f x the time" % (shared_many / shared_base))
 
-    # The same lines in one file and in 100 files, one installation each.
+    # The same lines in one file and in 100 files, all in one installation
+    # (a compiler's use of the library).
     d = os.path.join(scratch, "files")
     workload(tool, d, "matched", n, r)
     workload(tool, d, "matched", n, r, 100)
     parts = sorted(f for f in os.listdir(d) if f.startswith("part") and f.endswith(".prg"))
-    one, hundred = measure([[vrkpp, "-q", "-u", "bench.ch", "matched.prg"],
-                            [vrkpp, "-q", "-u", "bench.ch"] + parts], d, runs, warm)
-    line("%s lines in 1 file / in 100 files" % format(n, ","),
-         "%.3f s / %.3f s: %.2f x the time; peak %.1f / %.1f MiB" % (
+    one, hundred = measure([[host, "-u", "bench.ch", "matched.prg"], [host, "-u", "bench.ch"] + parts], d, runs, warm)
+    line("matched %s lines in 1 file / in 100 files" % format(n, ","),
+         "%.3f s / %.3f s: %.2f x the time; peak %.1f / %.1f MiB (one installation)" % (
              median(walls(one)), median(walls(hundred)), median(walls(hundred)) / median(walls(one)),
              peak(one) / 1024, peak(hundred) / 1024))
 
@@ -157,9 +159,11 @@ def main():
              median([tb / ta for ta, tb in zip(walls(real), walls(c))]), peak(real) / 1024))
     workload(tool, d, "realistic", n, 100)
     parts = sorted(f for f in os.listdir(d) if f.startswith("real") and f.endswith(".prg") and f != "real.prg")
-    hundred, = measure([[vrkpp, "-q"] + parts], d, runs, warm)
-    line("", "in 100 files: %.2f x the time of one file; peak %.1f MiB" % (
-        median(walls(hundred)) / median(walls(real)), peak(hundred) / 1024))
+    one, hundred, cores = measure([[host, "-I", std_dir, "real.prg"], [host, "-I", std_dir] + parts,
+                                   [vrkpp, "-q"] + parts], d, runs, warm)
+    line("", "in 100 files: %.2f x the time of one file in one installation (peak %.1f MiB);" % (
+        median(walls(hundred)) / median(walls(one)), peak(hundred) / 1024))
+    line("", "the command-line host on the 100 files (a process per file, all cores): %.3f s" % median(walls(cores)))
 
     # Start-up: the standard header installed, one empty source.
     d = os.path.join(scratch, "startup")

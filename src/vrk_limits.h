@@ -73,6 +73,10 @@ inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
 // in 4096 slots chosen by hash, a new lookup replacing an old one.
 inline constexpr std::uint32_t kLookupCacheSlots = 4096;
 inline constexpr std::size_t kLookupTextCapacity = 32;
+// The first letters of every key of a table (up to three), hashed into a
+// set of 65536 bits: a line that shows none of them anywhere holds no key.
+inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

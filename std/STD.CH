@@ -436,6 +436,19 @@
              [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [<all: ALL>] => ;
          __dbList( <.off.>, { <{list}> }, <.all.>, <{for}>, <{while}>, <next>, <rec>, <.rest.>, <.prn.>[, <(file)>] )
 
+// Reports and labels from their form files: the printer, the file and the
+// console first, then the scope, then the options of each.
+#command REPORT FORM <(form)> [HEADING <heading>] [<plain: PLAIN>] [<noeject: NOEJECT>] ;
+             [<summary: SUMMARY>] [<noconsole: NOCONSOLE>] [<prn: TO PRINTER>] [TO FILE <(file)>] ;
+             [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] => ;
+         __ReportForm( <(form)>, <.prn.>, <(file)>, <.noconsole.>, <{for}>, <{while}>, <next>, <rec>, ;
+                       <.rest.>, <.plain.>, <heading>, <.noeject.>, <.summary.> )
+#command LABEL FORM <(form)> [<sample: SAMPLE>] [<noconsole: NOCONSOLE>] [<prn: TO PRINTER>] ;
+             [TO FILE <(file)>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+             [<rest: REST>] [ALL] => ;
+         __LabelForm( <(form)>, <.prn.>, <(file)>, <.noconsole.>, <{for}>, <{while}>, <next>, <rec>, ;
+                      <.rest.>, <.sample.> )
+
 //
 // Memory, files and the program
 //

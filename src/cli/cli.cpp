@@ -50,7 +50,8 @@ std::vector<std::string> BundledHeaderDirs() {
 // removes them after defining its predefined identifiers.
 void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines, std::vector<std::string>& undefines) {
   for (const CliDefinition& d : o.definitions) {
-    std::erase_if(defines, [&](const CliDefinition& e) { return e.name == d.name; });
+    for (std::size_t i = defines.size(); i-- > 0;)
+      if (defines[i].name == d.name) defines.erase(defines.begin() + static_cast<std::ptrdiff_t>(i));
     std::erase(undefines, d.name);
     if (d.undefine) undefines.push_back(d.name);
     else defines.push_back(d);

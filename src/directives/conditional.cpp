@@ -35,22 +35,25 @@ int ConditionalStackIsEmpty(const ConditionalStack* stack) { return stack->depth
 std::int32_t ConditionalStackPopValue(ConditionalStack* stack) {
   if (stack->depth <= 0) return 0;
   std::int32_t value = Stored(stack->depth) ? stack->entries[stack->depth] : 0;
-  --stack->depth;
+  ConditionalStackPop(stack);
   return value;
 }
 
 int ConditionalStackPop(ConditionalStack* stack) {
   if (stack->depth <= 0) return 0;
-  --stack->depth;
+  if (--stack->depth == 0) stack->overflowReported = false;
   return 1;
 }
 
-void ConditionalStackPush(ConditionalStack* stack, std::int32_t value) {
+void ConditionalStackPush(ConditionalStack* stack, std::int32_t value, int line) {
   ++stack->depth;
-  if (Stored(stack->depth))
+  if (Stored(stack->depth)) {
     stack->entries[stack->depth] = value;
-  else
-    PpError(ErrConditionalTooDeep, 0, nullptr);
+    return;
+  }
+  if (stack->overflowReported) return;
+  stack->overflowReported = true;
+  PpError(ErrConditionalTooDeep, line, nullptr);
 }
 
 void ConditionalStackToggle(ConditionalStack* stack) {

@@ -10,6 +10,7 @@ struct SourceFile;
 struct ConditionalStack {
   std::int32_t entries[kConditionalEntries];
   std::int32_t depth;
+  bool overflowReported;  // 522 was reported since the stack was last empty
 };
 
 // A new stack: entry 0 = 1, depth 0.
@@ -24,8 +25,10 @@ int ConditionalStackIsEmpty(const ConditionalStack* stack);
 // Pops: the top entry (value form) or 1 (plain form); 0 when empty.
 std::int32_t ConditionalStackPopValue(ConditionalStack* stack);
 int ConditionalStackPop(ConditionalStack* stack);
-// Pushes `value`; beyond 255 levels reports error 522 and stores nothing.
-void ConditionalStackPush(ConditionalStack* stack, std::int32_t value);
+// Pushes `value`; beyond 255 levels stores nothing. The first push beyond
+// them since the stack was last empty reports error 522 at `line`; the
+// levels after it are the same cause and report nothing more.
+void ConditionalStackPush(ConditionalStack* stack, std::int32_t value, int line);
 // Flips the top entry between 0 and 1 (nothing at depth 0).
 void ConditionalStackToggle(ConditionalStack* stack);
 

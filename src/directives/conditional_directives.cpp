@@ -17,7 +17,7 @@ void IfdefDirective(SourceFile* source, ConditionalStack* stack, int sense) {
   ReadIdentifier(source, name, kConditionalNameCapacity);
   int value = 0;
   if (active) value = (SymbolTableIsDefined(Tables.defineTable, name) != 0) == (sense != 0) ? 1 : 0;
-  ConditionalStackPush(stack, value);
+  ConditionalStackPush(stack, value, source->line);
 }
 
 void ElseDirective(SourceFile*, ConditionalStack* stack) {

@@ -22,6 +22,7 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
+#include "vrk_scope_guard.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkgen.h"
@@ -105,7 +106,7 @@ void IncludeDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   bool tooLong = false;
   if (std::strcmp(token, "<") == 0 && (ReadAngledName(source, name, &tooLong) || tooLong)) {
-    if (tooLong) {
+    if (tooLong || name[0] == '\0') {
       PpError(ErrIncludeNotFound, source->line, name);  // no file has such a name
       return;
     }
@@ -195,6 +196,8 @@ void PragmaDirective(SourceFile* source) {
   }
   OutputPutChar(CurrentOutput, '\n');
 }
+
+void RequiredListFree(struct FixList* list) { FixListDelete(&list); }
 
 // In an inactive region: the line and its continuations leave one empty
 // output line each; block comments write their own line ends.
@@ -289,14 +292,11 @@ void RunDirectiveText(const char* text, int line) {
 }
 
 void ProcessRequiredFiles() {
-  // The list leaves the library state first, so that a stop while a file is
-  // read still frees it.
-  struct ListGuard {
-    struct FixList* list;
-    ~ListGuard() { FixListDelete(&list); }
-  } owned{RequiredFiles};
+  // The list leaves RequiredFiles first, so that a stop while a file is read
+  // still frees it.
+  ScopeGuard<struct FixList, RequiredListFree> owned(RequiredFiles);
   RequiredFiles = nullptr;
-  if (owned.list == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
-  for (const struct FixNode* node = owned.list->first; node != nullptr; node = node->next)
+  if (owned.held == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
+  for (const struct FixNode* node = owned.held->first; node != nullptr; node = node->next)
     SourceInclude(node->name, CurrentFileName, CurrentLine);
 }

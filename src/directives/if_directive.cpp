@@ -197,7 +197,7 @@ int ReadConnector(SourceFile* source, const char* inHand) {
 
 // Combines the values from the top: v, connector, w, ... so that the
 // connectors group from the right.
-int CombineValues(ConditionalStack* values) {
+int CombineValues(ConditionalStack* values, int line) {
   for (;;) {
     const std::int32_t v = ConditionalStackPopValue(values);
     if (ConditionalStackIsEmpty(values)) return v != 0 ? 1 : 0;
@@ -205,12 +205,12 @@ int CombineValues(ConditionalStack* values) {
     if (ConditionalStackIsEmpty(values)) return kVoid;
     const std::int32_t w = ConditionalStackPopValue(values);
     const bool combined = connector == kConnectorAnd ? (v != 0 && w != 0) : (v != 0 || w != 0);
-    ConditionalStackPush(values, combined ? 1 : 0);
+    ConditionalStackPush(values, combined ? 1 : 0, line);
   }
 }
 
 // Reads the terms and connectors onto `values`; 1 or 0, or kVoid.
-int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
+int EvaluateIfExpression(SourceFile* source, ConditionalStack* values, int line) {
   for (;;) {
     IfOperand left;
     if (!ReadIfOperand(source, left)) return kVoid;
@@ -227,18 +227,18 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values) {
       }
       IfOperand right;
       if (!ReadIfOperand(source, right)) return kVoid;
-      ConditionalStackPush(values, Compare(left, token, right) ? 1 : 0);
+      ConditionalStackPush(values, Compare(left, token, right) ? 1 : 0, line);
     } else {
-      ConditionalStackPush(values, IsTrue(left) ? 1 : 0);
+      ConditionalStackPush(values, IsTrue(left) ? 1 : 0, line);
       if (TokenIs(token, "\n")) break;
       inHand = token;  // after a string left open, the connector meets the line end
     }
     const int connector = ReadConnector(source, inHand);
     if (connector == kEndOfExpression) break;
     if (connector == kVoid) return kVoid;
-    ConditionalStackPush(values, connector);
+    ConditionalStackPush(values, connector, line);
   }
-  return CombineValues(values);
+  return CombineValues(values, line);
 }
 
 // Warns at the #if line where a void expression stopped being understood:
@@ -259,12 +259,12 @@ void IfDirective(SourceFile* source, ConditionalStack* stack) {
   const int line = source->line;
   gLastToken[0] = '\0';
   ConditionalStackGuard values;
-  const int result = EvaluateIfExpression(source, values.stack);
+  const int result = EvaluateIfExpression(source, values.stack, line);
   if (result == kVoid) {
     ReportVoidExpression(line);
     return;
   }
-  ConditionalStackPush(stack, active ? result : 0);
+  ConditionalStackPush(stack, active ? result : 0, line);
 }
 
 void IfDirectiveSetNameExpander(IfNameExpander expand) { gExpandName = expand; }

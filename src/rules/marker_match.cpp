@@ -90,19 +90,16 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code) {
     case ')':
     case '}':
       return nullptr;  // the recognizer stops there by itself
-    case OpTrue: {
-      const char* found = FindWord(text, ".t.");
-      return found != nullptr ? found : FindWord(text, ".y.");
-    }
-    case OpFalse: {
-      const char* found = FindWord(text, ".f.");
-      return found != nullptr ? found : FindWord(text, ".n.");
-    }
     case OpAssign:
+    case OpTrue:
+    case OpFalse:
     case OpAnd:
     case OpOr:
-    case OpNot:
-      return FindWord(text, OperatorSpelling(code));
+    case OpNot: {
+      const char* found = FindWord(text, OperatorSpelling(code));
+      const char* other = LexOperatorOtherSpelling(LexOperatorOfCode(code));
+      return found != nullptr || other == nullptr ? found : FindWord(text, other);
+    }
     default:
       return std::strchr(text, static_cast<char>(code & 0xFF));  // the NUL is found at the end
   }

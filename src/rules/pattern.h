@@ -43,6 +43,10 @@ enum OperatorCode : std::uintptr_t {
   OpNot = kOperatorCodeBase + LexNot,        // 0x106
 };
 static_assert(OpAssign == 0x101 && OpNot == 0x106, "operator codes are fixed by the rule data model");
+// The lexicon's operator that `code` stands for, or -1 for a character.
+inline int LexOperatorOfCode(std::uintptr_t code) {
+  return code >= OpAssign && code <= OpNot ? static_cast<int>(code - kOperatorCodeBase) : -1;
+}
 
 enum MarkerType : std::uint8_t {
   MarkerInert = 0,       // a marker reported as malformed: matches nothing, writes nothing

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The lexicon's operator that `code` stands for, or -1 for a character.
-int LexOperatorOf(std::uintptr_t code) {
-  return code >= OpAssign && code <= OpNot ? static_cast<int>(code - kOperatorCodeBase) : -1;
-}
-
 // `text` begins with `spelling`, case ignored.
 bool BeginsWithFolded(const char* text, const char* spelling) {
   return CompareCount(spelling, text, std::strlen(spelling), true) == 0;
@@ -58,7 +53,7 @@ int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable)
 }
 
 bool CharacterMatches(std::uintptr_t code, const char* text) {
-  const int op = LexOperatorOf(code);
+  const int op = LexOperatorOfCode(code);
   if (op == LexAssign) return text[0] == ':' && text[1] == '=';
   std::size_t length = 0;
   if (op >= 0) return DottedWordAt(text, length) == op;
@@ -70,14 +65,16 @@ int CharacterCompare(std::uintptr_t code, const char* text) {
     case OpAssign:
       return CompareCount(":=", text, 2, false);
     case OpTrue:
-      return BeginsWithFolded(text, ".t.") ? 0 : CompareCount(".y.", text, 3, true);
     case OpFalse:
-      return BeginsWithFolded(text, ".f.") ? 0 : CompareCount(".n.", text, 3, true);
     case OpAnd:
     case OpOr:
     case OpNot: {
+      // A literal that is either spelling is equal; otherwise it orders by
+      // its second spelling.
       const char* spelling = OperatorSpelling(code);
-      return CompareCount(spelling, text, std::strlen(spelling), true);
+      const char* other = LexOperatorOtherSpelling(LexOperatorOfCode(code));
+      if (other == nullptr) return CompareCount(spelling, text, std::strlen(spelling), true);
+      return BeginsWithFolded(text, spelling) ? 0 : CompareCount(other, text, std::strlen(other), true);
     }
     default:
       return LowerAscii(static_cast<int>(code & 0xFF)) - LowerAscii(static_cast<unsigned char>(text[0]));
@@ -86,7 +83,7 @@ int CharacterCompare(std::uintptr_t code, const char* text) {
 
 }  // namespace
 
-const char* OperatorSpelling(std::uintptr_t code) { return LexOperatorSpelling(LexOperatorOf(code)); }
+const char* OperatorSpelling(std::uintptr_t code) { return LexOperatorSpelling(LexOperatorOfCode(code)); }
 
 bool TokenMatches(const PatternNode* element, const char* text) {
   if (element == nullptr || text == nullptr) return false;

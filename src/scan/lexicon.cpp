@@ -4,6 +4,7 @@
 #include "scan/lexicon.h"
 
 #include <cstring>
+#include <initializer_list>
 
 int StartsWithNoCase(const char* text, const char* lowerWord) {
   for (; *lowerWord != '\0'; ++text, ++lowerWord)
@@ -29,33 +30,34 @@ int CompareCount(const char* a, const char* b, std::size_t n, bool foldCase) {
 
 namespace {
 
-constexpr const char* kOperatorSpellings[kLexOperatorCount] = {":=", ".t.", ".f.", ".and.", ".or.", ".not."};
-
-struct DottedWord {
-  const char* spelling;  // lower case
-  LexOperator op;
+// Every operator with its spellings, in LexOperator order; lower case. The
+// dotted words are the spellings that begin with "."; no spelling begins
+// another, so the order decides no match.
+struct OperatorSpellings {
+  const char* spelling;  // as rules write it back
+  const char* other;     // a second spelling of the same operator, or null
+};
+constexpr OperatorSpellings kOperators[kLexOperatorCount] = {
+    {":=", nullptr}, {".t.", ".y."}, {".f.", ".n."}, {".and.", nullptr}, {".or.", nullptr}, {".not.", nullptr},
 };
 
-// Every dotted word of the language. No spelling begins another, so the
-// order does not decide a match.
-constexpr DottedWord kDottedWords[] = {
-    {".and.", LexAnd}, {".or.", LexOr}, {".not.", LexNot}, {".t.", LexTrue},
-    {".y.", LexTrue},  {".f.", LexFalse}, {".n.", LexFalse},
-};
+bool IsOperator(int op) { return op >= 0 && op < kLexOperatorCount; }
 
 }  // namespace
 
-const char* LexOperatorSpelling(int op) {
-  return op >= 0 && op < kLexOperatorCount ? kOperatorSpellings[op] : nullptr;
-}
+const char* LexOperatorSpelling(int op) { return IsOperator(op) ? kOperators[op].spelling : nullptr; }
+
+const char* LexOperatorOtherSpelling(int op) { return IsOperator(op) ? kOperators[op].other : nullptr; }
 
 int DottedWordAt(const char* text, std::size_t& length) {
   length = 0;
   if (text[0] != '.') return -1;
-  for (const DottedWord& word : kDottedWords) {
-    if (StartsWithNoCase(text, word.spelling)) {
-      length = std::strlen(word.spelling);
-      return word.op;
+  for (int op = 0; op < kLexOperatorCount; ++op) {
+    for (const char* spelling : {kOperators[op].spelling, kOperators[op].other}) {
+      if (spelling != nullptr && spelling[0] == '.' && StartsWithNoCase(text, spelling)) {
+        length = std::strlen(spelling);
+        return op;
+      }
     }
   }
   return -1;

@@ -80,6 +80,9 @@ enum LexOperator : int {
 // The spelling of `op` as rules write it back, in lower case (".t." for
 // both true literals); null for a value outside the set.
 const char* LexOperatorSpelling(int op);
+// The other spelling of a logical literal (".y." for true, ".n." for
+// false); null for every other operator.
+const char* LexOperatorOtherSpelling(int op);
 // The dotted word at the start of `text`, letter case ignored: a logical
 // operator or literal. Returns its operator and stores its length, or
 // returns -1 (and stores 0) when no dotted word begins there.

@@ -11,10 +11,20 @@
 
 namespace {
 
-// The characters that end a token of the other state once written.
-int IsOperatorChar(int c) {
-  return c == '\n' || (c != '\0' && std::strchr("()[]{}|;:*+-/%&.,\"'!=?<>^~\\@$#", c) != nullptr);
+// The characters that end a token of the other state once written, as a
+// table built at compile time (the test is made for every character).
+struct OperatorTable {
+  bool ends[256];
+};
+
+constexpr OperatorTable MakeOperatorTable() {
+  OperatorTable t{};
+  for (const char* p = "()[]{}|;:*+-/%&.,\"'!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.ends[static_cast<unsigned char>(*p)] = true;
+  return t;
 }
+constexpr OperatorTable kOperatorChars = MakeOperatorTable();
+
+int IsOperatorChar(int c) { return static_cast<unsigned>(c) < 256u && kOperatorChars.ends[c]; }
 
 // The length of the dotted word at `text`: a logical operator or literal,
 // or 1 for a "." that begins none.

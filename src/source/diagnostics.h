@@ -1,6 +1,6 @@
-// Diagnostic reporting: the table of every code, the three reporting
-// functions, the stop that unwinds a processing call, and the console
-// progress display on standard error.
+// Diagnostic reporting: the names of every code (from the table in
+// vrk_diagnostics.h), the three reporting functions, the stop that unwinds
+// a processing call, and the console progress display on standard error.
 #pragma once
 #include <cstdint>
 #include "vrk_diagnostics.h"

@@ -81,6 +81,12 @@ std::size_t SkipUtf8Mark(char* text, std::size_t n) {
   return n - 3;
 }
 
+// A NUL byte inside the text (not its terminator) cannot stand in a line of
+// text: fatal 514 naming the line, instead of ending the line silently.
+[[noreturn]] void NulInText(const SourceFile* source) {
+  PpFatalError(ErrSourceUnreadable, source->line, "a control character (0x00, a NUL byte)");
+}
+
 }  // namespace
 
 void IncludeDirsAdd(const char* directory) {
@@ -164,6 +170,7 @@ void SourceFree(SourceFile* source) {
 int SourceNextChar(SourceFile* source) {
   if (source->position == nullptr || source->position >= source->end) return -1;
   int c = static_cast<unsigned char>(*source->position++);
+  if (c == '\0') NulInText(source);
   if (c == '\n') {
     ++source->line;
     ProgressAdvance(source->name, source->line, false);
@@ -193,7 +200,7 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
       ProgressAdvance(source->name, source->line, true);
       break;
     }
-    if (c == '\0') break;
+    if (c == '\0') NulInText(source);
     dest[n++] = c;
   }
   dest[n] = '\0';

@@ -66,7 +66,8 @@ int SourceLoad(SourceFile* source, char* reason = nullptr, std::size_t reasonSiz
 // Frees the text, the name and the record; null is ignored.
 void SourceFree(SourceFile* source);
 
-// The next character (0..255), or -1 at the end. A newline counts the line.
+// The next character (1..255), or -1 at the end. A newline counts the line.
+// A NUL byte in the text is fatal error 514 at its line.
 int SourceNextChar(SourceFile* source);
 // Steps back one character (not before the start); uncounts a newline.
 void SourcePushBack(SourceFile* source);
@@ -74,6 +75,7 @@ void SourcePushBack(SourceFile* source);
 int SourcePeek(const SourceFile* source);
 // Copies one line (at most size - 1 characters, newline consumed and not
 // copied) into `dest`; 0 when nothing is left or an argument is unusable.
+// A NUL byte in the line is fatal error 514 at its line.
 int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
 
 // How an include name is looked up: as written (relative to the working

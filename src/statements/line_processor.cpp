@@ -115,9 +115,10 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
                           const char*& matchEnd) {
   SymbolEntry* entry = nullptr;
+  Rule* rule = SymbolTableFind(table, gLine.token, entry);
+  if (rule == nullptr) return TokenOutcome::NotReplaced;
   const SymbolProbe probe = SymbolProbeAt(gLine.token, position);
-  for (Rule* rule = SymbolTableFind(table, gLine.token, entry); rule != nullptr;
-       rule = SymbolTableNextCandidate(table, probe, entry)) {
+  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
@@ -151,9 +152,10 @@ bool RestIsBlank(const char* p) {
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Tables.commandTable;
   SymbolEntry* entry = nullptr;
+  Rule* rule = SymbolTableFind(table, statement, entry);
+  if (rule == nullptr) return 0;
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
-  for (Rule* rule = SymbolTableFind(table, statement, entry); rule != nullptr;
-       rule = SymbolTableNextCandidate(table, probe, entry)) {
+  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
@@ -254,6 +256,14 @@ bool IsNoteLine(const char* line) {
 
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
   out[0] = '\0';
+  // A line in which no key of the table can begin is given back as it is,
+  // as the walk over its tokens would give it; a line as long as the token
+  // buffer is walked, for its fatal error.
+  const std::size_t length = std::strlen(line);
+  if (length + 1 < sizeof gLine.token && length < size && !SymbolTableMayHoldKeyIn(table, line, length)) {
+    std::memcpy(out, line, length + 1);
+    return 0;
+  }
   char* end = out;
   std::uint32_t room = size;
   gBrackets.count = gBrackets.overflow = 0;

@@ -196,6 +196,33 @@ void EntrySetSecondWord(SymbolEntry* entry, const Rule* rule) {
   entry->secondMask = count == 4 ? 0xFFFFFFFFu : (1u << (8 * count)) - 1;
 }
 
+std::uint32_t PrefixHash(const char* text, std::size_t count) {
+  std::uint32_t h = static_cast<std::uint32_t>(count);
+  for (std::size_t i = 0; i < count; ++i) h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + i)));
+  return (h * 2654435761u) >> 16;  // 16 bits: kKeyPrefixBits
+}
+static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
+
+// Notes the letters every text the key matches begins with: a character
+// key its one character (an operator its first), a word its first letters
+// up to its minimum length.
+void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
+  char single[2];
+  const char* text = KeyText(key, single);
+  std::size_t count = 1;
+  if (ElementKindOf(key) != PAT_CHAR) {
+    count = key->minLength > 0 ? static_cast<std::size_t>(key->minLength) : 0;
+    if (count > kKeyPrefixMaxLength) count = kKeyPrefixMaxLength;
+    if (std::strlen(text) < count) count = 0;
+  }
+  prefixes->lengths |= 1u << count;
+  if (count == 0) return;
+  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
+  prefixes->initials[initial / 32] |= 1u << (initial % 32);
+  const std::uint32_t h = PrefixHash(text, count);
+  prefixes->bits[h / 32] |= 1u << (h % 32);
+}
+
 void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
   SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
   if (entry->newerSameInitial != nullptr)
@@ -235,6 +262,7 @@ SymbolTable* SymbolTableCreate() {
   table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
   table->lookups->generation = 1;
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
+  table->prefixes = static_cast<SymbolKeyPrefixes*>(ndbgcalloc(1, sizeof(SymbolKeyPrefixes)));
   return table;
 }
 
@@ -254,6 +282,7 @@ void SymbolTableDestroy(SymbolTable** table) {
   }
   ndbgfree((*table)->lookups);
   ndbgfree((*table)->newestByInitial);
+  ndbgfree((*table)->prefixes);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -270,6 +299,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   entry->active = 1;
   EntrySetSecondWord(entry, data);
   EntryAppend(table, entry);
+  PrefixesAdd(table->prefixes, keyNode);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table);
@@ -326,6 +356,22 @@ Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& ent
   }
   entry = NextMatching(table, keyText, entry);
   return entry != nullptr ? entry->data : nullptr;
+}
+
+bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
+  if (table == nullptr || text == nullptr) return false;  // no table holds no key
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  if ((prefixes->lengths & 1u) != 0) return true;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
+    if ((prefixes->initials[initial / 32] & (1u << (initial % 32))) == 0) continue;  // no key begins so
+    for (std::size_t count = 1; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
+      if ((prefixes->lengths & (1u << count)) == 0) continue;
+      const std::uint32_t h = PrefixHash(text + i, count);
+      if ((prefixes->bits[h / 32] & (1u << (h % 32))) != 0) return true;
+    }
+  }
+  return false;
 }
 
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {

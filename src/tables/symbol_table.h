@@ -70,6 +70,16 @@ struct SymbolLookupCache {
   SymbolLookupSlot slots[kLookupCacheSlots];
 };
 
+// The letters every text a key matches begins with (up to three, case
+// folded: a key's minimum length or fewer), hashed by their count and
+// letters; `lengths` has bit k set when some key gives k letters, bit 0 when
+// a key gives none (it may match anywhere).
+struct SymbolKeyPrefixes {
+  std::uint32_t bits[kKeyPrefixBits / 32];
+  std::uint32_t lengths;
+  std::uint32_t initials[256 / 32];  // the folded first characters of the keys
+};
+
 struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
@@ -77,6 +87,7 @@ struct SymbolTable {
   SymbolRuleSet* rules;
   SymbolLookupCache* lookups;
   SymbolEntry** newestByInitial;  // 256 chains, by folded first character
+  SymbolKeyPrefixes* prefixes;
 };
 
 // What a candidate search knows of the text a rule is to match at: the key
@@ -121,6 +132,10 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // The next older definition (from `entry`, or the newest when null) whose
 // key matches `keyText`, active or not; sets `entry`, null when none.
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
+// False when no key of the table can begin anywhere in the first `length`
+// characters of `text`: no token there finds a definition (also for a
+// null table or text). True when one may.
+bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);

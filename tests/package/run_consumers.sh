@@ -11,7 +11,7 @@
 # Environment: VRKPP_SOURCE_DIR, VRKPP_BUILD_DIR, VRKPP_BUILT_TOOL, WORK
 # (emptied), CC, CXX, GENERATOR, MAKE_PROGRAM, EXTRA_FLAGS (compiler and
 # linker flags for the consumers, such as the sanitizers), SANITIZED (not
-# empty for a sanitizer build).
+# empty for a sanitizer build), DEBUG_NAMES_UNMAPPED (below).
 set -euo pipefail
 
 fail() {
@@ -33,6 +33,7 @@ cmake_consumer() {  # source dir, build dir, more arguments
   cmake --build "$to" >>"$to.log" 2>&1 || { cat "$to.log" >&2; fail "building $from failed"; }
 }
 
+command -v pkg-config >/dev/null || fail "pkg-config is needed (apt-get install pkg-config)"
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -47,6 +48,13 @@ for lib in vrkpp vrkcfe vrkerr vrkgen; do
 done
 if grep -E '\.h$|\.cmake$|\.pc$' "$work/runtime.txt"; then fail "runtime holds the development files above"; fi
 
+cmake --install "$build" --prefix "$work/development" --component development >/dev/null
+(cd "$work/development" && find . -type f -o -type l | sort) >"$work/development.txt"
+for file in ./include/vrkpp/vrkpp.h ./lib/cmake/vrkpp/vrkppConfig.cmake ./lib/pkgconfig/vrkpp.pc; do
+  grep -qx "$file" "$work/development.txt" || fail "development lacks $file"
+done
+if grep -E '/bin/|STD\.CH$|\.so\.' "$work/development.txt"; then fail "development holds the runtime files above"; fi
+
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 for file in include/vrkpp/vrkpp.h include/vrkpp/vrkcfe.h include/vrkpp/vrkerr.h include/vrkpp/vrkgen.h \
             include/vrkpp/vrk_export.h include/vrkpp/vrkpp_options.h include/vrkpp/vrkpp_version.h; do
@@ -56,9 +64,21 @@ done
 # (The prefix itself lies in the build directory, so this also finds a file
 # that names the place it was installed to.) A sanitizer build is not one to
 # install: its reports name the source files as the compiler was given them.
+# Clang before 15 writes the absolute source name into the debug name of a
+# conversion to a lambda's type, past -ffile-prefix-map; with
+# DEBUG_NAMES_UNMAPPED set, such a file passes when it is clean without its
+# debug information.
+names_place() {  # file, directory
+  grep -qaF "$2" "$1" || return 1
+  [ -n "${DEBUG_NAMES_UNMAPPED:-}" ] || return 0
+  objcopy --strip-debug "$1" "$work/stripped" 2>/dev/null || return 0
+  grep -qaF "$2" "$work/stripped"
+}
 if [ -z "${SANITIZED:-}" ]; then
   for dir in "$src" "$build"; do
-    if grep -rlaF "$dir" "$work/staged"; then fail "the installed files above name $dir"; fi
+    while IFS= read -r -d '' file; do
+      if names_place "$file" "$dir"; then fail "the installed file $file names $dir"; fi
+    done < <(find "$work/staged" -type f -print0)
   done
 fi
 

@@ -19,6 +19,7 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ TEST(PosixFiles, IncludesAndSourcesThatAreNotRegularFilesAreReported) {
   WriteFileBytes("main.prg", "#include \"fifo.ch\"\n#include \"/dev/zero\"\nx\n");
   ASSERT_EQ(InstallPreProcessor(), 1);
   InitOptions();
-  OptionNew(12, C("Q"), 1, 0);
-  OptionNew(16, C("U"), 0, 1);
-  OptionSetString(16, nullptr);
+  OptionNew(OptQuiet, C("Q"), 1, 0);
+  OptionNew(OptStdHeader, C("U"), 0, 1);
+  OptionSetString(OptStdHeader, nullptr);
   {
     DiagnosticCapture diagnostics;
     struct CodeBuf* text = preprocess(C("main.prg"), 0);

@@ -29,6 +29,8 @@ void WriteSources(const std::string& dir) {
   WriteFileBytes(dir + "/inner.ch", "#include \"gone.ch\"\n");
   WriteFileBytes(dir + "/extra.ch", "#define VALUE 7\n");
   WriteFileBytes(dir + "/-dash.prg", "dash\n");
+  WriteFileBytes(dir + "/needs.prg", "#procreq \"req.prg\"\n#include \"extra.ch\"\n#include \"extra.ch\"\n");
+  WriteFileBytes(dir + "/req.prg", "r\n");
 }
 
 const CliCase kCases[] = {
@@ -86,6 +88,10 @@ const CliCase kCases[] = {
     {"--no-std-header -M nested.prg", 1, "", "inner.ch:1: error"},
     {"--no-std-header -M -include extra.ch ok.prg", 0, "ok.ppo: ok.prg \\\n  extra.ch\n", ""},
     {"--no-std-header -M -MP -MT out/ok.ppo -include extra.ch ok.prg", 0, "out/ok.ppo: ok.prg \\\n  extra.ch\n\nextra.ch:\n", ""},
+    // The required file comes last, as it is read after the source; a file
+    // opened twice is listed once.
+    {"--no-std-header -M needs.prg", 0, "needs.ppo: needs.prg \\\n  extra.ch \\\n  req.prg\n",
+     "In file included from needs.prg:3:\nextra.ch:1: warning: 'VALUE' is already defined"},
     {"--no-std-header -M -MQ \"a b$\" ok.prg", 0, "a\\ b$$: ok.prg\n", ""},
     // The rule listing names the file, line and kind of every rule.
     {"--no-std-header -include warn.prg --list-rules", 0, nullptr, "warn.prg:2: warning"},

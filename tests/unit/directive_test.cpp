@@ -205,7 +205,7 @@ TEST_F(Directive, InactiveRegionsSkipDirectivesWithOneNewlinePerLine) {
       {"#\nz", "\n", "z"},
       {"#\"open\nz", "\n", "z"},
   };
-  ConditionalStackPush(stack_.stack, 0);
+  ConditionalStackPush(stack_.stack, 0, 1);
   for (const LineEndRow& r : rows) {
     SCOPED_TRACE(r.text);
     CurrentOutput->text->count = 0;
@@ -363,6 +363,14 @@ TEST_F(DirectiveFiles, IncludeWithAngleBracketsReportsTheMissingName) {
   Run("#include <" + std::string(kDirectiveNameCapacity, 'n') + ">\n");
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrIncludeNotFound, ErrIncludeNotFound}));
   EXPECT_NE(ReportMessages()[1].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
+
+  // An empty name names no file, not the include directory itself.
+  std::filesystem::create_directory("dir");
+  DMM_addIncludePath(const_cast<char*>("dir/"));
+  Run("#include < >\n");
+  IncludeDirsClear();
+  EXPECT_EQ(ReportNumbers().back(), ErrIncludeNotFound);
+  EXPECT_EQ(ReportMessages().back().find("dir"), std::string::npos) << ReportMessages().back();
 }
 
 // Without its ">" on the line the operand reads as before: the "<" alone,

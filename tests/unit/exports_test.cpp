@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 #include "interface/library_state.h"
@@ -323,6 +324,38 @@ TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
   EXPECT_EQ(diagnostics.Lines(), "none.prg: error PP514\nadir: error PP514\n");
   ASSERT_EQ(diagnostics.messages.size(), 2u);
   EXPECT_EQ(diagnostics.messages[1], "cannot open or read 'adir' (it is a directory)");
+}
+
+TEST_F(Compiler, ANulByteIsReportedAtItsLineWhereverItStands) {
+  using namespace std::literals;
+  struct Case { std::string_view bytes; const char* report; } cases[] = {
+      {"x\n? \"a\0b\"\n"sv, "p.prg:2: error PP514\n"},       // inside a string
+      {"a\0b\n"sv, "p.prg:1: error PP514\n"},                   // outside one
+      {"\n\n#define A \"a\0b\"\nA\n"sv, "p.prg:3: error PP514\n"},  // in a directive
+      {"TEXT\na\0b\nENDTEXT\n"sv, "p.prg:2: error PP514\n"},      // in a TEXT block
+      {"// a\0b\nx\n"sv, "p.prg:1: error PP514\n"},             // in a comment
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("p.prg", std::string(c.bytes));
+    DiagnosticCapture diagnostics;
+    EXPECT_EQ(Run("p.prg"), "<null>") << Visible(std::string(c.bytes));  // fatal: processing stops
+    EXPECT_EQ(diagnostics.Lines(), c.report) << Visible(std::string(c.bytes));
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0], "a control character (0x00, a NUL byte)");
+  }
+}
+
+TEST_F(Compiler, AByteOrderMarkIsNotTextAndEightBitBytesPassThrough) {
+  WriteFileBytes("p.prg", "\xEF\xBB\xBF#define A 1\n? A, '\xE9t\xC3\xA9' // caf\xE9\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "\n? 1, '\xE9t\xC3\xA9' \n");  // the blank before the comment stays
+  EXPECT_EQ(diagnostics.Lines(), "");
+  WriteFileBytes("u.prg", "\xFF\xFE?\0 \0x\0\n\0");
+  EXPECT_EQ(Run("u.prg"), "<null>");
+  ASSERT_EQ(diagnostics.messages.size(), 1u);
+  EXPECT_EQ(diagnostics.messages[0],
+            "cannot open or read 'u.prg' (it is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as "
+            "8-bit text)");
 }
 
 TEST_F(Compiler, ASourceNamedAsItsOutputIsNotOverwritten) {

@@ -265,14 +265,14 @@ TEST_F(IfDirectiveTest, InsideAnInactiveRegionTheLevelIsInactive) {
   };
   for (const Row& r : rows) {
     ConditionalStackGuard stack;
-    ConditionalStackPush(stack.stack, r.enclosing);
-    ConditionalStackPush(stack.stack, r.outer);
+    ConditionalStackPush(stack.stack, r.enclosing, 1);
+    ConditionalStackPush(stack.stack, r.outer, 1);
     IfDirective(Source(r.text), stack.stack);
     EXPECT_EQ(stack.stack->depth, 3);
     EXPECT_EQ(stack.stack->entries[3], r.value) << r.outer << r.enclosing << r.text;
   }
   ConditionalStackGuard stack;
-  ConditionalStackPush(stack.stack, 0);
+  ConditionalStackPush(stack.stack, 0, 1);
   IfDirective(Source(" (1)\n"), stack.stack);  // void: no level, even here, and the warning
   EXPECT_EQ(stack.stack->depth, 1);
   EXPECT_EQ(ReportLines(), "test.prg:1: warning PP119\n");
@@ -285,15 +285,19 @@ TEST_F(IfDirectiveTest, NestingLimit) {
   for (int i = 0; i < 255; ++i) IfDirective(Source(" 1\n"), stack.stack);
   EXPECT_EQ(ConditionalStackCurrent(stack.stack), 1);
   EXPECT_EQ(ReportLines(), "");
-  IfDirective(Source(" 1\n"), stack.stack);
-  EXPECT_EQ(ReportLines(), "test.prg: error PP522\n");
+  IfDirective(Source(" 1\n", 300), stack.stack);
+  EXPECT_EQ(ReportLines(), "test.prg:300: error PP522\n");  // at the line that passed the limit
   EXPECT_EQ(ConditionalStackCurrent(stack.stack), 0);
-  IfDirective(Source(" 1\n"), stack.stack);
+  IfDirective(Source(" 1\n", 301), stack.stack);
   EXPECT_EQ(ConditionalStackCurrent(stack.stack), 0);
   EXPECT_EQ(stack.stack->depth, 257);
+  EXPECT_EQ(ReportLines(), "test.prg:300: error PP522\n");  // a further level is the same cause
   for (int i = 0; i < 257; ++i) EXPECT_EQ(ConditionalStackPop(stack.stack), 1);
   EXPECT_EQ(ConditionalStackCurrent(stack.stack), 1);
   EXPECT_EQ(ConditionalStackPop(stack.stack), 0);
+  // Closed and opened again too deep: a new cause, a new report.
+  for (int i = 0; i < 256; ++i) IfDirective(Source(" 1\n", 400), stack.stack);
+  EXPECT_EQ(ReportLines(), "test.prg:300: error PP522\ntest.prg:400: error PP522\n");
 }
 
 // The terms and connectors of one expression share the 255 entries of the
@@ -307,7 +311,9 @@ TEST_F(IfDirectiveTest, ValueStackLimit) {
   EXPECT_EQ(Evaluate(terms(128)), 1);
   EXPECT_EQ(ReportLines(), "");
   Evaluate(terms(129));
-  EXPECT_EQ(ReportLines(), "test.prg: error PP522\ntest.prg: error PP522\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP522\n");
+  Evaluate(terms(200));  // one report for the line, not one per connector
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP522\ntest.prg:1: error PP522\n");
 }
 
 TEST_F(IfDirectiveTest, ReportsUnderNoErrorStop) {

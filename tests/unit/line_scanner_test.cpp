@@ -312,14 +312,15 @@ TEST_F(LineScanner, ReadTokenGivesNoTokenForAStringOpenAtTheLineEnd) {
   EXPECT_EQ(ReportLines(), "");
 }
 
-TEST_F(LineScanner, ReadTokenStopsAtANulInTheText) {
-  SourceFile* s = Source("ab");
+TEST_F(LineScanner, ReadTokenStopsAtANulInTheTextWhichIsThenFatal) {
+  SourceFile* s = Source("ab", 4);
   s->buffer[1] = '\0';  // "a", NUL, end
   char buffer[kLineTokenCapacity];
   EXPECT_EQ(ReadToken(s, buffer, sizeof buffer, ScanInline), 1);
   EXPECT_STREQ(buffer, "a");
-  EXPECT_EQ(ReadToken(s, buffer, sizeof buffer, ScanInline), 0);
-  EXPECT_EQ(ReadToken(s, buffer, sizeof buffer, ScanInline), 0) << "the NUL stays";
+  EXPECT_EQ(StopValueOf([&] { ReadToken(s, buffer, sizeof buffer, ScanInline); }),
+            ErrSourceUnreadable - kStopValueBase);  // the NUL is read: it ends nothing silently
+  EXPECT_EQ(ReportLines(), "test.prg:4: error PP514\n");
 }
 
 TEST_F(LineScanner, ReadTokenCapacity) {

@@ -142,16 +142,14 @@ TEST_F(ResultCompileTest, FirstMarkerOfANameWinsAndClausesComeFirst) {
   MarkerDestroy(record);
 }
 
-// A NUL byte after "<" is none of the characters that open a form: the
-// marker is read as a regular one, finds no name there and stays inert.
-TEST_F(ResultCompileTest, NulAfterTheAngleOpensNoForm) {
+// A NUL byte after "<" is read as a character of the text, and no text may
+// hold one: fatal 514, and no marker is made of it.
+TEST_F(ResultCompileTest, NulAfterTheAngleIsFatal) {
   SourceFile* source = Source("<@x.>");
   source->buffer[1] = '\0';
   SourceNextChar(source);  // the "<"
-  MarkerGuard record(ReadResultMarker(source));
-  EXPECT_EQ(record.held->type, MarkerInert);
-  EXPECT_STREQ(record.held->name, "");
-  EXPECT_EQ(Reports(), "test.prg:1: error PP501\ntest.prg:1: error PP509\n");
+  EXPECT_EQ(StopValueOf([&] { MarkerGuard record(ReadResultMarker(source)); }), ErrSourceUnreadable - kStopValueBase);
+  EXPECT_EQ(Reports(), "test.prg:1: error PP514\n");
 }
 
 TEST_F(ResultCompileTest, NullSourceGivesNull) {

@@ -3,6 +3,7 @@
 // keys compared by the comparison of their rule kind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,32 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
       if (SymbolEntryMayMatch(entry, probe)) found.push_back(rule);
     EXPECT_EQ(found, c.candidates) << c.text;
   }
+}
+
+// Whether a line can hold a key at all: every text a key matches shows the
+// key's first letters (up to three, within its minimum length), case folded.
+TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
+  auto holds = [this](const char* text) { return SymbolTableMayHoldKeyIn(table_, text, std::strlen(text)); };
+  EXPECT_FALSE(holds("CLEAR SCREEN"));  // no keys yet
+  Define(WordRule(RuleCommand, "CLEAR"));  // abbreviates to "CLEA": "CLE" shows
+  Define(WordRule(RuleXTranslate, "Go"));   // the whole word: "GO"
+  Define(CharacterRule(RuleXTranslate, OpAssign));
+  struct Case {
+    const char* text;
+    bool holds;
+  } cases[] = {
+      {"x := 1", true},      // the operator's first character
+      {"x = cle", true},     // an abbreviation shows three letters
+      {"x = CL", false},     // two are too few for a four-letter abbreviation
+      {"y = g o", false},
+      {"y = ago", true},     // anywhere in the line, also inside a word
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(holds(c.text), c.holds) << c.text;
+  EXPECT_FALSE(SymbolTableMayHoldKeyIn(nullptr, "CLEAR", 5));
+  // A key without letters may match anywhere.
+  Define(WordRule(RuleXTranslate, ""));
+  EXPECT_TRUE(holds("y = 2"));
 }
 
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {

@@ -1,6 +1,6 @@
 // Set-up of the directive handler tests: the scanner tests' options, output
-// and captured reports, fresh DefineTable, TranslateTable and CommandTable in
-// the library state, and readable dumps of what the tables hold.
+// and captured reports, fresh DefineTable, TranslateTable and CommandTable
+// (Tables), and readable dumps of what the tables hold.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "scan_support.h"
 #include "tables/symbol_table.h"
 
-// Fresh DefineTable, TranslateTable and CommandTable in the library state
-// while it lives; the earlier ones come back afterwards.
+// Fresh DefineTable, TranslateTable and CommandTable (Tables) while it
+// lives; the earlier ones come back afterwards.
 struct FreshTables {
   FreshTables() {
     saved[0] = Tables.defineTable;

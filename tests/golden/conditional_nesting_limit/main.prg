@@ -1,0 +1,601 @@
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#ifdef X
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+#endif
+x
