@@ -99,4 +99,5 @@ inline constexpr std::size_t kMatchTokenCapacity = 512;
 inline constexpr std::size_t kStopExpressionCapacity = 2048;
 
 // ---- the command-line host
+inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine

@@ -240,8 +240,10 @@ int RunOneFile(const CliOptions& o, const std::string& file) {
     config.hiddenName = loadName;
     config.shownName = kStdinShown;
   }
+  int signalSlot = file == "-" ? PlatformRemoveOnSignal(loadName.c_str()) : -1;
   FileRun run = PreprocessOnce(o, file, loadName, config);
   if (file == "-") std::remove(loadName.c_str());
+  PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
 
   const std::string ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
@@ -280,8 +282,10 @@ int ListRules(const CliOptions& o) {
     return CliErrors;
   }
   CliReportConfig config = ReportConfig(o);
+  int signalSlot = PlatformRemoveOnSignal(name);
   FileRun run = PreprocessOnce(o, "", name, config);
   std::remove(name);
+  PlatformKeepOnSignal(signalSlot);
   return run.ok ? CliSuccess : CliErrors;
 }
 
@@ -451,6 +455,9 @@ std::string CliStandardHeaderDirectory() {
 }
 
 int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+  // The program itself (not a test calling in) leaves no temporary file
+  // behind when a signal ends it.
+  if (mayRunChildren) PlatformRemoveFilesOnSignal();
   CliOptions options;
   int status = CliParseArguments(argc, argv, options);
   if (status >= 0) return status;

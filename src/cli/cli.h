@@ -11,8 +11,9 @@ enum CliExit : int {
 
 // Runs the host with the program's arguments; returns the exit status.
 // `mayRunChildren`: the running program is vrkpp itself, which may start
-// copies of itself for a run over several files (the tests, which call this
-// in their own process, run those files one after the other instead).
+// copies of itself for a run over several files and removes its temporary
+// files when a signal ends it (the tests, which call this in their own
+// process, run several files one after the other instead).
 int VrkppMain(int argc, char** argv, bool mayRunChildren = false);
 
 // The directory of the bundled standard header, found from the running

@@ -2,6 +2,7 @@
 // CR LF writer both halves use, and the joining of path names.
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <cstring>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
@@ -67,4 +68,18 @@ int PlatformJoinPath(char* out, std::size_t size, const char* dir, const char* n
   if (needSeparator) out[d++] = kPlatformDirSeparator;
   std::memcpy(out + d, name, n + 1);
   return 1;
+}
+
+void PlatformStdoutToStderr(bool on) {
+  static int saved = -1;  // standard output while it is diverted
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (on && saved < 0) {
+    saved = PlatformDescriptorDup(1);
+    PlatformDescriptorDupTo(2, 1);
+  } else if (!on && saved >= 0) {
+    PlatformDescriptorDupTo(saved, 1);
+    PlatformDescriptorClose(saved);
+    saved = -1;
+  }
 }

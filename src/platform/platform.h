@@ -82,6 +82,17 @@ int PlatformExecutablePath(char* out, std::size_t size);
 // bytes exactly, its name ending in `suffix`; 1 with the name in `out`.
 int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size);
 
+// ---- signals
+// From now on a signal that ends the process (SIGTERM, SIGINT, SIGHUP)
+// first removes the temporary file PlatformWriteText or PlatformWriteFile
+// is writing and the files registered below.
+void PlatformRemoveFilesOnSignal();
+// Registers `name` to be removed by such a signal; a slot for
+// PlatformKeepOnSignal, or -1 when no slot is free.
+int PlatformRemoveOnSignal(const char* name);
+// Forgets the registration of `slot` (-1 is ignored).
+void PlatformKeepOnSignal(int slot);
+
 // ---- processes
 // 1 when this system can start the processes below (0: callers do the work
 // in their own process).

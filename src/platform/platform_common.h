@@ -21,3 +21,10 @@ int PlatformCopyPrefix(char* out, std::size_t size, const char* text, std::size_
 // body of PlatformWriteText and PlatformWriteFile, one for each system.
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
                         std::size_t reasonSize);
+
+// The C runtime's file descriptor calls, by their names on each system:
+// a copy of `descriptor` (-1 on failure), `descriptor` copied onto
+// `target`, and closing.
+int PlatformDescriptorDup(int descriptor);
+int PlatformDescriptorDupTo(int descriptor, int target);
+int PlatformDescriptorClose(int descriptor);

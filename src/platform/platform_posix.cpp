@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <csignal>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +178,46 @@ int WriteAll(void* context, const char* bytes, std::size_t count) {
 
 }  // namespace
 
+namespace {
+
+// Files to remove when a signal ends the process: the temporary file being
+// written, and the temporary files a host registered. The handler reads
+// only these arrays.
+constexpr int kSignalFiles = kSignalRemovedFiles;
+char gSignalFiles[kSignalFiles][kPathCapacity + 16];
+volatile std::sig_atomic_t gSignalFileUsed[kSignalFiles];
+
+extern "C" void RemoveFilesAndEnd(int signal) {
+  for (int i = 0; i < kSignalFiles; ++i)
+    if (gSignalFileUsed[i]) unlink(gSignalFiles[i]);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void PlatformRemoveFilesOnSignal() {
+  struct sigaction action {};
+  action.sa_handler = RemoveFilesAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int PlatformRemoveOnSignal(const char* name) {
+  if (name == nullptr || std::strlen(name) >= sizeof gSignalFiles[0]) return -1;
+  for (int i = 0; i < kSignalFiles; ++i) {
+    if (gSignalFileUsed[i]) continue;
+    std::strcpy(gSignalFiles[i], name);
+    gSignalFileUsed[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void PlatformKeepOnSignal(int slot) {
+  if (slot >= 0 && slot < kSignalFiles) gSignalFileUsed[slot] = 0;
+}
+
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
                         std::size_t reasonSize) {
   char native[kPathCapacity];
@@ -195,6 +236,10 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, errno);
     return 0;
   }
+  struct SignalSlot {
+    int slot;
+    ~SignalSlot() { PlatformKeepOnSignal(slot); }
+  } pending{PlatformRemoveOnSignal(temporary)};  // renamed or removed below: a signal before then removes it
   // mkstemp gives 0600; a .ppo gets the mode a newly created file would.
   mode_t mask = umask(0);
   umask(mask);
@@ -368,18 +413,8 @@ int PlatformWaitAny(const long* ids, int count, int* status) {
   }
 }
 
-void PlatformStdoutToStderr(bool on) {
-  static int saved = -1;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (on && saved < 0) {
-    saved = dup(1);
-    dup2(2, 1);
-  } else if (!on && saved >= 0) {
-    dup2(saved, 1);
-    ::close(saved);
-    saved = -1;
-  }
-}
+int PlatformDescriptorDup(int descriptor) { return dup(descriptor); }
+int PlatformDescriptorDupTo(int descriptor, int target) { return dup2(descriptor, target); }
+int PlatformDescriptorClose(int descriptor) { return ::close(descriptor); }
 
 int PlatformCanStartProcesses() { return 1; }

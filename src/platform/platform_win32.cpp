@@ -243,16 +243,12 @@ int PlatformCanStartProcesses() { return 0; }
 long PlatformSpawn(const char* const*, const char*) { return -1; }
 int PlatformWaitAny(const long*, int, int*) { return -1; }
 
-void PlatformStdoutToStderr(bool on) {
-  static int saved = -1;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (on && saved < 0) {
-    saved = _dup(1);
-    _dup2(2, 1);
-  } else if (!on && saved >= 0) {
-    _dup2(saved, 1);
-    _close(saved);
-    saved = -1;
-  }
-}
+int PlatformDescriptorDup(int descriptor) { return _dup(descriptor); }
+int PlatformDescriptorDupTo(int descriptor, int target) { return _dup2(descriptor, target); }
+int PlatformDescriptorClose(int descriptor) { return _close(descriptor); }
+
+// Console interrupts end the process without removing anything; the
+// temporary files of an interrupted run are the only thing left behind.
+void PlatformRemoveFilesOnSignal() {}
+int PlatformRemoveOnSignal(const char*) { return -1; }
+void PlatformKeepOnSignal(int) {}

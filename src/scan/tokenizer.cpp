@@ -137,20 +137,26 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
   while (IsWhiteSpace(CharAt(position))) ++position;
-  std::uint32_t room = static_cast<std::uint32_t>(capacity);
+  // Each token is read straight behind the ones before, within the room of
+  // a statement token and of the buffer: either running out is fatal 523,
+  // as an append of the token would be.
+  std::size_t room = capacity;
   char* end = buffer;
   int operand = 0;
-  char token[kStatementTokenCapacity];
   for (;;) {
-    int taken = NextToken(position, token, sizeof token, operand, TokenRuleMode);
+    const std::size_t tokenRoom = room < kStatementTokenCapacity ? room : kStatementTokenCapacity;
+    int taken = NextToken(position, end, tokenRoom, operand, TokenRuleMode);
     if (taken == 0) return 0;
-    if (std::strcmp(token, ";") == 0) {
-      if (buffer[0] != '\0') return 1;
-      AppendTextAt(end, token, room);
+    if (end[0] == ';' && taken == 1) {
+      if (end != buffer) {
+        end[0] = '\0';  // the separator stays in the text
+        return 1;
+      }
       position += taken;
       return 1;
     }
-    AppendTextAt(end, token, room);
+    end += taken;
+    room -= static_cast<std::size_t>(taken);
     position += taken;
   }
 }

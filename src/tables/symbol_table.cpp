@@ -97,6 +97,15 @@ SymbolEntry* SearchEntry(const SymbolTable* table, const char* keyText) {
   return number != 0 ? table->index->nodes[number].value : nullptr;
 }
 
+// How much of a long text a search reads: the first token and the
+// character that ends it, a key's length (a whole-word comparison goes as
+// far as the key), and the five characters of a dotted word.
+std::size_t SearchedLength(const SymbolLookupCache* cache, const char* text) {
+  std::size_t read = static_cast<std::size_t>(TokenLength(text)) + 1;
+  if (read < cache->longestKey + 1) read = cache->longestKey + 1;
+  return read < 6 ? 6 : read;
+}
+
 // The index search, answered from the cache when the same text was searched
 // since the index last changed.
 SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
@@ -107,7 +116,15 @@ SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
     hash ^= static_cast<unsigned char>(keyText[length]);
     hash *= 16777619u;
   }
-  if (length == kLookupTextCapacity) return SearchEntry(table, keyText);
+  if (length == kLookupTextCapacity) {
+    length = SearchedLength(cache, keyText);
+    if (length >= kLookupTextCapacity) return SearchEntry(table, keyText);
+    hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) {
+      hash ^= static_cast<unsigned char>(keyText[i]);
+      hash *= 16777619u;
+    }
+  }
   SymbolLookupSlot& slot = cache->slots[hash & (kLookupCacheSlots - 1)];
   if (slot.generation == cache->generation && slot.length == length && std::memcmp(slot.text, keyText, length) == 0)
     return slot.entry;
@@ -119,7 +136,13 @@ SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
 }
 
 // Every remembered search is void once a definition is stored.
-void LookupsForget(SymbolTable* table) { ++table->lookups->generation; }
+void LookupsForget(SymbolTable* table, const PatternNode* key) {
+  ++table->lookups->generation;
+  char single[2];
+  std::size_t read = std::strlen(KeyText(key, single));
+  if (key->minLength > 0 && static_cast<std::size_t>(key->minLength) > read) read = static_cast<std::size_t>(key->minLength);
+  if (read > table->lookups->longestKey) table->lookups->longestKey = static_cast<std::uint32_t>(read);
+}
 
 SymbolRuleSet* RuleSetCreate() {
   SymbolRuleSet* set = static_cast<SymbolRuleSet*>(ndbgcalloc(1, sizeof(SymbolRuleSet)));
@@ -302,7 +325,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   PrefixesAdd(table->prefixes, keyNode);
   char single[2];
   IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
-  LookupsForget(table);
+  LookupsForget(table, keyNode);
   if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
   return 1;
 }
@@ -317,7 +340,7 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   held->active = 1;
   char single[2];
   IndexInsert(table->index, held->key, KeyText(held->key, single), held);
-  LookupsForget(table);
+  LookupsForget(table, held->key);
   return 1;
 }
 
@@ -333,7 +356,8 @@ namespace {
 // The next older entry whose key matches `keyText`, from `entry` (the
 // newest when null). The entries of the text's initial form a chain of
 // their own, which holds every entry that can match.
-SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry,
+                          const SymbolProbe* probe = nullptr) {
   const unsigned char initial = TextInitial(keyText);
   SymbolEntry* candidate = nullptr;
   if (entry == nullptr)
@@ -343,7 +367,10 @@ SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const S
   else
     for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
       candidate = candidate->older;
-  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
+  // With a probe, the cheap test of the second word comes first.
+  while (candidate != nullptr && ((probe != nullptr && !SymbolEntryMayMatch(candidate, *probe)) ||
+                                  !TokenMatches(candidate->key, keyText)))
+    candidate = candidate->olderSameInitial;
   return candidate;
 }
 
@@ -395,9 +422,7 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
     entry = nullptr;
     return nullptr;
   }
-  do {
-    entry = NextMatching(table, probe.keyText, entry);
-  } while (entry != nullptr && !SymbolEntryMayMatch(entry, probe));
+  entry = NextMatching(table, probe.keyText, entry, &probe);
   return entry != nullptr ? entry->data : nullptr;
 }
 

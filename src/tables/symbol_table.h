@@ -57,7 +57,9 @@ struct SymbolRuleSet {
 
 // Index searches remembered by their key text: a search depends only on the
 // text and the index, so a slot holds while no definition has been stored
-// since (its generation is the cache's).
+// since (its generation is the cache's). Of a longer text (a statement) a
+// search reads only the first token and as many characters as the longest
+// key, so the text is remembered by that much when it is short enough.
 struct SymbolLookupSlot {
   std::uint32_t generation;  // 0: never filled
   std::uint32_t length;
@@ -67,6 +69,7 @@ struct SymbolLookupSlot {
 
 struct SymbolLookupCache {
   std::uint32_t generation;  // raised by every change of the index
+  std::uint32_t longestKey;  // the most characters a key comparison reads of its own key
   SymbolLookupSlot slots[kLookupCacheSlots];
 };
 

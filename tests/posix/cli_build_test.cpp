@@ -130,7 +130,7 @@ TEST(CliBuild, CMakeAndNinjaRebuildThroughTheDepfile) {
 }
 
 // A run ended by SIGTERM at any moment leaves the output as it was or
-// whole, never cut short.
+// whole, never cut short, and no temporary file beside it.
 TEST(CliBuild, SigtermNeverLeavesAPartialOutput) {
   const std::string dir = TestTempDir("cli_sigterm");
   std::string big;
@@ -154,6 +154,10 @@ TEST(CliBuild, SigtermNeverLeavesAPartialOutput) {
     waitpid(pid, &raw, 0);
     const std::string now = ReadFileBytes(dir + "/p.ppo");
     EXPECT_TRUE(now == whole || now == "an old output\r\n") << delayMs << " ms: " << now.size() << " bytes";
+    for (const auto& entry : fs::directory_iterator(dir))  // nor a temporary file
+      EXPECT_TRUE(entry.path().filename() == "p.prg" || entry.path().filename() == "p.ppo" ||
+                  entry.path().filename() == "err.txt")
+          << entry.path();
   }
 }
 

@@ -191,6 +191,25 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   EXPECT_TRUE(holds("y = 2"));
 }
 
+// Searches are remembered by their text, a statement's by as much of it as
+// a search reads; a stored definition makes them void.
+TEST_F(SymbolTableTest, RememberedSearchesGiveWhatTheSearchGives) {
+  const std::string tail(40, ' ');
+  Rule* whole = Define(WordRule(RuleXCommand, "ABCDEFGH"));  // compared over its whole length
+  EXPECT_EQ(Find(("ABCDEFGH" + tail).c_str()), whole);
+  EXPECT_EQ(Find(("ABCDEFGX" + tail).c_str()), nullptr);
+  EXPECT_EQ(Find(("ABCDEFGH(x)" + tail + "y").c_str()), whole);
+  EXPECT_EQ(Find("ABCDEFGH"), whole);
+  EXPECT_EQ(Find("ABCDEFG"), nullptr);
+  Rule* shorter = Define(WordRule(RuleXCommand, "ABCDEFG"));
+  EXPECT_EQ(Find("ABCDEFG"), shorter);  // remembered as not found before
+  EXPECT_EQ(Find(("ABCDEFGH" + tail).c_str()), whole);
+  const std::string word(40, 'W');
+  Rule* longWord = Define(WordRule(RuleXCommand, word.c_str()));
+  EXPECT_EQ(Find((word + tail).c_str()), longWord);  // too long to remember: searched
+  EXPECT_EQ(Find((word + "W" + tail).c_str()), nullptr);
+}
+
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {
   Rule* a = Define(WordRule(RuleDefine, "A1"));
   Rule* b = Define(WordRule(RuleDefine, "B1"));
