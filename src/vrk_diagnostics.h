@@ -15,6 +15,8 @@
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
+  X(258, 'E', ErrPluginRefused,                                                                              \
+    "plug-in library '%1' not loaded: this host loads plug-ins only when allowed (vrkpp --allow-plugins)", 0) \
   X(501, 'E', ErrIdentifierMissing, "an identifier is missing", 0)                                          \
   X(502, 'E', ErrParamListOpen, "the parameter list is not closed by ')'", 0)                               \
   X(503, 'E', ErrUnknownDirective, "unknown directive", 0)                                                  \

@@ -21,6 +21,12 @@ enum VrkppOptionId {
   OptTraceOrigin = 44,        /* host: the trace also names where each applied rule was defined */
   OptUndefine = 45,           /* host (string): names, one per line, undefined after the predefined identifiers */
   OptExtraHeaders = 46,       /* host (string): files, one per line, read after the standard header, before the source */
-  OptListRules = 47           /* host: the rules in effect after the headers are listed on standard output, and the
+  OptListRules = 47,          /* host: the rules in effect after the headers are listed on standard output, and the
                                  source is not run */
+  /* host: #pragma PPPLUGIN loads nothing and reports error 258 instead. A
+     host that sets it before PreProcessorInstall keeps it set through the
+     installation's fresh options, so an installation header cannot load one
+     either. Unset (as without a host that knows it), plug-ins load. */
+  OptPluginsRefused = 48,
+  OptPluginsPerCall = 49      /* host: a plug-in loaded during a processing call is dropped when the call ends */
 };

@@ -58,6 +58,13 @@ void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines
   }
 }
 
+// Plug-ins load only with --allow-plugins, and then each for the file that
+// loads it: the next file starts without it.
+void RegisterPluginOptions(const CliOptions& o) {
+  OptionNew(OptPluginsRefused, Text("NOPLUGINS"), o.allowPlugins ? 0 : 1, 0);
+  OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
+}
+
 // The options a compiler registers before calling the preprocessor.
 void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>& undefines) {
   InitOptions();
@@ -77,6 +84,7 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
   if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
+  RegisterPluginOptions(o);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
@@ -401,6 +409,17 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
   return CliErrors;
 }
 
+// Installs the stand-alone family with the plug-in options: the refusal is
+// set before, so that the header cannot load a plug-in either, and kept
+// through the installation's fresh options; the exit status.
+int InstallStandAlone(const CliOptions& o) {
+  RegisterPluginOptions(o);
+  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
+                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  RegisterPluginOptions(o);
+  return status;
+}
+
 int RunStandAlone(const CliOptions& o) {
   for (const std::string& file : o.files) {
     std::string problem = InputProblem(file);
@@ -409,8 +428,7 @@ int RunStandAlone(const CliOptions& o) {
       return CliUsageError;
     }
   }
-  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
-                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
@@ -423,8 +441,7 @@ int RunStandAlone(const CliOptions& o) {
 }
 
 int RunLine(const CliOptions& o) {
-  int status = ReportResult(o.header.empty() ? "install" : o.header.c_str(),
-                            PreProcessorInstall(o.header.empty() ? nullptr : Text(o.header)));
+  int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     std::vector<char> out(kLineOutputSize + 1);
     status = ReportResult("line", PreProcessLine(Text(o.lineText), out.data(), kLineOutputSize));

@@ -21,7 +21,7 @@ namespace {
 enum LongCode : int {
   OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
   OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
-  OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion,
+  OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion, OptAllowPlugins,
 };
 
 // The modes an option belongs to.
@@ -48,6 +48,7 @@ const struct option kLongOptions[] = {
     {"color", required_argument, nullptr, OptColour},
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
+    {"allow-plugins", no_argument, nullptr, OptAllowPlugins},
     {nullptr, 0, nullptr, 0},
 };
 // Short options; the leading ":" makes a missing value return ':'.
@@ -85,6 +86,7 @@ const char kUsage[] =
     "  --standalone        use the stand-alone interface (errors stop at once)\n"
     "  --header FILE       with --standalone or --line: read FILE's definitions first\n"
     "  --line TEXT         preprocess one line and print the result\n"
+    "  --allow-plugins     let #pragma PPPLUGIN load its library (each file's own)\n"
     "Exit status: 0 no error, 1 errors reported or processing stopped, 2 usage\n"
     "error or unreadable file.\n";
 
@@ -205,6 +207,7 @@ struct Parser {
       case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
       case OptFormat: Use(flag, InCompiler); return Format(value);
       case OptColour: Use(flag, InCompiler); return Colour(value);
+      case OptAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
       default: break;
     }
     return -1;

@@ -39,6 +39,7 @@ struct CliOptions {
   bool quiet = false;
   bool trace = false;
   bool listRules = false;
+  bool allowPlugins = false;                 // --allow-plugins
   DiagnosticsFormat format = DiagnosticsFormat::Gcc;
   ColourChoice colour = ColourChoice::Auto;
   bool noWarnings = false;                   // -w

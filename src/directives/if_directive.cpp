@@ -1,7 +1,8 @@
 // #if. Operands are names (replaced by their definitions), defined(NAME),
-// strings in double quotes, numbers, and the logical literals; a term compares two operands or
-// tests one; connectors have equal precedence and group from the right. The
-// terms and connectors wait on a value stack until the line is read.
+// strings in double quotes, numbers, and the logical literals; a term
+// compares two operands or tests one; connectors have equal precedence and
+// group from the right. The terms and connectors wait on a value stack until
+// the line is read. A void expression is reported where it stopped.
 #include "directives/if_directive.h"
 
 #include <cstdint>

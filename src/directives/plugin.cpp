@@ -9,7 +9,9 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
+#include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkpp_options.h"
 
 PluginHookFunction PluginHook = nullptr;
 
@@ -60,6 +62,11 @@ bool ParsePluginClause(const char* text, char* library, char* entry) {
 }  // namespace
 
 void LoadPlugin(char* library, char* entry, SourceFile* source) {
+  if (OptionIsSet(OptPluginsRefused)) {
+    PrepareHostReport();
+    Vk2Va1Error(ErrorCode(ErrPluginRefused), source->name, source->line, 0, library);
+    return;
+  }
   void* handle = PlatformLoadLibrary(library);
   if (handle == nullptr) {
     PrepareHostReport();
@@ -84,4 +91,10 @@ void PluginDirective(const char* text, SourceFile* source) {
     return;
   }
   LoadPlugin(library, entry, source);
+}
+
+PluginCallScope::PluginCallScope() : hookBefore(PluginHook) {}
+
+PluginCallScope::~PluginCallScope() {
+  if (OptionIsSet(OptPluginsPerCall)) PluginHook = hookBefore;
 }

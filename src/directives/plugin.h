@@ -19,8 +19,9 @@ extern PluginHookFunction PluginHook;
 // Loads `library` and finds `entry` in it; on success the function becomes
 // PluginHook (an earlier plug-in's library stays loaded). A library that
 // cannot be loaded is error 526, a missing entry point 527 (the library
-// stays loaded); both go straight to the host at `source`'s name and line,
-// never stop processing, and leave PluginHook as it was.
+// stays loaded), and with option OptPluginsRefused nothing is loaded and
+// the report is 258; each goes straight to the host at `source`'s name
+// and line, never stops processing, and leaves PluginHook as it was.
 void LoadPlugin(char* library, char* entry, SourceFile* source);
 // The plug-in form of #pragma: `text` is what follows the word "PPPLUGIN"
 // in the source text. Parses ( "library" , "entry" ) with blanks and tabs
@@ -29,3 +30,14 @@ void LoadPlugin(char* library, char* entry, SourceFile* source);
 // the ")" is ignored. A malformed clause is error 257, reported straight
 // to the host without stopping; otherwise LoadPlugin runs.
 void PluginDirective(const char* text, SourceFile* source);
+
+// Held around a processing call: with option OptPluginsPerCall, the hook
+// of a plug-in loaded during the call is dropped when it ends (the hook in
+// force before the call comes back), however the call ends.
+struct PluginCallScope {
+  PluginHookFunction hookBefore;
+  PluginCallScope();
+  ~PluginCallScope();
+  PluginCallScope(const PluginCallScope&) = delete;
+  PluginCallScope& operator=(const PluginCallScope&) = delete;
+};

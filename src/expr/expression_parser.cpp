@@ -221,9 +221,17 @@ struct ExprTableBuilder {
   std::int16_t pending[kExpressionMaxStates];          // states whose transitions must be redone
   int pendingCount;
   bool isPending[kExpressionMaxStates];
-  // the closure of one state
+  // the closure of one state, with its work list
   bool present[kItemCount];
   TerminalSet look[kItemCount];
+  bool queued[kItemCount];
+  std::int16_t work[kItemCount];
+  // the closure's items sorted by the symbol after the dot
+  std::int16_t sortedItem[kItemCount];
+  TerminalSet sortedLook[kItemCount];
+  // the productions of each nonterminal, in grammar order
+  int lhsFirst[kExprNonterminalCount];
+  int lhsNext[kProductionCount];
   // the kernel of one transition being formed
   std::int16_t candidateItem[kItemCount];
   TerminalSet candidateLook[kItemCount];
@@ -258,6 +266,11 @@ static void BuilderComputeFirstSets(ExprTableBuilder& b) {
 }
 
 static void BuilderNumberItems(ExprTableBuilder& b) {
+  for (int n = 0; n < kExprNonterminalCount; ++n) b.lhsFirst[n] = -1;
+  for (int p = kProductionCount - 1; p >= 0; --p) {
+    b.lhsNext[p] = b.lhsFirst[kGrammar[p].lhs - NT_START];
+    b.lhsFirst[kGrammar[p].lhs - NT_START] = p;
+  }
   int item = 0;
   for (int p = 0; p < kProductionCount; ++p) {
     b.itemBase[p] = item;
@@ -282,32 +295,33 @@ static TerminalSet BuilderSequenceFirst(const ExprTableBuilder& b, const ExprPro
   return set | tail;
 }
 
-// Fills present/look with the LR(1) closure of the state's kernel.
+// Fills present/look with the LR(1) closure of the state's kernel: a work
+// list of the items whose look-ahead grew, each passing its follow set to
+// the first items of its nonterminal's productions, until none grows.
 static void BuilderCloseState(ExprTableBuilder& b, int state) {
   std::memset(b.present, 0, sizeof b.present);
   std::memset(b.look, 0, sizeof b.look);
-  for (int k = b.kernelStart[state]; k < b.kernelStart[state] + b.kernelSize[state]; ++k) {
-    b.present[b.kernelItem[k]] = true;
-    b.look[b.kernelItem[k]] |= b.kernelLook[k];
-  }
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int i = 0; i < kItemCount; ++i) {
-      const ExprProduction& p = kGrammar[b.itemProduction[i]];
-      int dot = b.itemDot[i];
-      if (!b.present[i] || dot == p.length || IsTerminal(p.rhs[dot])) continue;
-      TerminalSet follow = BuilderSequenceFirst(b, p, dot + 1, b.look[i]);
-      for (int q = 0; q < kProductionCount; ++q) {
-        if (kGrammar[q].lhs != p.rhs[dot]) continue;
-        int j = b.itemBase[q];
-        if (!b.present[j] || (b.look[j] | follow) != b.look[j]) {
-          b.present[j] = true;
-          b.look[j] |= follow;
-          changed = true;
-        }
-      }
+  std::memset(b.queued, 0, sizeof b.queued);
+  int count = 0;
+  auto add = [&b, &count](int item, TerminalSet set) {
+    if (b.present[item] && (b.look[item] | set) == b.look[item]) return;
+    b.present[item] = true;
+    b.look[item] |= set;
+    if (!b.queued[item]) {
+      b.queued[item] = true;
+      b.work[count++] = static_cast<std::int16_t>(item);
     }
+  };
+  for (int k = b.kernelStart[state]; k < b.kernelStart[state] + b.kernelSize[state]; ++k)
+    add(b.kernelItem[k], b.kernelLook[k]);
+  while (count > 0) {
+    const int i = b.work[--count];
+    b.queued[i] = false;
+    const ExprProduction& p = kGrammar[b.itemProduction[i]];
+    const int dot = b.itemDot[i];
+    if (dot == p.length || IsTerminal(p.rhs[dot])) continue;
+    const TerminalSet follow = BuilderSequenceFirst(b, p, dot + 1, b.look[i]);
+    for (int q = b.lhsFirst[p.rhs[dot] - NT_START]; q >= 0; q = b.lhsNext[q]) add(b.itemBase[q], follow);
   }
 }
 
@@ -360,24 +374,32 @@ static bool BuilderMergeState(ExprTableBuilder& b, int s) {
   return grown;
 }
 
-// Forms the transitions of a state from its closure; false when full.
+// Forms the transitions of a state from its closure; false when full. The
+// items are sorted once by the symbol after their dot, in item order within
+// a symbol, which is the order of a kernel.
 static bool BuilderExpandState(ExprTableBuilder& b, int state) {
   BuilderCloseState(b, state);
-  bool symbolSeen[EXPR_SYMBOL_COUNT] = {};
+  int bucketStart[EXPR_SYMBOL_COUNT + 1] = {};
   for (int i = 0; i < kItemCount; ++i) {
     const ExprProduction& p = kGrammar[b.itemProduction[i]];
-    if (b.present[i] && b.itemDot[i] < p.length) symbolSeen[p.rhs[b.itemDot[i]]] = true;
+    if (b.present[i] && b.itemDot[i] < p.length) ++bucketStart[p.rhs[b.itemDot[i]] + 1];
+  }
+  for (int x = 0; x < EXPR_SYMBOL_COUNT; ++x) bucketStart[x + 1] += bucketStart[x];
+  int fill[EXPR_SYMBOL_COUNT];
+  std::memcpy(fill, bucketStart, sizeof fill);
+  for (int i = 0; i < kItemCount; ++i) {
+    const ExprProduction& p = kGrammar[b.itemProduction[i]];
+    if (!b.present[i] || b.itemDot[i] >= p.length) continue;
+    const int at = fill[p.rhs[b.itemDot[i]]]++;
+    b.sortedItem[at] = static_cast<std::int16_t>(i + 1);  // the dot moves past the symbol
+    b.sortedLook[at] = b.look[i];
   }
   for (int x = 0; x < EXPR_SYMBOL_COUNT; ++x) {
-    if (!symbolSeen[x]) continue;
-    int count = 0;
-    for (int i = 0; i < kItemCount; ++i) {
-      const ExprProduction& p = kGrammar[b.itemProduction[i]];
-      if (b.present[i] && b.itemDot[i] < p.length && p.rhs[b.itemDot[i]] == x) {
-        b.candidateItem[count] = static_cast<std::int16_t>(i + 1);  // the dot moves past x
-        b.candidateLook[count] = b.look[i];
-        ++count;
-      }
+    const int count = bucketStart[x + 1] - bucketStart[x];
+    if (count == 0) continue;
+    for (int k = 0; k < count; ++k) {
+      b.candidateItem[k] = b.sortedItem[bucketStart[x] + k];
+      b.candidateLook[k] = b.sortedLook[bucketStart[x] + k];
     }
     int target = BuilderFindState(b, count);
     if (target < 0) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "directives/directive.h"
+#include "directives/plugin.h"
 #include "interface/driver.h"
 #include "interface/library_state.h"
 #include "interface/rule_listing.h"
@@ -50,6 +51,7 @@ void ResetCallState() {
 template <typename Body>
 int ArmedCall(Body body) {
   DriverConnectLayers();
+  PluginCallScope plugins;
   try {
     ResetCallState();
     return body();
@@ -59,8 +61,12 @@ int ArmedCall(Body body) {
   }
 }
 
+// The options of a stand-alone installation, afresh; a host's refusal of
+// plug-ins outlives the fresh start.
 void RegisterStandAloneOptions() {
+  const bool pluginsRefused = OptionIsSet(OptPluginsRefused) != 0;
   InitOptions();
+  if (pluginsRefused) OptionNew(OptPluginsRefused, const_cast<char*>("NOPLUGINS"), 1, 0);
   OptionNew(OptNoError, const_cast<char*>("NOERROR"), 1, 0);
   OptionNew(OptErrorFile, const_cast<char*>("ERR:"), 0, 1);
   OptionNew(OptNoRequiredFiles, const_cast<char*>("M"), 0, 0);

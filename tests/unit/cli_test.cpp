@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include "test_support.h"
 
@@ -79,6 +80,34 @@ TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
   err = ReadTextFile(dir + "/err.txt");
   EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("''"), std::string::npos) << err;
+}
+
+// `#pragma PPPLUGIN` of the test library, then a line its hook rewrites.
+std::string PluginSource(const std::string& word) {
+  std::string library = std::filesystem::path(VRKPP_TEST_PLUGIN_PATH).generic_string();
+  return "#pragma PPPLUGIN(\"" + library + "\", \"TestPluginHook\")\nREWRITE " + word + "\n";
+}
+
+TEST(Cli, PluginsLoadOnlyWhenAllowedAndEachForItsOwnFile) {
+  std::string dir = TestTempDir("cli_plugins");
+  WriteFileBytes(dir + "/a.prg", PluginSource("a"));
+  WriteFileBytes(dir + "/b.prg", "REWRITE b\n");
+  EXPECT_EQ(RunCli(dir, "--no-std-header a.prg b.prg").status, 1);
+  std::string err = ReadFileBytes(dir + "/err.txt");
+  EXPECT_NE(err.find("PP258"), std::string::npos) << err;
+  EXPECT_NE(err.find("--allow-plugins"), std::string::npos) << err;
+
+  EXPECT_EQ(RunCli(dir, "--no-std-header --allow-plugins a.prg b.prg").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/a.ppo"), "\r\nrewritten a\r\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/b.ppo"), "REWRITE b\r\n");  // the hook ended with a.prg
+
+  WriteFileBytes(dir + "/h.ch", PluginSource("h"));
+  EXPECT_EQ(RunCli(dir, "--standalone --header h.ch b.prg").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/b.ppo"), "REWRITE b\r\n");  // the header cannot load one either
+  EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("PP258"), std::string::npos);
+  EXPECT_EQ(RunCli(dir, "--standalone --allow-plugins a.prg b.prg").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/a.ppo"), "\r\nrewritten a\r\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/b.ppo"), "REWRITE b\r\n");
 }
 
 TEST(Cli, HelpAndVersion) {

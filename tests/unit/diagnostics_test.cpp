@@ -13,6 +13,29 @@
 
 namespace {
 
+// The table's codes: warnings below 257, which no stop can carry, and
+// errors from 257 on, those that can stop between 501 and 527, so that a
+// stop value is 1 to 27.
+TEST(DiagnosticTable, WarningsAndErrorsLieInTheirRanges) {
+  const char severities[] = {
+#define SEVERITY_OF(number, severity, name, message, limit) severity,
+      VRK_DIAGNOSTICS(SEVERITY_OF)
+#undef SEVERITY_OF
+  };
+  ASSERT_EQ(static_cast<int>(sizeof severities), kDiagnosticCount);
+  for (int i = 0; i < kDiagnosticCount; ++i) {
+    const int number = kDiagnosticNumbers[i];
+    SCOPED_TRACE(number);
+    EXPECT_EQ(severities[i], number < 257 ? 'W' : 'E');
+    // The plug-in directive's own errors go straight to the host and never stop.
+    const bool straightToTheHost = number == ErrPluginClause || number == ErrPluginRefused;
+    if (number >= 257 && !straightToTheHost) {
+      EXPECT_GE(number - kStopValueBase, 1);
+      EXPECT_LE(number - kStopValueBase, 27);
+    }
+  }
+}
+
 class Reporting : public testing::Test {
  protected:
   void SetUp() override {

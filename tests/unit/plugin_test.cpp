@@ -148,6 +148,44 @@ TEST_F(Plugin, TheReportsNeverStopProcessing) {
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginClause, ErrPluginLoad, ErrPluginEntry}));
 }
 
+TEST_F(Plugin, AHostThatRefusesPluginsLoadsNoneAndSaysHowToAllowThem) {
+  OptionNew(OptPluginsRefused, const_cast<char*>("NOPLUGINS"), 1, 0);
+  SetNoError(true);
+  PluginHook = kTakeAll;
+  EXPECT_EQ(StopValueOf([&] { Directive("(\"@\", \"TestPluginHook\")"); }), -1);  // processing goes on
+  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrPluginRefused});
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_EQ(ReportMessages()[0], "plug-in library '" + kLibrary +
+                                     "' not loaded: this host loads plug-ins only when allowed (vrkpp --allow-plugins)");
+  Directive("(\"@\")");  // a malformed clause is still that
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginRefused, ErrPluginClause}));
+}
+
+TEST_F(Plugin, APluginLoadedDuringACallIsDroppedWhenItEndsIfTheHostAsks) {
+  OptionNew(OptPluginsPerCall, const_cast<char*>("PLUGINSPERCALL"), 1, 0);
+  PluginHook = kTakeAll;  // in force before the call: stays
+  {
+    PluginCallScope call;
+    Directive("(\"@\", \"TestPluginHook\")");
+    EXPECT_EQ(PluginHook, kHook);
+  }
+  EXPECT_EQ(PluginHook, kTakeAll);
+  try {
+    PluginCallScope call;
+    Directive("(\"@\", \"TestPluginHook\")");
+    throw FatalStop{7};
+  } catch (const FatalStop&) {
+  }
+  EXPECT_EQ(PluginHook, kTakeAll) << "a stopped call drops it too";
+  OptionSet(OptPluginsPerCall, 0);
+  {
+    PluginCallScope call;
+    Directive("(\"@\", \"TestPluginHook\")");
+  }
+  EXPECT_EQ(PluginHook, kHook) << "without the option the hook stays, as the library families have it";
+}
+
 TEST_F(Plugin, ALaterPluginReplacesTheHook) {
   char library[kPluginNameCapacity];
   std::snprintf(library, sizeof library, "%s", kLibrary.c_str());

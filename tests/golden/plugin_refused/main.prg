@@ -1,0 +1,2 @@
+#pragma PPPLUGIN("libc.so.6", "system")
+? "x"
