@@ -39,7 +39,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cm
   -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=ON -DVRKPP_UNIT_GLOB="*.cpp" \
   -DVRKPP_GTEST_SOURCE_DIR="$gtest" ${CMAKE_EXTRA:-} >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+# At most six test processes at a time: with more of them ending at once,
+# Wine's loader now and then dies of a segmentation fault after a test has
+# passed (seen at 15, never at 6).
+jobs="$(nproc)"
+[ "$jobs" -le 6 ] || jobs=6
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
 # The examples through the Windows host, compared with the Linux host.
 if [ -x "$linux_vrkpp" ]; then
