@@ -76,6 +76,13 @@ inline constexpr std::size_t kLookupTextCapacity = 32;
 // The first letters of every key of a table (up to three), hashed into a
 // set of 65536 bits: a line that shows none of them anywhere holds no key.
 inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+// Candidate buckets: the entries of a table by the first letter of their key
+// and of their second word, hashed into 4096 chains (a collision only
+// lengthens a walk).
+inline constexpr std::uint32_t kCandidateBuckets = 4096;
+// The rule definitions a table remembers by their text, to recognise one
+// read again without compiling it: open addressing, grown at half full.
+inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 
 // ---- expression recognizer

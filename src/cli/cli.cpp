@@ -168,11 +168,17 @@ std::string InputProblem(const std::string& file) {
   return "";
 }
 
-// Reads standard input into a temporary file; "" when it cannot.
-std::string StdinToTempFile() {
+// The bytes of an open stream up to its end.
+std::string ReadAll(std::FILE* stream) {
   std::string bytes;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
+  return bytes;
+}
+
+// Reads standard input into a temporary file; "" when it cannot.
+std::string StdinToTempFile() {
+  std::string bytes = ReadAll(stdin);
   char name[kPathCapacity];
   if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) return "";
   return name;
@@ -191,6 +197,7 @@ CliReportConfig ReportConfig(const CliOptions& o) {
   c.noWarnings = o.noWarnings;
   c.warningsAreErrors = o.warningsAreErrors;
   c.bundledDirs = BundledHeaderDirs();
+  c.headerIsProducts = !o.headerGiven;
   return c;
 }
 
@@ -216,7 +223,8 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     AddIncludeDirs(o, file);
     // Trace and #stdout text go to standard error while the output itself is
     // meant for standard output.
-    bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-";
+    bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-" ||
+                  (o.deps.only && o.deps.file.empty());
     if (divert) PlatformStdoutToStderr(true);
     struct CodeBuf* text = preprocess(Text(loadName), 0);
     if (divert) PlatformStdoutToStderr(false);
@@ -227,10 +235,9 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     } else {
       CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
     }
-    run.ok = !run.stopped;
   }
   UninstallPreProcessor();
-  run.ok = run.ok && CliReportErrorCount() == 0;
+  run.ok = !run.stopped && CliReportErrorCount() == 0;
   run.opened = CliReportOpenedFiles();
   CliReportEnd();
   return run;
@@ -297,29 +304,57 @@ int ListRules(const CliOptions& o) {
   return run.ok ? CliSuccess : CliErrors;
 }
 
-// Several files, each in a process of its own (at most `jobs` at once):
-// every file gets the output it would get alone, and one file's
-// diagnostics are written together when its process ends.
-int RunChildren(const CliOptions& o, const std::string& self) {
+// The processes of a run over several files, each with the file that
+// collects its standard error.
+struct ChildRun {
+  const CliOptions& o;
+  std::string self;
   struct Child {
     long id;
     std::string errorFile;
   };
   std::vector<Child> running;
   int status = CliSuccess;
-  std::size_t next = 0;
-  char errorName[kPathCapacity];
-  auto finishOne = [&]() {
+
+  // Starts the process for `file`; false (reported) when it cannot.
+  bool Start(const std::string& file) {
+    std::vector<std::string> args = {self};
+    args.insert(args.end(), o.childArguments.begin(), o.childArguments.end());
+    args.push_back(UseColour(o) ? "--color=always" : "--color=never");  // its standard error is a file
+    if (o.format == DiagnosticsFormat::Sarif) args.push_back("--diagnostics-format=sarif-results");
+    args.insert(args.end(), {"--", file});
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    char errorName[kPathCapacity];
+    long id = -1;
+    if (PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) {
+      id = PlatformSpawn(argv.data(), errorName);
+      if (id < 0) std::remove(errorName);
+    }
+    if (id < 0) {
+      std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", file.c_str());
+      status = CliErrors;
+      return false;
+    }
+    running.push_back({id, errorName});
+    return true;
+  }
+
+  // Waits for one process to end and writes its diagnostics whole; false
+  // when waiting failed (the processes left are then not waited for).
+  bool FinishOne() {
     std::vector<long> ids;
     for (const Child& c : running) ids.push_back(c.id);
     int childStatus = CliErrors;
     int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus);
-    if (index < 0) index = 0;
-    std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str());
+    if (index < 0) {
+      status = CliErrors;
+      return false;
+    }
     std::string text;
-    if (f != nullptr) {
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
+      text = ReadAll(f);
       std::fclose(f);
     }
     std::remove(running[index].errorFile.c_str());
@@ -329,35 +364,27 @@ int RunChildren(const CliOptions& o, const std::string& self) {
       std::fwrite(text.data(), 1, text.size(), stderr);
       std::fflush(stderr);
     }
+    // A process ended by a signal failed like one that reported errors.
     status = std::max(status, childStatus > CliUsageError ? static_cast<int>(CliErrors) : childStatus);
     running.erase(running.begin() + index);
-  };
-  const std::string colour = UseColour(o) ? "--color=always" : "--color=never";
-  const std::string format = o.format == DiagnosticsFormat::Sarif ? "--diagnostics-format=sarif-results" : "";
-  while (next < o.files.size() || !running.empty()) {
-    if (next < o.files.size() && static_cast<int>(running.size()) < o.jobs) {
-      std::vector<std::string> args = {self};
-      args.insert(args.end(), o.childArguments.begin(), o.childArguments.end());
-      args.push_back(colour);
-      if (!format.empty()) args.push_back(format);
-      args.insert(args.end(), {"--", o.files[next++]});
-      std::vector<const char*> argv;
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      if (!PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) return CliErrors;
-      long id = PlatformSpawn(argv.data(), errorName);
-      if (id < 0) {
-        std::remove(errorName);
-        std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", o.files[next - 1].c_str());
-        status = CliErrors;
-        continue;
-      }
-      running.push_back({id, errorName});
-      continue;
-    }
-    finishOne();
+    return true;
   }
-  return status;
+};
+
+// Several files, each in a process of its own (at most `jobs` at once):
+// every file gets the output it would get alone, and one file's
+// diagnostics are written together when its process ends.
+int RunChildren(const CliOptions& o, const std::string& self) {
+  ChildRun run{o, self, {}};
+  std::size_t next = 0;
+  while (next < o.files.size() || !run.running.empty()) {
+    if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs) {
+      run.Start(o.files[next++]);
+    } else if (!run.FinishOne()) {
+      break;
+    }
+  }
+  return run.status;
 }
 
 int RunCompiler(const CliOptions& o, bool mayRunChildren) {

@@ -181,11 +181,12 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   }
   std::string file = fileName != nullptr ? fileName : "";
   std::string shown = shownName != nullptr ? shownName : file;
-  // The standard header, what it includes, and whatever the library found
+  // The standard header (a header named with -u is the program's own), what
+  // it includes, and whatever the library found
   // in the host's own header directory (shown under another name than the
   // file's) belong to the product, not to the program.
-  bool system = event == VK2_SOURCE_HEADER || (!gReport.stack.empty() && gReport.stack.back().system) ||
-                shown != file || InBundledDirectory(file);
+  bool system = (event == VK2_SOURCE_HEADER && gReport.config.headerIsProducts) ||
+                (!gReport.stack.empty() && gReport.stack.back().system) || shown != file || InBundledDirectory(file);
   gReport.stack.push_back({shown, includingName != nullptr ? includingName : "", includingLine, system});
   for (const CliOpenedFile& f : gReport.opened)
     if (f.name == file) return;

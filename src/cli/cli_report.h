@@ -12,6 +12,7 @@ struct CliReportConfig {
   bool noWarnings = false;
   bool warningsAreErrors = false;
   std::vector<std::string> bundledDirs;  // files found here count as the product's own
+  bool headerIsProducts = true;          // the standard header (not one named with -u) counts so too
   std::string hiddenName;                // a temporary name shown as shownName
   std::string shownName;
 };
@@ -19,7 +20,7 @@ struct CliReportConfig {
 // A file the run opened, in the order first opened.
 struct CliOpenedFile {
   std::string name;  // as opened
-  bool system;       // the standard header, a file it included, or one found in a bundled directory
+  bool system;       // the standard header (STD.CH, not a -u header), a file it included, or one found in a bundled directory
 };
 
 // Installs the sinks for one run; the previous run's files are forgotten.

@@ -6,6 +6,10 @@
 #include <cstring>
 #include "vrkpp/vrkgen.h"
 #include "rules/pattern.h"
+#include "vrkpp/vrkpp_options.h"
+#include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkcfe.h"
+#include "rules/compile_support.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
 #include "scan/line_scanner.h"
@@ -38,9 +42,56 @@ SymbolTable* TableForKind(unsigned short kind) {
 
 }  // namespace
 
+namespace {
+
+// What names a definition's text: the whole text it stands in (its hash and
+// length) and its place there. The compilers read only that text, so the
+// same text at the same place compiles to the same rule.
+struct DefinitionKey {
+  std::uint64_t textHash;
+  std::uint64_t textLength;
+  std::uint64_t offset;
+};
+
+// A definition read again (the same header before every source) is known by
+// its key when its first reading gave no diagnostic and wrote only line ends, with
+// no clause left open and no progress display counting the lines it read.
+// The compilers write the line ends of continued lines, and nothing else.
+bool OnlyNewlinesSince(std::uint32_t from) {
+  const std::uint32_t size = OutputSize(CurrentOutput);
+  for (std::uint32_t i = from; i < size; ++i)
+    if (CurrentOutput->text->bytes[i] != '\n') return false;
+  return true;
+}
+
+bool DefinitionsRemembered() { return !ProgressShown() && OptionalDepth == 0 && !OptionIsSet(OptNoError); }
+
+}  // namespace
+
 void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
   const std::uint32_t outputBefore = OutputSize(CurrentOutput);
+  SymbolTable* table = TableForKind(kind);
+  const char* start = source->position;
+  const bool remembered = start != nullptr && source->buffer != nullptr && DefinitionsRemembered();
+  DefinitionKey key{};
+  if (remembered) {
+    key = {SourceTextHash(source), static_cast<std::uint64_t>(source->end - source->buffer),
+           static_cast<std::uint64_t>(start - source->buffer)};
+    const SymbolDefinitionSlot* held = SymbolTableRecall(table, reinterpret_cast<const char*>(&key), sizeof key, kind,
+                                                         source->name, firstLine);
+    if (held != nullptr) {
+      // Compiling the text again would give the held rule: renewed, and the
+      // text read as far as the compilers read it.
+      SymbolTableRenew(table, held->entry);
+      source->position += held->read;
+      source->line += held->lines;
+      for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(CurrentOutput, '\n');
+      OutputPadNewlines(CurrentOutput, outputBefore, source->line - firstLine);
+      return;
+    }
+  }
+  const int reports = Vk2ErrorCount() + Vk2WarningCount();
   RuleGuard rule(RuleCreate(kind));
   RuleSetOrigin(rule.held, source->name, firstLine);
   rule.held->source = CompileSourcePattern(source, kind);
@@ -48,8 +99,14 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   ReadArrow(source);
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
   PatternNode* first = rule.held->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(TableForKind(kind), first, rule.held))
+  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
     rule.release();
+    const std::uint32_t written = OutputSize(CurrentOutput) - outputBefore;
+    if (remembered && OptionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
+        Vk2ErrorCount() + Vk2WarningCount() == reports)
+      SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
+                          static_cast<std::uint32_t>(source->position - start), source->line - firstLine, written);
+  }
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.

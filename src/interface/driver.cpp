@@ -71,8 +71,18 @@ void DefinePredefinedIdentifiers() {
   std::snprintf(number, sizeof number, "%02d%02d%04d", kVersionMajor, kVersionMinor, kVersionBuild);
   const struct { const char* name; const char* value; } predefined[] = {
       {"__VERKAL2__", nullptr}, {"__VRK__", product}, {"VRKVER", number}, {"__WIN32__", nullptr}};
-  for (const auto& p : predefined) {
-    DMM_defineIdent(const_cast<char*>(p.name), const_cast<char*>(p.value));
-    RuleSetOrigin(Tables.defineTable->newest->data, "<built-in>", 0);
-  }
+  for (const auto& p : predefined) DefineIdentifier(p.name, p.value, "<built-in>");
+}
+
+// The origin is the rule's before it is stored, so that the same
+// identifier defined again by the same maker is recognised as the same rule.
+void DefineIdentifier(const char* name, const char* value, const char* originFile) {
+  if (name == nullptr || Tables.defineTable == nullptr) return;
+  RuleGuard rule(RuleCreate(RuleDefine));
+  RuleSetOrigin(rule.held, originFile, 0);
+  rule.held->source = PatternListCreate(RuleDefine);
+  rule.held->result = PatternListCreate(RuleDefine);
+  PatternListAppendText(rule.held->source, PAT_STRING, name);
+  if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
+  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) rule.release();
 }

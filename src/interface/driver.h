@@ -12,5 +12,8 @@ int RunDriver(SourceFile* source);
 // include operation, the define pass to #if for its names. Every processing
 // export calls it, and RunDriver on entry.
 void DriverConnectLayers();
-// Defines __VERKAL2__, __VRK__, VRKVER and __WIN32__ with DMM_defineIdent.
+// Defines `name` with the whole of `value` (null: no value) in the
+// DefineTable, as made in `originFile` (null: by the host; line 0).
+void DefineIdentifier(const char* name, const char* value, const char* originFile);
+// Defines __VERKAL2__, __VRK__, VRKVER and __WIN32__, made "<built-in>".
 void DefinePredefinedIdentifiers();

@@ -11,14 +11,15 @@
 #include "interface/driver.h"
 #include "interface/library_state.h"
 #include "interface/rule_listing.h"
-#include "rules/compile_support.h"
 #include "interface/version.h"
 #include "platform/platform.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "tables/symbol_table.h"
+#include "vrk_scope_guard.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
@@ -33,10 +34,7 @@ constexpr const char* kStandardHeader = "STD.CH";
 constexpr const char* kIncludeVariable = "INCLUDE";
 
 // Holds the lock for a scope.
-struct LockHold {
-  PlatformLock* lock;
-  ~LockHold() { PlatformLockRelease(lock); }
-};
+using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;
 
 // Forgets what a stopped call may have left half done.
 void ResetCallState() {
@@ -214,7 +212,7 @@ int PreProcessorInstall(char* headerFile) {
     Library.lock = nullptr;
     return VRKPP_SETUP_FAILURE;
   }
-  LockHold hold{Library.lock};
+  LockHold hold(Library.lock);
   OptionalDepth = 0;
   RegisterStandAloneOptions();
   DefinePredefinedIdentifiers();
@@ -228,7 +226,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
   if (source.held == nullptr) return VRKPP_SETUP_FAILURE;
   if (!SourceLoad(source.held)) return VRKPP_SOURCE_UNREADABLE;
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold{Library.lock};
+  LockHold hold(Library.lock);
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
@@ -248,7 +246,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   if (Library.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
   SourceGuard source(SourceCreateForText(line, 0));
   if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold{Library.lock};
+  LockHold hold(Library.lock);
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.held);
@@ -291,14 +289,7 @@ int InstallPreProcessor() {
 void DMM_addIncludePath(char* directory) { IncludeDirsAdd(directory); }
 
 int DMM_defineIdent(char* name, char* value) {
-  if (name == nullptr || Tables.defineTable == nullptr) return 1;
-  auto* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
-  rule->kind = RuleDefine;
-  rule->source = PatternListCreate(RuleDefine);
-  rule->result = PatternListCreate(RuleDefine);
-  PatternListAppendText(rule->source, PAT_STRING, name);
-  if (value != nullptr) PatternListAppendText(rule->result, PAT_STRING, value);
-  SymbolTableDefine(Tables.defineTable, rule->source->first, rule);
+  DefineIdentifier(name, value, nullptr);
   return 1;
 }
 

@@ -44,6 +44,8 @@ int PlatformSameFile(const char* a, const char* b);
 // `name` holds either its previous content or the whole new text. 1 on
 // success; 0 on failure, with the temporary file removed and, when `reason`
 // is given, the system's reason ("No space left on device") stored there.
+// A target that exists and is no regular file or directory (a device such
+// as /dev/null or NUL, a FIFO) is written in place instead, never replaced.
 int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
                       std::size_t reasonSize = 0);
 // The same, the bytes written exactly as given.

@@ -218,6 +218,26 @@ void PlatformKeepOnSignal(int slot) {
   if (slot >= 0 && slot < kSignalFiles) gSignalFileUsed[slot] = 0;
 }
 
+namespace {
+
+// Writes to a target that exists and is no regular file (a device such as
+// /dev/null, a FIFO) in place: renaming a file over it would replace the
+// device itself.
+int WriteInPlace(const char* native, const char* bytes, std::size_t count, bool crlf, char* reason,
+                 std::size_t reasonSize) {
+  int fd = ::open(native, O_WRONLY | O_NOCTTY);
+  if (fd < 0) {
+    StoreReason(reason, reasonSize, errno);
+    return 0;
+  }
+  int error = crlf ? PlatformWriteCrLf(WriteAll, &fd, bytes, count) : WriteAll(&fd, bytes, count);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) StoreReason(reason, reasonSize, error);
+  return error == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
                         std::size_t reasonSize) {
   char native[kPathCapacity];
@@ -226,6 +246,9 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, ENAMETOOLONG);
     return 0;
   }
+  struct stat info;
+  if (stat(native, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
   // A short name in the target's directory: the rename stays on one file
   // system, and a target name at the system's length limit still works.
   const char* slash = std::strrchr(native, '/');

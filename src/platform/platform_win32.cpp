@@ -153,6 +153,25 @@ int DirectoryOf(char* out, std::size_t size, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// Writes to a device ("NUL", "CON") in place: a file cannot be moved over it.
+int WriteInPlace(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
+                 std::size_t reasonSize) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    StoreReason(reason, reasonSize, GetLastError());
+    return 0;
+  }
+  DWORD error = static_cast<DWORD>(crlf ? PlatformWriteCrLf(WriteAll, &file, bytes, count) : WriteAll(&file, bytes, count));
+  if (!CloseHandle(file) && error == 0) error = GetLastError();
+  if (error != 0) StoreReason(reason, reasonSize, error);
+  return error == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
                         std::size_t reasonSize) {
   char directory[MAX_PATH];
@@ -161,6 +180,7 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, ERROR_FILENAME_EXCED_RANGE);
     return 0;
   }
+  if (PlatformFileKindOf(name) == PLATFORM_OTHER) return WriteInPlace(name, bytes, count, crlf, reason, reasonSize);
   // A new, uniquely named file in the target's directory: the move below
   // stays on one volume.
   if (GetTempFileNameA(directory, "vrk", 0, temporary) == 0) {

@@ -113,10 +113,13 @@ std::uint64_t RuleFingerprint(const Rule* rule) {
   HashNumber(h, rule->kind);
   HashList(h, rule->source);
   HashList(h, rule->result);
+  HashText(h, rule->originFile);
+  HashNumber(h, static_cast<std::uint32_t>(rule->originLine));
   return h;
 }
 
 bool RulesIdentical(const Rule* a, const Rule* b) {
   if (a == nullptr || b == nullptr || a->kind != b->kind) return false;
+  if (!TextsEqual(a->originFile, b->originFile) || a->originLine != b->originLine) return false;
   return ListsEqual(a->source, b->source, false) && ListsEqual(a->result, b->result, true);
 }

@@ -1,8 +1,10 @@
-// Whether two compiled rules are the same rule: the same kind and, node by
+// Whether two compiled rules are the same rule: the same kind, the same
+// origin (file and line, as a trace or a listing names it) and, node by
 // node, the same source and result patterns (element kinds, minimum
 // lengths, characters, words, markers with their names, word lists and
 // clauses, and the links of result markers). Two such rules match every
-// text alike and write the same results, so a table may keep one of them.
+// text alike, write the same results and are named alike, so a table may
+// keep one of them.
 #pragma once
 #include <cstdint>
 

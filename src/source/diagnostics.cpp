@@ -81,6 +81,8 @@ void PpHostWarning(int number, const char* fileName, int line) {
   Vk2Warning(WarningCode(number), const_cast<char*>(fileName), line, nullptr, 0);
 }
 
+bool ProgressShown() { return gProgress.state == ProgressState::On; }
+
 void ProgressSetUp() {
   if (gProgress.state != ProgressState::NotSetUp) return;
   gProgress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;

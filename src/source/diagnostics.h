@@ -69,5 +69,7 @@ void ProgressSetUp();
 // Counts one newline read from `name` at `line`; repaints every 17th.
 // `wideFormat` selects the format with a blank after "Line:".
 void ProgressAdvance(const char* name, long line, bool wideFormat);
+// True when the progress display is on (every line read may repaint it).
+bool ProgressShown();
 // Test hooks: forget the display's state so that a test starts afresh.
 void ProgressResetForTests();

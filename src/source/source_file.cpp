@@ -167,6 +167,18 @@ void SourceFree(SourceFile* source) {
   ndbgfree(source);
 }
 
+std::uint64_t SourceTextHash(SourceFile* source) {
+  if (source->textHashed) return source->textHash;
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char* p = source->buffer; p != nullptr && p < source->end; ++p) {
+    h ^= static_cast<unsigned char>(*p);
+    h *= 1099511628211ull;
+  }
+  source->textHash = h;
+  source->textHashed = true;
+  return h;
+}
+
 int SourceNextChar(SourceFile* source) {
   if (source->position == nullptr || source->position >= source->end) return -1;
   int c = static_cast<unsigned char>(*source->position++);

@@ -18,6 +18,8 @@ struct SourceFile {
   char* name = nullptr;         // owned copy of the file name; null for a text
   std::int32_t line = 1;        // current line number
   std::uint16_t flags = 0;      // kSourceClosed while no stream is open
+  std::uint64_t textHash = 0;   // SourceTextHash of the loaded text, once asked for
+  bool textHashed = false;
 };
 inline constexpr std::uint16_t kSourceClosed = 1;
 
@@ -65,6 +67,9 @@ SourceFile* SourceCreateForText(const char* text, int line);
 int SourceLoad(SourceFile* source, char* reason = nullptr, std::size_t reasonSize = 0);
 // Frees the text, the name and the record; null is ignored.
 void SourceFree(SourceFile* source);
+// A 64-bit hash of the whole loaded text (computed once per source), which
+// with the text's length tells a text read again from one read before.
+std::uint64_t SourceTextHash(SourceFile* source);
 
 // The next character (1..255), or -1 at the end. A newline counts the line.
 // A NUL byte in the text is fatal error 514 at its line.

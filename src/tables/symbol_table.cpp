@@ -246,25 +246,67 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   prefixes->bits[h / 32] |= 1u << (h % 32);
 }
 
-void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
-  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
-  if (entry->newerSameInitial != nullptr)
-    entry->newerSameInitial->olderSameInitial = entry->olderSameInitial;
+// Unlinks `entry` from a chain of entries, newest first at `newest`, linked
+// through the two members given.
+template <SymbolEntry* SymbolEntry::*Newer, SymbolEntry* SymbolEntry::*Older>
+void ListUnlink(SymbolEntry*& newest, SymbolEntry* entry) {
+  if (entry->*Newer != nullptr)
+    (entry->*Newer)->*Older = entry->*Older;
   else
-    newest = entry->olderSameInitial;
-  if (entry->olderSameInitial != nullptr) entry->olderSameInitial->newerSameInitial = entry->newerSameInitial;
-  entry->newerSameInitial = entry->olderSameInitial = nullptr;
+    newest = entry->*Older;
+  if (entry->*Older != nullptr) (entry->*Older)->*Newer = entry->*Newer;
+  entry->*Newer = entry->*Older = nullptr;
+}
+
+// Makes `entry` the newest of a chain.
+template <SymbolEntry* SymbolEntry::*Newer, SymbolEntry* SymbolEntry::*Older>
+void ListAppend(SymbolEntry*& newest, SymbolEntry* entry) {
+  entry->*Older = newest;
+  if (newest != nullptr) newest->*Newer = entry;
+  newest = entry;
+}
+
+void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ListUnlink<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
+      table->newestByInitial[KeyInitial(entry->key)], entry);
 }
 
 void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
-  SymbolEntry*& newest = table->newestByInitial[KeyInitial(entry->key)];
-  entry->olderSameInitial = newest;
-  if (newest != nullptr) newest->newerSameInitial = entry;
-  newest = entry;
+  ListAppend<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
+      table->newestByInitial[KeyInitial(entry->key)], entry);
+}
+
+std::uint32_t BucketOf(unsigned char initial, std::uint32_t secondLetter) {
+  return ((static_cast<std::uint32_t>(initial) * 131u + secondLetter) * 2654435761u >> 20) & (kCandidateBuckets - 1);
+}
+
+// An entry's bucket: its key's initial and the first letter of its second
+// word, or 0 when its second word tells nothing.
+std::uint32_t EntryBucket(const SymbolEntry* entry) {
+  return BucketOf(KeyInitial(entry->key), entry->secondMask != 0 ? entry->secondWord & 0xFFu : 0u);
+}
+
+void BucketUnlink(SymbolTable* table, SymbolEntry* entry) {
+  ListUnlink<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+}
+
+void BucketAppend(SymbolTable* table, SymbolEntry* entry) {
+  entry->order = ++table->nextOrder;
+  ListAppend<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+}
+
+// The first entry of a bucket older than `from` (the newest for null).
+SymbolEntry* BucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from) {
+  if (from == nullptr) return table->newestByBucket[bucket];
+  if (EntryBucket(from) == bucket) return from->olderInBucket;
+  SymbolEntry* e = table->newestByBucket[bucket];
+  while (e != nullptr && e->order >= from->order) e = e->olderInBucket;
+  return e;
 }
 
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
   ChainUnlink(table, entry);
+  BucketUnlink(table, entry);
   (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
   (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
   entry->newer = nullptr;
@@ -273,7 +315,53 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
   ChainAppend(table, entry);
+  BucketAppend(table, entry);
   LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
+}
+
+std::uint64_t DefinitionHash(const char* text, std::size_t length, unsigned kind, const char* originFile,
+                             int originLine) {
+  std::uint64_t h = 14695981039346656037ull ^ kind;
+  auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (std::size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
+  mix(0);
+  for (const char* p = originFile != nullptr ? originFile : ""; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  h ^= static_cast<std::uint32_t>(originLine);
+  return h * 1099511628211ull;
+}
+
+// The slot of the text under `hash`: the one holding it, or the free slot
+// where it goes.
+SymbolDefinitionSlot* DefinitionSlot(SymbolDefinitionCache* cache, std::uint64_t hash, const char* text,
+                                     std::size_t length) {
+  std::uint32_t i = static_cast<std::uint32_t>(hash) & (cache->capacity - 1);
+  for (;; i = (i + 1) & (cache->capacity - 1)) {
+    SymbolDefinitionSlot& slot = cache->slots[i];
+    if (slot.text == nullptr) return &slot;
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0) return &slot;
+  }
+}
+
+void DefinitionsGrow(SymbolDefinitionCache* cache) {
+  SymbolDefinitionSlot* old = cache->slots;
+  const std::uint32_t oldCapacity = cache->capacity;
+  cache->capacity = oldCapacity * 2;
+  cache->slots = static_cast<SymbolDefinitionSlot*>(ndbgcalloc(cache->capacity, sizeof(SymbolDefinitionSlot)));
+  for (std::uint32_t i = 0; i < oldCapacity; ++i) {
+    if (old[i].text == nullptr) continue;
+    *DefinitionSlot(cache, old[i].hash, old[i].text, old[i].length) = old[i];
+  }
+  ndbgfree(old);
+}
+
+void DefinitionsDestroy(SymbolDefinitionCache* cache) {
+  if (cache == nullptr) return;
+  for (std::uint32_t i = 0; i < cache->capacity; ++i) ndbgfree(cache->slots[i].text);
+  ndbgfree(cache->slots);
+  ndbgfree(cache);
 }
 
 }  // namespace
@@ -286,6 +374,11 @@ SymbolTable* SymbolTableCreate() {
   table->lookups->generation = 1;
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
   table->prefixes = static_cast<SymbolKeyPrefixes*>(ndbgcalloc(1, sizeof(SymbolKeyPrefixes)));
+  table->newestByBucket = static_cast<SymbolEntry**>(ndbgcalloc(kCandidateBuckets, sizeof(SymbolEntry*)));
+  table->definitions = static_cast<SymbolDefinitionCache*>(ndbgcalloc(1, sizeof(SymbolDefinitionCache)));
+  table->definitions->capacity = kDefinitionCacheInitialSlots;
+  table->definitions->slots =
+      static_cast<SymbolDefinitionSlot*>(ndbgcalloc(kDefinitionCacheInitialSlots, sizeof(SymbolDefinitionSlot)));
   return table;
 }
 
@@ -306,6 +399,8 @@ void SymbolTableDestroy(SymbolTable** table) {
   ndbgfree((*table)->lookups);
   ndbgfree((*table)->newestByInitial);
   ndbgfree((*table)->prefixes);
+  ndbgfree((*table)->newestByBucket);
+  DefinitionsDestroy((*table)->definitions);
   if ((*table)->rules != nullptr) {
     ndbgfree((*table)->rules->slots);
     ndbgfree((*table)->rules);
@@ -335,13 +430,53 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   SymbolEntry* held = data != nullptr ? RuleSetFind(table->rules, RuleFingerprint(data), data) : nullptr;
   if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
   RuleDestroy(data);
-  EntryUnlink(table, held);
-  EntryAppend(table, held);
-  held->active = 1;
-  char single[2];
-  IndexInsert(table->index, held->key, KeyText(held->key, single), held);
-  LookupsForget(table, held->key);
+  SymbolTableRenew(table, held);
   return 1;
+}
+
+void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry) {
+  if (table == nullptr || entry == nullptr) return;
+  EntryUnlink(table, entry);
+  EntryAppend(table, entry);
+  entry->active = 1;
+  char single[2];
+  IndexInsert(table->index, entry->key, KeyText(entry->key, single), entry);
+  LookupsForget(table, entry->key);
+}
+
+void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t length, SymbolEntry* entry,
+                         std::uint32_t read, std::int32_t lines, std::uint32_t newlines) {
+  if (table == nullptr || text == nullptr || entry == nullptr || entry->data == nullptr) return;
+  SymbolDefinitionCache* cache = table->definitions;
+  const std::uint64_t hash = DefinitionHash(text, length, entry->data->kind, entry->data->originFile,
+                                            entry->data->originLine);
+  SymbolDefinitionSlot* slot = DefinitionSlot(cache, hash, text, length);
+  if (slot->text == nullptr) {
+    slot->text = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+    std::memcpy(slot->text, text, length);
+    slot->text[length] = '\0';
+    slot->length = static_cast<std::uint32_t>(length);
+    slot->hash = hash;
+    ++cache->used;
+  }
+  slot->entry = entry;
+  slot->read = read;
+  slot->lines = lines;
+  slot->newlines = newlines;
+  if (cache->used * 2 >= cache->capacity) DefinitionsGrow(cache);
+}
+
+const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* text, std::size_t length,
+                                              unsigned kind, const char* originFile, int originLine) {
+  if (table == nullptr || text == nullptr) return nullptr;
+  const std::uint64_t hash = DefinitionHash(text, length, kind, originFile, originLine);
+  const SymbolDefinitionSlot* slot = DefinitionSlot(table->definitions, hash, text, length);
+  if (slot->text == nullptr) return nullptr;
+  const Rule* rule = slot->entry->data;
+  const bool sameOrigin = (rule->originFile == nullptr) == (originFile == nullptr) &&
+                          (originFile == nullptr || std::strcmp(rule->originFile, originFile) == 0);
+  if (rule->kind == kind && rule->originLine == originLine && sameOrigin) return slot;
+  return nullptr;
 }
 
 Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
@@ -356,8 +491,7 @@ namespace {
 // The next older entry whose key matches `keyText`, from `entry` (the
 // newest when null). The entries of the text's initial form a chain of
 // their own, which holds every entry that can match.
-SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry,
-                          const SymbolProbe* probe = nullptr) {
+SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
   const unsigned char initial = TextInitial(keyText);
   SymbolEntry* candidate = nullptr;
   if (entry == nullptr)
@@ -367,10 +501,7 @@ SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const S
   else
     for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
       candidate = candidate->older;
-  // With a probe, the cheap test of the second word comes first.
-  while (candidate != nullptr && ((probe != nullptr && !SymbolEntryMayMatch(candidate, *probe)) ||
-                                  !TokenMatches(candidate->key, keyText)))
-    candidate = candidate->olderSameInitial;
+  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
   return candidate;
 }
 
@@ -422,8 +553,26 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
     entry = nullptr;
     return nullptr;
   }
-  entry = NextMatching(table, probe.keyText, entry, &probe);
-  return entry != nullptr ? entry->data : nullptr;
+  // Only two buckets can hold a candidate: the entries whose second word
+  // tells nothing, and those whose second word begins as the text's does.
+  // Their chains are walked together, newest first.
+  const unsigned char initial = TextInitial(probe.keyText);
+  const std::uint32_t plain = BucketOf(initial, 0);
+  const std::uint32_t second = probe.secondWord & 0xFFu;
+  const std::uint32_t worded = BucketOf(initial, second);
+  SymbolEntry* a = BucketOlderThan(table, plain, entry);
+  SymbolEntry* b = second != 0 && worded != plain ? BucketOlderThan(table, worded, entry) : nullptr;
+  for (;;) {
+    SymbolEntry*& next = b == nullptr || (a != nullptr && a->order > b->order) ? a : b;
+    if (next == nullptr) break;
+    if (SymbolEntryMayMatch(next, probe) && TokenMatches(next->key, probe.keyText)) {
+      entry = next;
+      return entry->data;
+    }
+    next = next->olderInBucket;
+  }
+  entry = nullptr;
+  return nullptr;
 }
 
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText) {

@@ -2,6 +2,7 @@
 // tree on the first word leading to the newest definition of a key. Keys are
 // compared with the matcher's token comparisons.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "vrk_limits.h"
 
@@ -24,6 +25,11 @@ struct SymbolEntry {
   // packed), and the mask of those letters; a mask of 0 tells nothing.
   std::uint32_t secondWord;
   std::uint32_t secondMask;
+  // The entries of the same candidate bucket (first letters of key and of
+  // second word), in definition order, which `order` numbers (newer, higher).
+  SymbolEntry* newerInBucket;
+  SymbolEntry* olderInBucket;
+  std::uint32_t order;
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -83,6 +89,24 @@ struct SymbolKeyPrefixes {
   std::uint32_t initials[256 / 32];  // the folded first characters of the keys
 };
 
+// Definitions remembered by a key that names the text they were compiled
+// from, with the entry that holds the rule and how far the compilers read.
+struct SymbolDefinitionSlot {
+  std::uint64_t hash;
+  char* text;  // owned key; null: a free slot
+  std::uint32_t length;
+  SymbolEntry* entry;
+  std::uint32_t read;   // characters the compilers consumed
+  std::int32_t lines;   // line ends among them
+  std::uint32_t newlines;  // line ends the compilers wrote to the output
+};
+
+struct SymbolDefinitionCache {
+  SymbolDefinitionSlot* slots;
+  std::uint32_t capacity;  // a power of two
+  std::uint32_t used;
+};
+
 struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
@@ -91,6 +115,9 @@ struct SymbolTable {
   SymbolLookupCache* lookups;
   SymbolEntry** newestByInitial;  // 256 chains, by folded first character
   SymbolKeyPrefixes* prefixes;
+  SymbolEntry** newestByBucket;  // kCandidateBuckets chains
+  std::uint32_t nextOrder;
+  SymbolDefinitionCache* definitions;
 };
 
 // What a candidate search knows of the text a rule is to match at: the key
@@ -148,6 +175,18 @@ bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);
 // SymbolTableNext for the probe's key, passing over the entries whose rules
 // cannot match the probed text: the next candidate that could match.
 Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry);
+// Makes a held entry the newest and active again, as SymbolTableDefine does
+// for a rule identical to the one it holds.
+void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry);
+// Remembers that compiling the definition that `key` names (its `length`
+// bytes: which text, and where in it) stored the rule of `entry`, reading
+// `read` characters with `lines` line ends and writing `newlines` of them.
+void SymbolTableRemember(SymbolTable* table, const char* key, std::size_t length, SymbolEntry* entry,
+                         std::uint32_t read, std::int32_t lines, std::uint32_t newlines);
+// The slot remembered for `key`, when its rule has the kind and origin given
+// (so compiling that text again would give that same rule); else null.
+const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* key, std::size_t length, unsigned kind,
+                                              const char* originFile, int originLine);
 // The active flag of the entry the index finds for `keyText`, or 0.
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText);
 // Switches off the entry the index finds; 1 when there was one.

@@ -244,3 +244,23 @@ TEST(CliBuild, ParallelDiagnosticsNeverShareALine) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output that names a FIFO or a device is written into it, never
+// replaced by a file (as root, renaming over /dev/null would replace the
+// device).
+TEST(CliBuild, OutputsToAFifoAreWrittenIntoIt) {
+  const std::string dir = TestTempDir("cli_fifo_output");
+  WriteFileBytes(dir + "/p.prg", "a\nb\n");
+  ASSERT_EQ(mkfifo((dir + "/out.fifo").c_str(), 0600), 0);
+  std::string log;
+  EXPECT_EQ(Shell(dir, "{ cat out.fifo > got.txt & " + std::string(VRKPP_CLI_PATH) +
+                           " --no-std-header -o out.fifo p.prg; wait; }", &log), 0) << log;
+  EXPECT_EQ(ReadFileBytes(dir + "/got.txt"), "a\r\nb\r\n");
+  struct stat info;
+  ASSERT_EQ(stat((dir + "/out.fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+}  // namespace

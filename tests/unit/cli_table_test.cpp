@@ -87,6 +87,9 @@ const CliCase kCases[] = {
     // Dependency rules.
     {"--no-std-header -M nested.prg", 1, "", "inner.ch:1: error"},
     {"--no-std-header -M -include extra.ch ok.prg", 0, "ok.ppo: ok.prg \\\n  extra.ch\n", ""},
+    // -MM leaves out the standard header, not a header named with -u.
+    {"-MM ok.prg", 0, "ok.ppo: ok.prg\n", ""},
+    {"-MM -u extra.ch ok.prg", 0, "ok.ppo: ok.prg \\\n  extra.ch\n", ""},
     {"--no-std-header -M -MP -MT out/ok.ppo -include extra.ch ok.prg", 0, "out/ok.ppo: ok.prg \\\n  extra.ch\n\nextra.ch:\n", ""},
     // The required file comes last, as it is read after the source; a file
     // opened twice is listed once.

@@ -116,3 +116,51 @@ TEST_F(RuleDirectiveTest, ArrowMissingUnderNoErrorStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A definition read again from the same text at the same place (a header
+// read before every source) is recognised without compiling it: the rule is
+// renewed and the text read as far as the compilers read it, with the line
+// ends they wrote. The held rule is changed after its first reading, so that
+// a second compile would be seen (it would store a rule of its own).
+class RememberedDefinitionTest : public TableTest {};
+
+TEST_F(RememberedDefinitionTest, ADefinitionReadAgainIsRecognisedWithoutCompiling) {
+  const std::string text = " CLS => Scroll() ;\n   SetPos( 0, 0 )\nnext\n";
+  SourceFile* first = Source(text);
+  DefineRule(first, RuleCommand);
+  const std::string rest = Rest(first);
+  const int line = first->line;
+  const std::string written = OutputText();
+  ASSERT_EQ(EntryCount(Tables.commandTable), 1);
+  Rule* held = Tables.commandTable->newest->data;
+  PatternListAppendText(held->result, PAT_STRING, "Marked");
+
+  SourceFile* again = Source(text);
+  DefineRule(again, RuleCommand);
+  EXPECT_EQ(Rest(again), rest);
+  EXPECT_EQ(again->line, line);
+  EXPECT_EQ(OutputText(), written + written);
+  EXPECT_EQ(EntryCount(Tables.commandTable), 1);  // not compiled: no rule of its own
+  EXPECT_EQ(Tables.commandTable->newest->data, held);
+
+  // Another text, or the same text at another line, is compiled.
+  SourceFile* other = Source(" CLS => Scroll( 1 ) ;\n   SetPos( 0, 0 )\nnext\n");
+  DefineRule(other, RuleCommand);
+  EXPECT_EQ(EntryCount(Tables.commandTable), 2);
+  SourceFile* later = Source(text, 5);
+  DefineRule(later, RuleCommand);
+  EXPECT_EQ(EntryCount(Tables.commandTable), 3);
+  EXPECT_EQ(ReportLines(), "");
+}
+
+// A definition that gave a diagnostic is compiled again, to give it again.
+TEST_F(RememberedDefinitionTest, ADefinitionWithADiagnosticIsCompiledAgain) {
+  const std::string text = " CLS Scroll()\n";  // no "=>": error 510
+  DefineRule(Source(text), RuleCommand);
+  DefineRule(Source(text), RuleCommand);
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{510, 510}));
+}
+
+}  // namespace

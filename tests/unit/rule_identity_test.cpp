@@ -6,7 +6,9 @@
 #include "directives/define.h"
 #include "directives/rule_directive.h"
 #include "rules/rule_identity.h"
+#include "interface/driver.h"
 #include "table_support.h"
+#include "vrkpp/vrkpp.h"
 
 namespace {
 
@@ -49,6 +51,33 @@ TEST_P(RuleIdentityTest, ComparesTheCompiledRules) {
   }
   EXPECT_TRUE(RulesIdentical(a, a));
   EXPECT_FALSE(RulesIdentical(a, nullptr));
+}
+
+// A rule names where it was made (a trace and the rule listing show it):
+// the same text from another line or file is another rule.
+TEST_F(RuleIdentityTest, TheSameTextFromAnotherPlaceIsAnotherRule) {
+  const Rule* a = Compile(RuleCommand, " CLS => Scroll()\n");
+  FreshTables other;
+  SourceFile* later = Source(" CLS => Scroll()\n", 7);
+  DefineRule(later, RuleCommand);
+  const Rule* b = Tables.commandTable->newest->data;
+  EXPECT_FALSE(RulesIdentical(a, b));
+  FreshTables third;
+  const Rule* c = Compile(RuleCommand, " CLS => Scroll()\n");
+  EXPECT_TRUE(RulesIdentical(a, c));
+}
+
+// Every processing call defines the predefined identifiers again: they are
+// the same rules, made "<built-in>", and the table keeps one of each.
+TEST_F(RuleIdentityTest, PredefinedIdentifiersDefinedAgainAreRenewed) {
+  DefinePredefinedIdentifiers();
+  EXPECT_EQ(EntryCount(Tables.defineTable), 4);
+  DefinePredefinedIdentifiers();
+  EXPECT_EQ(EntryCount(Tables.defineTable), 4);
+  ASSERT_NE(Tables.defineTable->newest->data->originFile, nullptr);
+  EXPECT_STREQ(Tables.defineTable->newest->data->originFile, "<built-in>");
+  DMM_defineIdent(const_cast<char*>("__WIN32__"), nullptr);  // a host's: another maker
+  EXPECT_EQ(EntryCount(Tables.defineTable), 5);
 }
 
 const IdentityCase kCases[] = {

@@ -138,6 +138,9 @@ TEST_F(SymbolTableTest, NextFromAnEntryOfAnotherKeyFindsTheOlderMatch) {
 // every word the match compares shows its first letters (up to four). The
 // rest stay candidates, for the matcher to decide.
 TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
+  Rule* first = WordRule(RuleCommand, "SET");  // a character second tells nothing either
+  PatternListAppendCode(first->source, '(');
+  Define(first);
   Rule* exact = Define(TwoWordRule(RuleCommand, "SET", "EXACT"));
   Define(TwoWordRule(RuleCommand, "SET", "FIXED"));
   Rule* ex = Define(TwoWordRule(RuleCommand, "SET", "EX"));         // whole word: 2 letters
@@ -147,12 +150,12 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
     const char* text;
     std::vector<Rule*> candidates;  // newest first
   } cases[] = {
-      {"SET EXAC ON", {single, exactly, ex, exact}},  // "EX" only shows that "EX" stands there
-      {"set \t exact", {single, exactly, ex, exact}},
-      {"SET EX", {single, ex}},
-      {"SET FI", {single}},  // "FIXED" needs four letters
-      {"SET", {single}},
-      {"SET\tE", {single}},
+      {"SET EXAC ON", {single, exactly, ex, exact, first}},  // "EX" only shows that "EX" stands there
+      {"set \t exact", {single, exactly, ex, exact, first}},
+      {"SET EX", {single, ex, first}},
+      {"SET FI", {single, first}},  // "FIXED" needs four letters
+      {"SET", {single, first}},
+      {"SET\tE", {single, first}},
   };
   for (const Case& c : cases) {
     const SymbolProbe probe = SymbolProbeAt(c.text, c.text);
