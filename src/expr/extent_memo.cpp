@@ -1,7 +1,7 @@
 // The memory of extents: an open-addressed table of the examined parts of
 // texts (their bytes kept in one arena) with the extent found for each, and
-// per form the set of part lengths in use, so that a lookup hashes the text
-// once from its start and probes only at those lengths.
+// per form the part lengths in use, shortest first, so that a lookup hashes
+// the text once from its start and probes only at those lengths.
 #include "expr/extent_memo.h"
 
 #include <cstdint>
@@ -32,7 +32,8 @@ struct ExtentMemory {
   char keys[kExtentMemoKeyBytes];
   std::size_t keysUsed;
   std::uint64_t lengths[2][kLengthWords];  // bit n: a part of length n is remembered
-  unsigned longest[2];
+  std::uint16_t sorted[2][kExpressionMaxText + 1];  // those lengths, shortest first
+  unsigned lengthCount[2];
   std::uint64_t filter[kFilterBits / 64];
 };
 ExtentMemory gMemory;
@@ -73,6 +74,15 @@ bool Probe(ExtentForm form, const char* text, unsigned length, std::uint64_t has
   }
 }
 
+// Adds `length` to the form's lengths in use, kept shortest first.
+void RememberLength(ExtentForm form, unsigned length) {
+  gMemory.lengths[form][length / 64] |= std::uint64_t{1} << (length % 64);
+  std::uint16_t* sorted = gMemory.sorted[form];
+  unsigned i = gMemory.lengthCount[form]++;
+  for (; i > 0 && sorted[i - 1] > length; --i) sorted[i] = sorted[i - 1];
+  sorted[i] = static_cast<std::uint16_t>(length);
+}
+
 // Whether a text whose first `n` characters are known ends there as far as
 // the recognizer is concerned: its end follows, or it reaches the limit.
 bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpressionMaxText; }
@@ -81,12 +91,13 @@ bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpr
 
 int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
+  const unsigned count = gMemory.lengthCount[form];
+  if (count == 0) return 0;
+  const std::size_t available = strnlen(text, gMemory.sorted[form][count - 1]);
   std::uint64_t hash = kHashBasis;
-  if (LengthUsed(form, 0) && text[0] == '\0' && Probe(form, text, 0, hash, true, extent)) return 1;
-  const unsigned longest = gMemory.longest[form];
-  for (unsigned n = 0; n < longest && text[n] != '\0';) {
-    hash = HashStep(hash, text[n++]);
-    if (!LengthUsed(form, n)) continue;
+  unsigned n = 0;
+  for (unsigned i = 0; i < count && gMemory.sorted[form][i] <= available; ++i) {
+    for (const unsigned length = gMemory.sorted[form][i]; n < length; ++n) hash = HashStep(hash, text[n]);
     if (Probe(form, text, n, hash, false, extent)) return 1;
     if (EndsAt(text, n) && Probe(form, text, n, hash, true, extent)) return 1;
   }
@@ -115,8 +126,7 @@ void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool 
   std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
   gMemory.keysUsed += examined;
   ++gMemory.slotsUsed;
-  gMemory.lengths[form][examined / 64] |= std::uint64_t{1} << (examined % 64);
-  if (examined > gMemory.longest[form]) gMemory.longest[form] = examined;
+  if (!LengthUsed(form, examined)) RememberLength(form, examined);
 }
 
 void ExtentMemoClear() {
@@ -125,5 +135,5 @@ void ExtentMemoClear() {
   gMemory.keysUsed = 0;
   std::memset(gMemory.lengths, 0, sizeof gMemory.lengths);
   std::memset(gMemory.filter, 0, sizeof gMemory.filter);
-  gMemory.longest[0] = gMemory.longest[1] = 0;
+  gMemory.lengthCount[0] = gMemory.lengthCount[1] = 0;
 }

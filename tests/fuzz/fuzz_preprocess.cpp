@@ -8,11 +8,7 @@
 #include <string>
 #include "fuzz_support.h"
 
-// #stdout text and the trace go nowhere while fuzzing.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return FuzzInitialize(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzPreprocess(std::string(reinterpret_cast<const char*>(data), size));

@@ -6,6 +6,10 @@
 
 int FuzzPreprocess(const std::string& input);
 
+// A target's set-up: #stdout text and the trace go nowhere while fuzzing.
+// 0 on success, as LLVMFuzzerInitialize returns it.
+int FuzzInitialize();
+
 // The same run with the files `name`.ch and `name`.prg in the working
 // directory; reports go to the installed sink. `noError` sets NOERROR;
 // a `fixedHeader` that is not empty is included first by the input's
@@ -13,3 +17,21 @@ int FuzzPreprocess(const std::string& input);
 // that is not null.
 int FuzzRunInput(const std::string& input, const std::string& name, bool noError,
                  const std::string& fixedHeader, std::string* text);
+
+// The line target. The input's first two bytes give an output size (0 to
+// kFuzzLineMaxSize), the rest up to a NUL is the line. The line runs through
+// PreProcessLine of a fresh stand-alone installation with a small header of
+// rules of every kind, into a buffer of that size and, from another fresh
+// installation, into a large one. Returns "" when every oracle holds: the
+// result is 0, 1 to 27 or 4015; a NUL lies within size + 1 and nothing is
+// written past it (nothing at all after a stop); the short text is the
+// start of the long one; the same line run twice in one installation gives
+// the same text when it holds no directive. Otherwise what failed.
+inline constexpr unsigned kFuzzLineMaxSize = 24576;
+std::string FuzzLine(const std::string& input);
+
+// The rules target: each line before the input's first NUL becomes a rule
+// definition, its first byte choosing the directive (#command, #xcommand,
+// #translate, #xtranslate or #define) and the rest its text; the lines after
+// the NUL are statements. Runs as FuzzPreprocess does; the same result.
+int FuzzRules(const std::string& input);

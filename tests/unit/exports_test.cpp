@@ -94,9 +94,9 @@ TEST_F(StandAlone, ThreadsCallingAtOnceAreSerialised) {
   // progress display's set-up included, is done under the lock.
   WriteFileBytes("p.prg", "#define TWICE(x) x + x\nTWICE(1)\n");
   WriteFileBytes("q.prg", "TWICE(2)\n");
-  ProgressResetForTests();
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
   ASSERT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
+  ProgressResetForTests();  // every thread's call may be the one that sets it up
   std::vector<std::thread> threads;
   std::vector<int> results(8, -1);
   for (int t = 0; t < 8; ++t)
