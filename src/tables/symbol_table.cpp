@@ -533,6 +533,14 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
   return false;
 }
 
+bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
+  if (table == nullptr || text == nullptr) return false;
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  if ((prefixes->lengths & 1u) != 0) return true;
+  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
+  return (prefixes->initials[initial / 32] & (1u << (initial % 32))) != 0;
+}
+
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {
   SymbolProbe probe{keyText, 0};
   if (text == nullptr) return probe;

@@ -166,6 +166,10 @@ Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // characters of `text`: no token there finds a definition (also for a
 // null table or text). True when one may.
 bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
+// False when no key of the table can match a text that begins as `text`
+// does (no key begins with its first character, case folded); true when
+// one may.
+bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);
