@@ -520,6 +520,7 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
   if (table == nullptr || text == nullptr) return false;  // no table holds no key
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
+  if (prefixes->lengths == 0) return false;  // no key at all
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
     if ((prefixes->initials[initial / 32] & (1u << (initial % 32))) == 0) continue;  // no key begins so
