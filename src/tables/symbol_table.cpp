@@ -242,6 +242,8 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   if (count == 0) return;
   const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
   prefixes->initials[initial / 32] |= 1u << (initial % 32);
+  prefixes->begins[initial] = 1;
+  if (initial >= 'a' && initial <= 'z') prefixes->begins[initial - ('a' - 'A')] = 1;
   if (count == 1) {
     prefixes->singles[initial / 32] |= 1u << (initial % 32);
   } else {
@@ -529,8 +531,8 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
   if (prefixes->lengths == 0) return false;  // no key at all
   auto has = [](const std::uint32_t* bits, unsigned n) { return (bits[n / 32] & (1u << (n % 32))) != 0; };
   for (std::size_t i = 0; i < length; ++i) {
+    if (prefixes->begins[CharAt(text + i)] == 0) continue;  // no key begins so
     const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
-    if (!has(prefixes->initials, initial)) continue;  // no key begins so
     if (has(prefixes->singles, initial)) return true;
     if (i + 1 >= length) continue;
     if (!has(prefixes->pairs, initial << 8 | static_cast<unsigned>(LowerAscii(CharAt(text + i + 1))))) continue;
