@@ -39,9 +39,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cm
   -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=ON -DVRKPP_UNIT_GLOB="*.cpp" \
   -DVRKPP_GTEST_SOURCE_DIR="$gtest" ${CMAKE_EXTRA:-} >/dev/null
 cmake --build "$build"
-# At most six test processes at a time: with more of them ending at once,
-# Wine's loader now and then dies of a segmentation fault after a test has
-# passed (seen at 15, never at 6).
+# At most six test processes at a time: with fifteen, a Wine process now
+# and then died of a segmentation fault that Wine did not report as a
+# Windows exception, also after its test had passed (a few in a thousand
+# runs of short tests); never with six.
 jobs="$(nproc)"
 [ "$jobs" -le 6 ] || jobs=6
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"

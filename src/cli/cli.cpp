@@ -353,9 +353,15 @@ struct ChildRun {
       status = CliErrors;
       return false;
     }
+    // The child wrote its standard error as text (CR LF on Windows); it is
+    // read back as text, and written to this process's standard error so.
     std::string text;
     if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
-      text = ReadAll(f);
+      long size = PlatformFileSize(f);
+      if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(PlatformReadText(f, text.data(), text.size()));
+      }
       std::fclose(f);
     }
     std::remove(running[index].errorFile.c_str());
