@@ -60,9 +60,10 @@ bool FilterHas(std::uint64_t mixed) {
 
 std::uint64_t HashStep(std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * kHashPrime; }
 
-bool Probe(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end, unsigned* extent) {
-  const std::uint64_t mixed = Mixed(form, hash, length, end);
-  if (!FilterHas(mixed)) return false;
+// The slot of the part of `length` characters of `text` whose hash and
+// mixed hash are given, searched only once the filter has its bit.
+bool SlotFind(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end, std::uint64_t mixed,
+              unsigned* extent) {
   for (unsigned i = SlotOf(mixed);; i = (i + 1) & (kExtentMemoSlots - 1)) {
     const MemoSlot& slot = gMemory.slots[i];
     if (!slot.used) return false;
@@ -98,8 +99,12 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   unsigned n = 0;
   for (unsigned i = 0; i < count && gMemory.sorted[form][i] <= available; ++i) {
     for (const unsigned length = gMemory.sorted[form][i]; n < length; ++n) hash = HashStep(hash, text[n]);
-    if (Probe(form, text, n, hash, false, extent)) return 1;
-    if (EndsAt(text, n) && Probe(form, text, n, hash, true, extent)) return 1;
+    // The filter is tested here, without a call: most lengths fail it.
+    const std::uint64_t mixed = Mixed(form, hash, n, false);
+    if (FilterHas(mixed) && SlotFind(form, text, n, hash, false, mixed, extent)) return 1;
+    if (!EndsAt(text, n)) continue;
+    const std::uint64_t mixedEnd = Mixed(form, hash, n, true);
+    if (FilterHas(mixedEnd) && SlotFind(form, text, n, hash, true, mixedEnd, extent)) return 1;
   }
   return 0;
 }
