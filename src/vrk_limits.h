@@ -93,6 +93,9 @@ inline constexpr int kExpressionStackLimit = 200;             // a parse deeper 
 // whole when half its slots or all its key bytes are used.
 inline constexpr unsigned kExtentMemoSlots = 8192;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
+// The texts whose remembered part a lookup found lately, by their address: a
+// text asked about again is checked against that part alone.
+inline constexpr unsigned kExtentMemoRecentTexts = 256;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).
