@@ -195,7 +195,7 @@ char* NextBlock(char* block) {
 }
 
 void KeepBlock(char* block, unsigned k) {
-  std::memcpy(block, &gPool.texts[k], sizeof block);
+  std::memcpy(block, &gPool.texts[k], sizeof gPool.texts[k]);
   gPool.texts[k] = block;
 }
 
