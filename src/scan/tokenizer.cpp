@@ -35,6 +35,19 @@ std::size_t DottedLength(const char* text) {
 
 enum class TokenState { Start, Word, Number, Other, Quoted };
 
+// The tokens of a text are its characters, each written as read, and only a
+// quoted or bracketed string takes a ";" into a token. So a statement with no
+// quote or "[" before its ";" (or the end of the text) is the text up to it,
+// once it is short enough that no token and no total can run out of room:
+// its length, or -1 when the tokens must be read one by one (a string, a
+// long text, or a ";" right at the start).
+long PlainStatementLength(const char* text, std::size_t capacity) {
+  const std::size_t room = capacity < kStatementTokenCapacity ? capacity : kStatementTokenCapacity;
+  const std::size_t span = std::strcspn(text, ";\"'[");
+  if (span == 0 || span + 1 >= room || (text[span] != ';' && text[span] != '\0')) return -1;
+  return static_cast<long>(span);
+}
+
 }  // namespace
 
 int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
@@ -153,6 +166,13 @@ int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   // Each token is read straight behind the ones before, within the room of
   // a statement token and of the buffer: either running out is fatal 523,
   // as an append of the token would be.
+  const long plain = PlainStatementLength(position, capacity);
+  if (plain > 0) {
+    std::memcpy(buffer, position, static_cast<std::size_t>(plain));
+    buffer[plain] = '\0';
+    position += plain;  // at the ";", which the next call reads, or at the end
+    return *position == ';' ? 1 : 0;
+  }
   std::size_t room = capacity;
   char* end = buffer;
   int operand = 0;
