@@ -189,6 +189,12 @@ TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
       {"x[1;2]", {"1:x[1", "1:;", "0:2]"}},
       {"? [a;b] ; \"c;\"", {"1:? [a;b] ", "1:;", "0:\"c;\""}},
       {"SET COLOR TO W/B", {"0:SET COLOR TO W/B"}},
+      {"? a [b;c] ; d", {"1:? a [b;c] ", "1:;", "0:d"}},     // "[" after a blank opens a string
+      {"aVal[ 0 ] ; b", {"1:aVal[ 0 ] ", "1:;", "0:b"}},     // after a word it does not
+      {"? 'x'[a;b]", {"0:? 'x'[a;b]"}},                     // so it does after a string
+      {"? 1[a;b]", {"0:? 1[a;b]"}},                         // and after a number
+      {"? 'x' + y[1;2]", {"1:? 'x' + y[1", "1:;", "0:2]"}},
+      {"? \"a;b", {"0:? \"a;b"}},                          // a string to the end of the text
   };
   for (const Case& c : cases) EXPECT_EQ(Statements(c.text), c.statements) << c.text;
 }
