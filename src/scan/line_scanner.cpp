@@ -19,12 +19,40 @@ void PushBackRead(SourceFile* source, int c) {
 }
 
 // The control characters a statement line must not hold outside a string.
-int IsForbiddenControl(int c) {
+constexpr int IsForbiddenControl(int c) {
   return (c >= 0x03 && c <= 0x06) || c == 0x0E || c == 0x0F || (c >= 0x12 && c <= 0x14) || c == 0x16 ||
          c == 0x17;
 }
 
 [[noreturn]] void Overflow() { PpFatalError(ErrBufferOverflow, 0, nullptr); }
+
+// The characters that a logical line takes as they stand outside a string:
+// all but the line end, the NUL, the forbidden controls and those that begin
+// a string, a comment or a statement end. Built at compile time.
+struct PlainLineChars {
+  bool plain[256];
+};
+
+constexpr PlainLineChars MakePlainLineChars() {
+  PlainLineChars t{};
+  for (int c = 1; c < 256; ++c) t.plain[c] = !IsForbiddenControl(c);
+  for (const char* p = "\n\"'[/&;"; *p != '\0'; ++p) t.plain[static_cast<unsigned char>(*p)] = false;
+  return t;
+}
+constexpr PlainLineChars kPlainLineChars = MakePlainLineChars();
+
+// Copies into `out` the characters that follow in the source, at most
+// `room`, while `plain` holds for them (never for a line end or a NUL, so
+// that the line count and the NUL check stay with SourceNextChar); their count.
+template <typename Plain>
+std::size_t CopyRun(SourceFile* source, char* out, std::size_t room, Plain plain) {
+  char* p = source->position;
+  std::size_t n = 0;
+  if (p == nullptr) return 0;
+  while (n < room && p < source->end && plain(static_cast<unsigned char>(*p))) out[n++] = *p++;
+  source->position = p;
+  return n;
+}
 
 // Fatal 514 for control character `c` at `line`, naming it.
 [[noreturn]] void ForbiddenControl(int c, int line, const char* where) {
@@ -208,7 +236,12 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         if (!quietOpenString) PpError(ErrStringUnterminated, source->line, nullptr);
       } else {
         write(c);
-        if (c == close) inString = false;
+        if (c == close) {
+          inString = false;
+        } else {
+          n += CopyRun(source, buffer + n, capacity - n,
+                       [close](unsigned char d) { return d != '\n' && d != '\0' && d != close; });
+        }
       }
       continue;
     }
@@ -260,6 +293,7 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         break;
       default:
         write(c);
+        n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
         break;
     }
   }

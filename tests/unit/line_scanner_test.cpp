@@ -237,6 +237,12 @@ TEST_F(LineScanner, ReadLogicalLineCapacity) {
   EXPECT_EQ(stop, -1);
   stop = StopValueOf([&] { Line(Source(nine + "\n"), 9); });
   EXPECT_EQ(stop, kOverflow);
+  // So does a string, read as it stands.
+  const std::string quoted = "'abcdefg'";
+  stop = StopValueOf([&] { EXPECT_EQ(Line(Source(quoted + "\n"), 10), quoted); });
+  EXPECT_EQ(stop, -1);
+  stop = StopValueOf([&] { Line(Source(quoted + "\n"), 9); });
+  EXPECT_EQ(stop, kOverflow);
   // The blank that replaces a continuing ";" counts as well.
   stop = StopValueOf([&] { EXPECT_EQ(Line(Source("abcd ;\nefg\n"), 10), "abcd  efg"); });
   EXPECT_EQ(stop, -1);
