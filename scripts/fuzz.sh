@@ -45,5 +45,11 @@ for target in "${targets[@]}"; do
     echo "fuzz target $target failed; its input is in $work/$target" >&2
     exit 1
   }
-  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$target/log.txt" || true
+  # Parallel jobs leave their findings behind without failing the run.
+  if ls "$work/$target" | grep -qE '^(crash|leak|timeout|oom)-'; then
+    cat "$work/$target"/fuzz-*.log 2>/dev/null | grep -E "ERROR|oracle broken|SUMMARY" | sort | uniq -c >&2 || true
+    echo "fuzz target $target found a fault; its inputs are in $work/$target" >&2
+    exit 1
+  fi
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$target/log.txt" | tail -2 || true
 done
