@@ -67,6 +67,10 @@ def walls(fig):
     return [f[0] for f in fig]
 
 
+def cpus(fig):
+    return [f[1] for f in fig]
+
+
 def peak(fig):
     return max(f[2] for f in fig)
 
@@ -142,9 +146,9 @@ def main():
     parts = sorted(f for f in os.listdir(d) if f.startswith("part") and f.endswith(".prg"))
     one, hundred = measure([[host, "-u", "bench.ch", "matched.prg"], [host, "-u", "bench.ch"] + parts], d, runs, warm)
     line("matched %s lines in 1 file / in 100 files" % format(n, ","),
-         "%.3f s / %.3f s: %.2f x the time; peak %.1f / %.1f MiB (one installation)" % (
+         "%.3f s / %.3f s: %.2f x the time (cpu %.2f x); peak %.1f / %.1f MiB (one installation)" % (
              median(walls(one)), median(walls(hundred)), median(walls(hundred)) / median(walls(one)),
-             peak(one) / 1024, peak(hundred) / 1024))
+             median(cpus(hundred)) / median(cpus(one)), peak(one) / 1024, peak(hundred) / 1024))
 
     # The realistic program with the standard header, against cpp on the
     # matched C file of the same line count.
@@ -161,8 +165,8 @@ def main():
     parts = sorted(f for f in os.listdir(d) if f.startswith("real") and f.endswith(".prg") and f != "real.prg")
     one, hundred, cores = measure([[host, "-I", std_dir, "real.prg"], [host, "-I", std_dir] + parts,
                                    [vrkpp, "-q"] + parts], d, runs, warm)
-    line("", "in 100 files: %.2f x the time of one file in one installation (peak %.1f MiB);" % (
-        median(walls(hundred)) / median(walls(one)), peak(hundred) / 1024))
+    line("", "in 100 files: %.2f x the time of one file (cpu %.2f x) in one installation (peak %.1f MiB);" % (
+        median(walls(hundred)) / median(walls(one)), median(cpus(hundred)) / median(cpus(one)), peak(hundred) / 1024))
     line("", "the command-line host on the 100 files (a process per file, all cores): %.3f s" % median(walls(cores)))
 
     # Start-up: the standard header installed, one empty source.

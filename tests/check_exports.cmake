@@ -2,7 +2,9 @@
 # interface in tests/exports/<library>.txt (for a Windows DLL,
 # tests/exports/win32/<library>.txt when there is one). FORMAT is "elf"
 # (TOOL is nm: the defined dynamic symbols) or "pe" (TOOL is objdump: the
-# names of the DLL's export table, exactly as a caller finds them).
+# names of the DLL's export table, exactly as a caller finds them). A DLL
+# must also import only system DLLs and the other vrk DLLs: the compiler's
+# run-time is linked into it.
 set(failed FALSE)
 
 # The exported names of `path`, sorted, in `out`.
@@ -47,6 +49,19 @@ function(pe_exports path out)
     endif()
   endforeach()
   set(${out} "${actual}" PARENT_SCOPE)
+  string(REGEX MATCHALL "DLL Name: [^\n;]+" imports "${listing}")
+  set(foreign "")
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|vrkcfe|vrkerr|vrkgen)\\.dll$")
+      list(APPEND foreign "${dll}")
+    endif()
+  endforeach()
+  if(foreign)
+    message(SEND_ERROR "${path} imports ${foreign}: the run-time belongs inside it")
+    set(failed TRUE PARENT_SCOPE)
+  endif()
 endfunction()
 
 foreach(pair "vrkpp;${LIBVRKPP}" "vrkcfe;${LIBCFE}" "vrkerr;${LIBERR}" "vrkgen;${LIBGEN}")

@@ -116,20 +116,35 @@ GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   return run;
 }
 
-std::string MarkersJoinedWith(const std::string& text, char from, char to) {
+std::vector<std::string> CaseIncludeDirectories(const std::string& name) {
+  const std::vector<std::string> args = CaseArguments(fs::path(VRKPP_GOLDEN_DIR) / name);
+  std::vector<std::string> dirs;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-I" && i + 1 < args.size())
+      dirs.push_back(args[++i]);
+    else if (args[i].rfind("-I", 0) == 0 && args[i].size() > 2)
+      dirs.push_back(args[i].substr(2));
+  }
+  return dirs;
+}
+
+std::string MarkersJoinedWith(const std::string& text, const std::vector<std::string>& dirs, char from, char to) {
   static const std::string kOpening = "#line 1 \"";
   std::string out = text;
   for (std::size_t at = out.find(kOpening); at != std::string::npos; at = out.find(kOpening, at + 1)) {
     const std::size_t resolved = at + kOpening.size();
     const std::size_t resolvedEnd = out.find('"', resolved);
     if (resolvedEnd == std::string::npos || out.compare(resolvedEnd, 2, "\"@") != 0) continue;
-    const std::size_t written = resolvedEnd + 3;
-    const std::size_t writtenEnd = out.find('"', written);
+    const std::size_t writtenEnd = out.find('"', resolvedEnd + 3);
     if (writtenEnd == std::string::npos) continue;
-    const std::size_t writtenLength = writtenEnd - written;
-    if (resolvedEnd - resolved <= writtenLength) continue;  // found as written: nothing joined
-    const std::size_t joint = resolvedEnd - writtenLength - 1;
-    if (out[joint] == from && out.compare(joint + 1, writtenLength, out, written, writtenLength) == 0) out[joint] = to;
+    const std::string written = out.substr(resolvedEnd + 3, writtenEnd - resolvedEnd - 3);
+    for (const std::string& dir : dirs) {
+      if (dir.empty() || dir.back() == '/' || dir.back() == '\\') continue;  // joined without a separator
+      if (out.compare(resolved, resolvedEnd - resolved, dir + from + written) == 0) {
+        out[resolved + dir.size()] = to;
+        break;
+      }
+    }
   }
   return out;
 }

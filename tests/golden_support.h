@@ -20,8 +20,13 @@ struct GoldenRun {
 // "--no-std-header"), writing the .ppo to `outPath`.
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath);
 
-// `text` with the separator `from` that joins an include directory and the
-// name as written, in each opening line marker `#line 1 "DIR/NAME"@"NAME"`,
-// made `to`; every other byte is kept. The cases are written as Linux joins,
-// with "/"; Windows joins with "\" (kPlatformDirSeparator).
-std::string MarkersJoinedWith(const std::string& text, char from, char to);
+// The include directories a case's arguments give with -I, in order.
+std::vector<std::string> CaseIncludeDirectories(const std::string& name);
+
+// `text` with each opening line marker `#line 1 "DIR/NAME"@"NAME"`, where DIR
+// is one of `dirs` and "/" is the separator `from` that the search put
+// between the directory and the name as written, joined with `to` instead;
+// every other byte is kept. The cases are written as Linux joins, with "/";
+// Windows joins with "\" (kPlatformDirSeparator). A directory that ends in
+// a separator of its own is joined with none, and stays as it is.
+std::string MarkersJoinedWith(const std::string& text, const std::vector<std::string>& dirs, char from, char to);

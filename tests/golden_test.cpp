@@ -38,7 +38,8 @@ TEST_P(Golden, OutputMatches) {
   }
 
   const std::string expected =
-      MarkersJoinedWith(WithCrLf(ReadFileBytes((dir / "main.ppo").string())), '/', kPlatformDirSeparator);
+      MarkersJoinedWith(WithCrLf(ReadFileBytes((dir / "main.ppo").string())), CaseIncludeDirectories(GetParam()),
+                        '/', kPlatformDirSeparator);
   const std::string& actual = run.ppo;
   EXPECT_EQ(actual, expected) << "actual:\n" << Visible(actual) << "\nexpected:\n" << Visible(expected);
 }

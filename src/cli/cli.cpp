@@ -17,6 +17,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "platform/platform.h"
+#include "source/diagnostics.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
@@ -352,9 +353,15 @@ struct ChildRun {
       status = CliErrors;
       return false;
     }
+    // The child wrote its standard error as text (CR LF on Windows); it is
+    // read back as text, and written to this process's standard error so.
     std::string text;
     if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
-      text = ReadAll(f);
+      long size = PlatformFileSize(f);
+      if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(PlatformReadText(f, text.data(), text.size()));
+      }
       std::fclose(f);
     }
     std::remove(running[index].errorFile.c_str());
@@ -411,8 +418,8 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
   return status;
 }
 
-constexpr int kStopControlCharacter = 514 - 500;  // a stand-alone source that opened holds one
-constexpr int kStopOutputUnwritable = 524 - 500;
+constexpr int kStopControlCharacter = ErrSourceUnreadable - kStopValueBase;  // a stand-alone source that opened holds one
+constexpr int kStopOutputUnwritable = ErrOutputUnwritable - kStopValueBase;
 
 // A stop's message names what the host knows: the output file of 524, the
 // source of 514; the other messages leave their name out.
@@ -430,9 +437,9 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
   char detail[512] = "";
   if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
   if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
-  Vk2FormatMessage(static_cast<int>(0xC0000000u + 500u + static_cast<unsigned>(result)), detail, nullptr,
+  Vk2FormatMessage(ErrorCode(kStopValueBase + result), detail, nullptr,
                    message, sizeof message);
-  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, 500 + result, message);
+  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, kStopValueBase + result, message);
   return CliErrors;
 }
 

@@ -101,12 +101,13 @@ void PlatformKeepOnSignal(int slot);
 int PlatformCanStartProcesses();
 // Starts the program `argv[0]` with the arguments `argv` (null-terminated),
 // its standard error going to the file `errorFile` (created or emptied)
-// and its standard output shared with this process. The process id, or -1
-// when it cannot be started (or the system cannot start processes).
+// and its standard output shared with this process. The process's id for
+// PlatformWaitAny (on Windows its handle), or -1 when it cannot be started
+// (or the system cannot start processes).
 long PlatformSpawn(const char* const* argv, const char* errorFile);
 // Waits until one of the `count` processes in `ids` ends; its index, with
 // its exit status in `status` (128 + the signal number when a signal ended
-// it). -1 on failure.
+// it; on Windows 255 for an exception). -1 on failure.
 int PlatformWaitAny(const long* ids, int count, int* status);
 
 // ---- the environment

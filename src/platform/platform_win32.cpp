@@ -8,7 +8,10 @@
 #include <io.h>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
@@ -257,11 +260,101 @@ int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suff
   return 1;
 }
 
-// Processes are not started here yet: the host runs every file in its own
-// process, one after the other.
-int PlatformCanStartProcesses() { return 0; }
-long PlatformSpawn(const char* const*, const char*) { return -1; }
-int PlatformWaitAny(const long*, int, int*) { return -1; }
+int PlatformCanStartProcesses() { return 1; }
+
+namespace {
+
+// Appends `arg` to a command line as the C run-time's argument parser reads
+// it back: in double quotes when it is empty or holds a blank, tab or quote,
+// with the backslashes before a quote (or before the closing quote) doubled
+// and each quote escaped.
+void AppendArgument(std::string& line, const char* arg) {
+  if (!line.empty()) line += ' ';
+  if (*arg != '\0' && std::strpbrk(arg, " \t\"") == nullptr) {
+    line += arg;
+    return;
+  }
+  line += '"';
+  std::size_t backslashes = 0;
+  for (const char* p = arg;; ++p) {
+    if (*p == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (*p == '\0' || *p == '"') line.append(backslashes, '\\');  // doubled below with the ones kept
+    line.append(backslashes, '\\');
+    backslashes = 0;
+    if (*p == '\0') break;
+    if (*p == '"') line += '\\';
+    line += *p;
+  }
+  line += '"';
+}
+
+// An inheritable copy of `handle` for a child, or null.
+HANDLE InheritableCopy(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
+}  // namespace
+
+long PlatformSpawn(const char* const* argv, const char* errorFile) {
+  if (argv == nullptr || argv[0] == nullptr || errorFile == nullptr) return -1;
+  std::string line;
+  for (const char* const* a = argv; *a != nullptr; ++a) AppendArgument(line, *a);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE error = CreateFileA(errorFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (error == INVALID_HANDLE_VALUE) return -1;
+  // Only these copies are inheritable, and only until the child has them:
+  // the children of one run do not hold each other's files.
+  HANDLE input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
+  HANDLE output = InheritableCopy(GetStdHandle(STD_OUTPUT_HANDLE));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = error;
+  PROCESS_INFORMATION process = {};
+  std::fflush(stdout);
+  BOOL started = CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(error);
+  if (input != nullptr) CloseHandle(input);
+  if (output != nullptr) CloseHandle(output);
+  if (!started) return -1;
+  CloseHandle(process.hThread);
+  // The id is the process handle (a 32-bit value here), which the wait needs.
+  return static_cast<long>(reinterpret_cast<std::intptr_t>(process.hProcess));
+}
+
+int PlatformWaitAny(const long* ids, int count, int* status) {
+  if (ids == nullptr || count <= 0 || status == nullptr) return -1;
+  std::vector<HANDLE> handles;
+  for (int i = 0; i < count; ++i) handles.push_back(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(ids[i])));
+  // WaitForMultipleObjects takes at most 64 handles: more are polled in
+  // groups of 64.
+  const bool polled = count > MAXIMUM_WAIT_OBJECTS;
+  for (;;) {
+    for (int first = 0; first < count; first += MAXIMUM_WAIT_OBJECTS) {
+      const int n = count - first < MAXIMUM_WAIT_OBJECTS ? count - first : MAXIMUM_WAIT_OBJECTS;
+      DWORD r = WaitForMultipleObjects(static_cast<DWORD>(n), handles.data() + first, FALSE, polled ? 10 : INFINITE);
+      if (r == WAIT_TIMEOUT) continue;
+      if (r >= WAIT_OBJECT_0 + static_cast<DWORD>(n)) return -1;
+      const int index = first + static_cast<int>(r - WAIT_OBJECT_0);
+      DWORD code = 255;
+      GetExitCodeProcess(handles[index], &code);
+      CloseHandle(handles[index]);
+      // An exception's code (0xC0000005 and the like) is no exit status.
+      *status = code <= 255 ? static_cast<int>(code) : 255;
+      return index;
+    }
+  }
+}
 
 int PlatformDescriptorDup(int descriptor) { return _dup(descriptor); }
 int PlatformDescriptorDupTo(int descriptor, int target) { return _dup2(descriptor, target); }

@@ -27,11 +27,15 @@ MarkerScratch gScratch;
 // The first occurrence of `word` in `text`, case ignored, or null.
 const char* FindNoCase(const char* text, const char* word) {
   std::size_t length = std::strlen(word);
-  int first = LowerAscii(CharAt(word));
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (LowerAscii(CharAt(p)) == first && EqualsNoCase(p, word, length)) return p;
-  }
-  return length == 0 ? text : nullptr;
+  if (length == 0) return text;
+  // The places where the first letter stands in either case, found by the
+  // library's search.
+  const int lower = LowerAscii(CharAt(word));
+  const int upper = lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower;
+  const char firsts[3] = {static_cast<char>(lower), static_cast<char>(upper), '\0'};
+  for (const char* p = std::strpbrk(text, firsts); p != nullptr; p = std::strpbrk(p + 1, firsts))
+    if (EqualsNoCase(p, word, length)) return p;
+  return nullptr;
 }
 
 bool IsKeywordKind(std::uint16_t kind) { return kind == PAT_STRING || kind == PAT_LIST || kind == PAT_TEXT; }

@@ -70,18 +70,25 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
         }
         break;
       case TokenState::Word:
-        if (IsIdentChar(u) || c == '&' || (macroWord && c == '.')) {
-          write(c);
+        // The whole run at once: identifier characters, "&", and in a macro
+        // word ".", up to the first other character (the NUL included).
+        for (char w = c; n < capacity; w = text[n]) {
+          if (!(IsIdentChar(CharAt(&w)) || w == '&' || (macroWord && w == '.'))) {
+            done = true;
+            break;
+          }
+          write(w);
           operand = 1;
-        } else {
-          done = true;
         }
         break;
       case TokenState::Number:
-        if (IsDigit(u))
-          write(c);
-        else
-          done = true;
+        for (char d = c; n < capacity; d = text[n]) {
+          if (!IsDigit(CharAt(&d))) {
+            done = true;
+            break;
+          }
+          write(d);
+        }
         break;
       case TokenState::Other:
         if (IsBlank(u)) {
@@ -118,14 +125,20 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
         }
         break;
       case TokenState::Quoted:
-        if (mode == TokenRuleMode && bracketString && c == '(') {
-          // Not a bracket string after all: the token ends with its "[".
-          n = bracketAt + 1;
-          buffer[n] = '\0';
-          return static_cast<int>(n);
+        // Up to the closing character, the end of the text or the capacity.
+        for (char q = c; q != '\0' && n < capacity; q = text[n]) {
+          if (mode == TokenRuleMode && bracketString && q == '(') {
+            // Not a bracket string after all: the token ends with its "[".
+            n = bracketAt + 1;
+            buffer[n] = '\0';
+            return static_cast<int>(n);
+          }
+          write(q);
+          if (q == close) {
+            done = true;
+            break;
+          }
         }
-        write(c);
-        if (c == close) done = true;
         break;
     }
   }

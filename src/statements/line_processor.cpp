@@ -114,6 +114,7 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 // separating blank of a result clause); `end` follows it.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
                           const char*& matchEnd) {
+  if (!SymbolTableMayHoldKeyAt(table, gLine.token)) return TokenOutcome::NotReplaced;
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, gLine.token, entry);
   if (rule == nullptr) return TokenOutcome::NotReplaced;

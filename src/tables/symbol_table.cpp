@@ -242,6 +242,14 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   if (count == 0) return;
   const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
   prefixes->initials[initial / 32] |= 1u << (initial % 32);
+  prefixes->begins[initial] = 1;
+  if (initial >= 'a' && initial <= 'z') prefixes->begins[initial - ('a' - 'A')] = 1;
+  if (count == 1) {
+    prefixes->singles[initial / 32] |= 1u << (initial % 32);
+  } else {
+    const unsigned pair = initial << 8 | static_cast<unsigned>(LowerAscii(CharAt(text + 1)));
+    prefixes->pairs[pair / 32] |= 1u << (pair % 32);
+  }
   const std::uint32_t h = PrefixHash(text, count);
   prefixes->bits[h / 32] |= 1u << (h % 32);
 }
@@ -520,16 +528,29 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
   if (table == nullptr || text == nullptr) return false;  // no table holds no key
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
+  if (prefixes->lengths == 0) return false;  // no key at all
+  auto has = [](const std::uint32_t* bits, unsigned n) { return (bits[n / 32] & (1u << (n % 32))) != 0; };
   for (std::size_t i = 0; i < length; ++i) {
+    if (prefixes->begins[CharAt(text + i)] == 0) continue;  // no key begins so
     const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
-    if ((prefixes->initials[initial / 32] & (1u << (initial % 32))) == 0) continue;  // no key begins so
-    for (std::size_t count = 1; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
+    if (has(prefixes->singles, initial)) return true;
+    if (i + 1 >= length) continue;
+    if (!has(prefixes->pairs, initial << 8 | static_cast<unsigned>(LowerAscii(CharAt(text + i + 1))))) continue;
+    for (std::size_t count = 2; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
       if ((prefixes->lengths & (1u << count)) == 0) continue;
       const std::uint32_t h = PrefixHash(text + i, count);
       if ((prefixes->bits[h / 32] & (1u << (h % 32))) != 0) return true;
     }
   }
   return false;
+}
+
+bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
+  if (table == nullptr || text == nullptr) return false;
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  if ((prefixes->lengths & 1u) != 0) return true;
+  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
+  return (prefixes->initials[initial / 32] & (1u << (initial % 32))) != 0;
 }
 
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {

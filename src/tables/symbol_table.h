@@ -87,6 +87,9 @@ struct SymbolKeyPrefixes {
   std::uint32_t bits[kKeyPrefixBits / 32];
   std::uint32_t lengths;
   std::uint32_t initials[256 / 32];  // the folded first characters of the keys
+  unsigned char begins[256];         // 1 for a byte that folds to one of them
+  std::uint32_t singles[256 / 32];   // those of the keys that give one letter
+  std::uint32_t pairs[65536 / 32];   // the first two letters of the keys that give more
 };
 
 // Definitions remembered by a key that names the text they were compiled
@@ -166,6 +169,10 @@ Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // characters of `text`: no token there finds a definition (also for a
 // null table or text). True when one may.
 bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
+// False when no key of the table can match a text that begins as `text`
+// does (no key begins with its first character, case folded); true when
+// one may.
+bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);

@@ -128,9 +128,8 @@ TEST(Differential, GoldenSources) {
   for (const std::string& name : GoldenCases()) {
     const GoldenRun run = RunGoldenCase(name, TestTempDir("differential_golden") + "/main.ppo");
     // Recorded as Linux writes the markers: a directory and a name joined with "/".
-    outcomes.push_back(
-        {name, run.status, MarkersJoinedWith(run.ppo, kPlatformDirSeparator, '/'), run.diagnostics + run.messages,
-         run.printed});
+    const std::string ppo = MarkersJoinedWith(run.ppo, CaseIncludeDirectories(name), kPlatformDirSeparator, '/');
+    outcomes.push_back({name, run.status, ppo, run.diagnostics + run.messages, run.printed});
   }
   CheckAgainstRecord("golden", outcomes);
 }

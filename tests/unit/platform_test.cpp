@@ -89,3 +89,37 @@ TEST(PlatformNames, JoinedWithOneSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each argument reaches the child as it was given, however it is quoted on
+// the way, and each child's status comes back with its index.
+TEST(PlatformProcesses, ArgumentsArriveWholeAndEachStatusComesBack) {
+  if (!PlatformCanStartProcesses()) GTEST_SKIP() << "this system starts no processes";
+  const std::string dir = TestTempDir("platform_spawn");
+  WriteFileBytes(dir + "/p.prg", "p\n");
+  const std::string odd = "--a b\"c\\\"d\\ \\";  // blank, quote, backslashes before a quote and at the end
+  const std::string ppo = dir + "/p.ppo";
+  const std::string prg = dir + "/p.prg";
+  const char* const bad[] = {VRKPP_CLI_PATH, odd.c_str(), nullptr};
+  const char* const good[] = {VRKPP_CLI_PATH, "--no-std-header", "-o", ppo.c_str(), prg.c_str(), nullptr};
+  const std::string badErr = dir + "/bad.err";
+  const std::string goodErr = dir + "/good.err";
+  long ids[2] = {PlatformSpawn(bad, badErr.c_str()), PlatformSpawn(good, goodErr.c_str())};
+  ASSERT_NE(ids[0], -1);
+  ASSERT_NE(ids[1], -1);
+  int status[2] = {-1, -1};
+  int s = -1;
+  const int first = PlatformWaitAny(ids, 2, &s);
+  ASSERT_TRUE(first == 0 || first == 1) << first;
+  status[first] = s;
+  ASSERT_EQ(PlatformWaitAny(&ids[1 - first], 1, &s), 0);  // then the other one alone
+  status[1 - first] = s;
+  EXPECT_EQ(status[0], 2);
+  EXPECT_EQ(status[1], 0);
+  EXPECT_NE(ReadTextFile(badErr).find("unknown option '" + odd + "'"), std::string::npos) << ReadTextFile(badErr);
+  EXPECT_EQ(ReadTextFile(goodErr), "");
+  EXPECT_EQ(ReadFileBytes(ppo), "p\r\n");
+}
+
+}  // namespace

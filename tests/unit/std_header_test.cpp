@@ -246,7 +246,7 @@ TEST(StdHeader, TheCheckersSeeLeftoversAndDoubleBlocks) {
 // The example programs come out of the header with no report, no standard
 // command left at a statement start and no block wrapped twice.
 TEST(StdHeader, ExampleOutputsLeaveNoCommandAtAStatementStart) {
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   ScopedWorkingDirectory cwd(TestTempDir("std_examples"));
   const std::vector<std::string> words = StandardCommandWords();
   for (const char* name : kExamples) {
@@ -291,7 +291,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // keep a statement that its expected output keeps: it shows a text that is
 // no form of the command (SET EXACT ONE).
 TEST(StdHeader, GoldenSourcesLeaveNoCommandAndNoDoubleBlock) {
-  unsetenv("INCLUDE");
+  PlatformSetEnvironment("INCLUDE", nullptr);
   const std::vector<std::string> standard = StandardCommandWords();
   for (const auto& entry : fs::directory_iterator(VRKPP_GOLDEN_DIR)) {
     if (!fs::exists(entry.path() / "main.prg")) continue;

@@ -189,9 +189,15 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   };
   for (const Case& c : cases) EXPECT_EQ(holds(c.text), c.holds) << c.text;
   EXPECT_FALSE(SymbolTableMayHoldKeyIn(nullptr, "CLEAR", 5));
+  // A token is looked up only when a key begins with its first character.
+  EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clear"));
+  EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, ":= 1"));
+  EXPECT_FALSE(SymbolTableMayHoldKeyAt(table_, "x"));
+  EXPECT_FALSE(SymbolTableMayHoldKeyAt(nullptr, "clear"));
   // A key without letters may match anywhere.
   Define(WordRule(RuleXTranslate, ""));
   EXPECT_TRUE(holds("y = 2"));
+  EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "x"));
 }
 
 // Searches are remembered by their text, a statement's by as much of it as
