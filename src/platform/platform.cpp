@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
@@ -39,6 +40,37 @@ int PlatformWriteCrLf(PlatformByteSink sink, void* context, const char* bytes, s
     staged[k++] = bytes[i];
   }
   return sink(context, staged, k);
+}
+
+namespace {
+
+// Files to remove when a signal or console interrupt ends the process: the
+// temporary file being written, and the temporary files a host registered.
+// The handlers read only these arrays.
+constexpr int kSignalFiles = kSignalRemovedFiles;
+char gSignalFiles[kSignalFiles][kPathCapacity + 16];
+volatile std::sig_atomic_t gSignalFileUsed[kSignalFiles];
+
+}  // namespace
+
+int PlatformRemoveOnSignal(const char* name) {
+  if (name == nullptr || std::strlen(name) >= sizeof gSignalFiles[0]) return -1;
+  for (int i = 0; i < kSignalFiles; ++i) {
+    if (gSignalFileUsed[i]) continue;
+    std::strcpy(gSignalFiles[i], name);
+    gSignalFileUsed[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void PlatformKeepOnSignal(int slot) {
+  if (slot >= 0 && slot < kSignalFiles) gSignalFileUsed[slot] = 0;
+}
+
+void PlatformRemoveRegisteredFiles(void (*remove)(const char* name)) {
+  for (int i = 0; i < kSignalFiles; ++i)
+    if (gSignalFileUsed[i]) remove(gSignalFiles[i]);
 }
 
 int PlatformCopyPrefix(char* out, std::size_t size, const char* text, std::size_t length) {

@@ -85,7 +85,8 @@ int PlatformExecutablePath(char* out, std::size_t size);
 int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size);
 
 // ---- signals
-// From now on a signal that ends the process (SIGTERM, SIGINT, SIGHUP)
+// From now on a signal that ends the process (SIGTERM, SIGINT, SIGHUP; on
+// Windows a console interrupt, Ctrl+C or Ctrl+Break, or the console closing)
 // first removes the temporary file PlatformWriteText or PlatformWriteFile
 // is writing and the files registered below.
 void PlatformRemoveFilesOnSignal();

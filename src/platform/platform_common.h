@@ -1,7 +1,8 @@
 // What the POSIX and Win32 halves of the platform layer share; not for use
-// outside src/platform.
+// outside src/platform and its tests.
 #pragma once
 #include <cstddef>
+#include "platform/platform.h"
 
 // Writes every byte handed to it, or returns the system's error code (0 on
 // success). `context` is the half's open file.
@@ -28,3 +29,17 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
 int PlatformDescriptorDup(int descriptor);
 int PlatformDescriptorDupTo(int descriptor, int target);
 int PlatformDescriptorClose(int descriptor);
+
+// Hands each file registered with PlatformRemoveOnSignal to `remove`; for
+// the handler that runs when a signal or console interrupt ends the
+// process, so it only reads fixed arrays (and `remove` must be safe there).
+void PlatformRemoveRegisteredFiles(void (*remove)(const char* name));
+
+// Forgets its registration when the scope ends.
+struct PlatformSignalSlot {
+  explicit PlatformSignalSlot(int registered) : slot(registered) {}
+  int slot;
+  ~PlatformSignalSlot() { PlatformKeepOnSignal(slot); }
+  PlatformSignalSlot(const PlatformSignalSlot&) = delete;
+  PlatformSignalSlot& operator=(const PlatformSignalSlot&) = delete;
+};

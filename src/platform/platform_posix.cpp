@@ -180,16 +180,10 @@ int WriteAll(void* context, const char* bytes, std::size_t count) {
 
 namespace {
 
-// Files to remove when a signal ends the process: the temporary file being
-// written, and the temporary files a host registered. The handler reads
-// only these arrays.
-constexpr int kSignalFiles = kSignalRemovedFiles;
-char gSignalFiles[kSignalFiles][kPathCapacity + 16];
-volatile std::sig_atomic_t gSignalFileUsed[kSignalFiles];
+void UnlinkName(const char* name) { unlink(name); }
 
 extern "C" void RemoveFilesAndEnd(int signal) {
-  for (int i = 0; i < kSignalFiles; ++i)
-    if (gSignalFileUsed[i]) unlink(gSignalFiles[i]);
+  PlatformRemoveRegisteredFiles(UnlinkName);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -201,21 +195,6 @@ void PlatformRemoveFilesOnSignal() {
   action.sa_handler = RemoveFilesAndEnd;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-int PlatformRemoveOnSignal(const char* name) {
-  if (name == nullptr || std::strlen(name) >= sizeof gSignalFiles[0]) return -1;
-  for (int i = 0; i < kSignalFiles; ++i) {
-    if (gSignalFileUsed[i]) continue;
-    std::strcpy(gSignalFiles[i], name);
-    gSignalFileUsed[i] = 1;
-    return i;
-  }
-  return -1;
-}
-
-void PlatformKeepOnSignal(int slot) {
-  if (slot >= 0 && slot < kSignalFiles) gSignalFileUsed[slot] = 0;
 }
 
 namespace {
@@ -259,10 +238,7 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, errno);
     return 0;
   }
-  struct SignalSlot {
-    int slot;
-    ~SignalSlot() { PlatformKeepOnSignal(slot); }
-  } pending{PlatformRemoveOnSignal(temporary)};  // renamed or removed below: a signal before then removes it
+  PlatformSignalSlot pending{PlatformRemoveOnSignal(temporary)};  // renamed or removed below: a signal before then removes it
   // mkstemp gives 0600; a .ppo gets the mode a newly created file would.
   mode_t mask = umask(0);
   umask(mask);

@@ -190,6 +190,7 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, GetLastError());
     return 0;
   }
+  PlatformSignalSlot pending{PlatformRemoveOnSignal(temporary)};  // moved or removed below: an interrupt before then removes it
   HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   if (error == 0) {
@@ -360,8 +361,18 @@ int PlatformDescriptorDup(int descriptor) { return _dup(descriptor); }
 int PlatformDescriptorDupTo(int descriptor, int target) { return _dup2(descriptor, target); }
 int PlatformDescriptorClose(int descriptor) { return _close(descriptor); }
 
-// Console interrupts end the process without removing anything; the
-// temporary files of an interrupted run are the only thing left behind.
-void PlatformRemoveFilesOnSignal() {}
-int PlatformRemoveOnSignal(const char*) { return -1; }
-void PlatformKeepOnSignal(int) {}
+namespace {
+
+void DeleteName(const char* name) { DeleteFileA(name); }
+
+// Runs in a thread of its own when Ctrl+C, Ctrl+Break, closing the console,
+// logging off or shutting down ends the process: removes the registered
+// files, then lets the system's handler end the process as it would.
+BOOL WINAPI RemoveFilesAndEnd(DWORD) {
+  PlatformRemoveRegisteredFiles(DeleteName);
+  return FALSE;
+}
+
+}  // namespace
+
+void PlatformRemoveFilesOnSignal() { SetConsoleCtrlHandler(RemoveFilesAndEnd, TRUE); }

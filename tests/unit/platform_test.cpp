@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include "platform/platform.h"
+#include "platform/platform_common.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +122,32 @@ TEST(PlatformProcesses, ArgumentsArriveWholeAndEachStatusComesBack) {
   EXPECT_NE(ReadTextFile(badErr).find("unknown option '" + odd + "'"), std::string::npos) << ReadTextFile(badErr);
   EXPECT_EQ(ReadTextFile(goodErr), "");
   EXPECT_EQ(ReadFileBytes(ppo), "p\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gRemoved;
+void CollectName(const char* name) { gRemoved.push_back(name); }
+
+// What a signal or console interrupt would remove: the names registered and
+// not yet kept, however many slots have been used before.
+TEST(PlatformSignals, TheRegisteredFilesAreTheOnesRemoved) {
+  std::vector<int> slots;
+  for (const char* name : {"a.tmp", "b.tmp", "c.tmp"}) slots.push_back(PlatformRemoveOnSignal(name));
+  for (int slot : slots) ASSERT_GE(slot, 0);
+  PlatformKeepOnSignal(slots[1]);
+  gRemoved.clear();
+  PlatformRemoveRegisteredFiles(CollectName);
+  EXPECT_EQ(gRemoved, (std::vector<std::string>{"a.tmp", "c.tmp"}));
+  const int again = PlatformRemoveOnSignal("d.tmp");  // the kept slot is free again
+  EXPECT_EQ(again, slots[1]);
+  EXPECT_EQ(PlatformRemoveOnSignal(std::string(4096, 'n').c_str()), -1);  // no room for the name
+  for (int slot : {slots[0], again, slots[2]}) PlatformKeepOnSignal(slot);
+  gRemoved.clear();
+  PlatformRemoveRegisteredFiles(CollectName);
+  EXPECT_TRUE(gRemoved.empty());
 }
 
 }  // namespace
