@@ -15,6 +15,7 @@
 // a shortened text again from there instead of from its start.
 struct ExpressionCheckpoint {
   ExprScanner scanner;  // its reach: the text the terminals before depend on
+  int openBrackets;     // "(", "[" and "{" read before it, less ")", "]" and "}"
   int depth;
   std::int16_t stack[kExpressionStackLimit];
 };
@@ -26,10 +27,23 @@ struct ExpressionWork {
   // The checkpoints of the marker form's first parse, one per terminal read.
   ExpressionCheckpoint checkpoints[kExpressionWorkCapacity];
   int checkpointCount;
+  int lastTerminal;  // the terminal read last, or -1
+  int openBrackets;  // openers less closers among the terminals read
 };
 static ExpressionWork gWork;
 
-static int WorkNextToken(void* context) { return ExprScannerNext(*static_cast<ExprScanner*>(context)); }
+static int WorkNextToken(void* context) {
+  gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
+  return gWork.lastTerminal;
+}
+
+static int BracketValue(int terminal) {
+  switch (terminal) {
+    case TK_LPAREN: case TK_LBRACKET: case TK_LBRACE: return 1;
+    case TK_RPAREN: case TK_RBRACKET: case TK_RBRACE: return -1;
+    default: return 0;
+  }
+}
 
 // Copies at most kExpressionMaxText characters of `text` into the work buffer.
 static void WorkLoad(const char* text) {
@@ -53,9 +67,12 @@ static int WorkParse(unsigned length, unsigned& stop) {
 }
 
 static void WorkCheckpoint(void*, const std::int16_t* stack, int depth) {
+  gWork.openBrackets += BracketValue(gWork.lastTerminal);
+  gWork.lastTerminal = -1;
   if (gWork.checkpointCount >= static_cast<int>(kExpressionWorkCapacity)) return;
   ExpressionCheckpoint& c = gWork.checkpoints[gWork.checkpointCount++];
   c.scanner = gWork.scanner;
+  c.openBrackets = gWork.openBrackets;
   c.depth = depth;
   std::memcpy(c.stack, stack, sizeof stack[0] * static_cast<unsigned>(depth));
 }
@@ -66,6 +83,8 @@ static int WorkParseWithCheckpoints(unsigned& stop) {
   gWork.text[gWork.length + 1] = '\0';
   ExprScannerReset(gWork.scanner, gWork.text);
   gWork.checkpointCount = 0;
+  gWork.lastTerminal = -1;
+  gWork.openBrackets = 0;
   const std::int16_t start = 0;
   int accepted = ExpressionParseFrom(WorkNextToken, &gWork.scanner, &start, 1, WorkCheckpoint, nullptr);
   stop = gWork.scanner.tokenStart;
@@ -139,6 +158,13 @@ static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) 
 
 static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
+// Whether work text [from, to) holds a ")", "]" or "}".
+static bool WorkHoldsCloser(unsigned from, unsigned to) {
+  for (unsigned i = from; i < to; ++i)
+    if (gWork.text[i] == ')' || gWork.text[i] == ']' || gWork.text[i] == '}') return true;
+  return false;
+}
+
 // The smallest cut that reads the same terminals as the cut at `n` when
 // parsed from checkpoint `from` (valid for cuts at or after its reach): when
 // the text from the checkpoint's position up to `n` is blanks, every cut
@@ -171,10 +197,20 @@ static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
 // terminals the cut leaves as they were, so shortening costs about one parse
 // in all rather than one per character; and a cut that fails passes over
 // the cuts below it that read the same terminals (WorkSameCutsFrom).
+//
+// Nor is a cut parsed that cannot be accepted: one whose checkpoint is inside
+// an open bracket and whose rest of the text holds no closer. (Every
+// production that reads an opener ends with its closer, and a reduction
+// takes both, so the brackets read and not closed are still on the stack.)
 static unsigned WorkShorten(unsigned limit) {
   int c = gWork.checkpointCount - 1;
   for (unsigned n = limit; n-- > 1;) {
     while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
+    if (c >= 0 && gWork.checkpoints[c].openBrackets > 0 &&
+        !WorkHoldsCloser(gWork.checkpoints[c].scanner.position, n)) {
+      n = WorkSameCutsFrom(gWork.checkpoints[c], n);
+      continue;
+    }
     gWork.text[n] = ';';
     gWork.text[n + 1] = '\0';
     if (c < 0) {
