@@ -93,6 +93,9 @@ inline constexpr int kExpressionStackLimit = 200;             // a parse deeper 
 // whole when half its slots or all its key bytes are used.
 inline constexpr unsigned kExtentMemoSlots = 8192;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
+// The texts whose remembered part a lookup found lately, by their address: a
+// text asked about again is checked against that part alone.
+inline constexpr unsigned kExtentMemoRecentTexts = 256;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).
@@ -104,6 +107,12 @@ inline constexpr std::size_t kMatchTokenCapacity = 512;
 // The keyword search over a marker's text walks it one expression at a time;
 // each expression is examined through a buffer of this size (2047 characters).
 inline constexpr std::size_t kStopExpressionCapacity = 2048;
+// Captured values are kept for reuse when a match attempt ends: their texts
+// in blocks of 32, 64, ... 4096 bytes (a longer one is freed), so that the
+// next attempt allocates nothing that an earlier one gave back.
+inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
+inline constexpr unsigned kCaptureTextBlockSizes = 8;
+inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
 
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input

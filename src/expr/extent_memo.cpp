@@ -1,7 +1,9 @@
 // The memory of extents: an open-addressed table of the examined parts of
 // texts (their bytes kept in one arena) with the extent found for each, and
 // per form the part lengths in use, shortest first, so that a lookup hashes
-// the text once from its start and probes only at those lengths.
+// the text once from its start and probes only at those lengths. A text
+// asked about again at the same address, with nothing stored in between, is
+// first checked against the part found for it last time.
 #include "expr/extent_memo.h"
 
 #include <cstdint>
@@ -26,6 +28,16 @@ struct MemoSlot {
   std::uint8_t used;
 };
 
+// A text a lookup found a part for, the slot of that part, and the count of
+// stores then: while nothing has been stored since, the lookup of a text
+// that still begins with that part (and still ends there, if it took in the
+// end) walks the same lengths to the same slot, so it is given at once.
+struct RecentText {
+  const char* text;
+  std::uint32_t slot;
+  std::uint32_t stores;
+};
+
 struct ExtentMemory {
   MemoSlot slots[kExtentMemoSlots];
   unsigned slotsUsed;
@@ -35,10 +47,13 @@ struct ExtentMemory {
   std::uint16_t sorted[2][kExpressionMaxText + 1];  // those lengths, shortest first
   unsigned lengthCount[2];
   std::uint64_t filter[kFilterBits / 64];
+  std::uint32_t stores;  // stores and clearings so far
+  RecentText recent[2][kExtentMemoRecentTexts];
 };
 ExtentMemory gMemory;
 
 static_assert((kExtentMemoSlots & (kExtentMemoSlots - 1)) == 0, "the slot count is a power of two");
+static_assert((kExtentMemoRecentTexts & (kExtentMemoRecentTexts - 1)) == 0, "the recent count is a power of two");
 static_assert(kExpressionMaxText < 65536, "part lengths fit 16 bits");
 
 bool LengthUsed(ExtentForm form, unsigned n) { return (gMemory.lengths[form][n / 64] >> (n % 64)) & 1u; }
@@ -60,16 +75,17 @@ bool FilterHas(std::uint64_t mixed) {
 
 std::uint64_t HashStep(std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * kHashPrime; }
 
-bool Probe(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end, unsigned* extent) {
-  const std::uint64_t mixed = Mixed(form, hash, length, end);
-  if (!FilterHas(mixed)) return false;
+// The slot of the part of `length` characters of `text` whose hash and
+// mixed hash are given, searched only once the filter has its bit.
+// 0 when there is none, else the slot's index + 1.
+unsigned SlotFind(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end,
+                  std::uint64_t mixed) {
   for (unsigned i = SlotOf(mixed);; i = (i + 1) & (kExtentMemoSlots - 1)) {
     const MemoSlot& slot = gMemory.slots[i];
-    if (!slot.used) return false;
+    if (!slot.used) return 0;
     if (slot.hash == hash && slot.length == length && slot.form == form && slot.end == end &&
         std::memcmp(gMemory.keys + slot.keyOffset, text, length) == 0) {
-      *extent = slot.extent;
-      return true;
+      return i + 1;
     }
   }
 }
@@ -87,10 +103,37 @@ void RememberLength(ExtentForm form, unsigned length) {
 // the recognizer is concerned: its end follows, or it reaches the limit.
 bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpressionMaxText; }
 
-}  // namespace
+RecentText& RecentOf(ExtentForm form, const char* text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  return gMemory.recent[form][(address ^ (address >> 8)) & (kExtentMemoRecentTexts - 1)];
+}
 
-int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
-  if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
+// Whether `text` begins with the part of `slot` (a NUL in the text differs
+// from every byte of a part), and ends there if the part took in the end.
+bool BeginsWithPart(const char* text, const MemoSlot& slot) {
+  return std::strncmp(gMemory.keys + slot.keyOffset, text, slot.length) == 0 && (!slot.end || EndsAt(text, slot.length));
+}
+
+// The slot found lately for `text` when it still holds for it; else null.
+const MemoSlot* RecentSlot(ExtentForm form, const char* text) {
+  const RecentText& recent = RecentOf(form, text);
+  if (recent.text != text || recent.stores != gMemory.stores) return nullptr;
+  const MemoSlot& slot = gMemory.slots[recent.slot];
+  return BeginsWithPart(text, slot) ? &slot : nullptr;
+}
+
+// Gives the extent of slot `found` (its index + 1) and notes it for `text`.
+int Found(ExtentForm form, const char* text, unsigned found, unsigned* extent) {
+  RecentText& recent = RecentOf(form, text);
+  recent.text = text;
+  recent.slot = found - 1;
+  recent.stores = gMemory.stores;
+  *extent = gMemory.slots[found - 1].extent;
+  return 1;
+}
+
+// The lookup proper: the parts at each length in use, shortest first.
+int FindByLengths(ExtentForm form, const char* text, unsigned* extent) {
   const unsigned count = gMemory.lengthCount[form];
   if (count == 0) return 0;
   const std::size_t available = strnlen(text, gMemory.sorted[form][count - 1]);
@@ -98,10 +141,27 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   unsigned n = 0;
   for (unsigned i = 0; i < count && gMemory.sorted[form][i] <= available; ++i) {
     for (const unsigned length = gMemory.sorted[form][i]; n < length; ++n) hash = HashStep(hash, text[n]);
-    if (Probe(form, text, n, hash, false, extent)) return 1;
-    if (EndsAt(text, n) && Probe(form, text, n, hash, true, extent)) return 1;
+    // The filter is tested here, without a call: most lengths fail it.
+    const std::uint64_t mixed = Mixed(form, hash, n, false);
+    unsigned found = FilterHas(mixed) ? SlotFind(form, text, n, hash, false, mixed) : 0;
+    if (found == 0 && EndsAt(text, n)) {
+      const std::uint64_t mixedEnd = Mixed(form, hash, n, true);
+      if (FilterHas(mixedEnd)) found = SlotFind(form, text, n, hash, true, mixedEnd);
+    }
+    if (found != 0) return Found(form, text, found, extent);
   }
   return 0;
+}
+
+}  // namespace
+
+int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
+  if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
+  if (const MemoSlot* slot = RecentSlot(form, text)) {
+    *extent = slot->extent;
+    return 1;
+  }
+  return FindByLengths(form, text, extent);
 }
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
@@ -126,6 +186,7 @@ void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool 
   std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
   gMemory.keysUsed += examined;
   ++gMemory.slotsUsed;
+  ++gMemory.stores;
   if (!LengthUsed(form, examined)) RememberLength(form, examined);
 }
 
@@ -136,4 +197,5 @@ void ExtentMemoClear() {
   std::memset(gMemory.lengths, 0, sizeof gMemory.lengths);
   std::memset(gMemory.filter, 0, sizeof gMemory.filter);
   gMemory.lengthCount[0] = gMemory.lengthCount[1] = 0;
+  ++gMemory.stores;
 }

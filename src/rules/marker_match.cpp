@@ -125,7 +125,7 @@ void Measure(ExpressionForm form, const char* text, char* out, std::size_t size,
 }
 
 void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
-  PatternListAppendText(CaptureListFor(node), kind, text);
+  CaptureListAppend(CaptureListFor(node), kind, text);
 }
 
 // Captures the first `length` characters of `text`; only a span that does not

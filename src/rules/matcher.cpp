@@ -161,7 +161,7 @@ bool LookAhead(PatternNode* node, const char* position) {
 }
 
 PatternList* CaptureListFor(PatternNode* node) {
-  if (node->slot == nullptr) node->slot = PatternListCreate(RuleKindOf(node));
+  if (node->slot == nullptr) node->slot = CaptureListCreate(RuleKindOf(node));
   return CaptureListOf(node);
 }
 

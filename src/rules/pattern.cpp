@@ -168,12 +168,129 @@ void MarkerMakeInert(MarkerRecord* record) {
   record->type = MarkerInert;
 }
 
+namespace {
+
+// What ClearCaptures gave back: emptied lists, nodes chained through `next`,
+// and text blocks of each size chained through their first bytes.
+struct CapturePool {
+  PatternList* lists[kCaptureListsKept];
+  unsigned listCount;
+  PatternNode* nodes;
+  char* texts[kCaptureTextBlockSizes];
+};
+CapturePool gPool;
+
+// The block size that holds `bytes`, as its index; kCaptureTextBlockSizes
+// when the text is too long to keep.
+unsigned BlockSizeFor(std::size_t bytes) {
+  unsigned k = 0;
+  while (k < kCaptureTextBlockSizes && (kCaptureTextSmallestBlock << k) < bytes) ++k;
+  return k;
+}
+
+char* NextBlock(char* block) {
+  char* next;
+  std::memcpy(&next, block, sizeof next);
+  return next;
+}
+
+void KeepBlock(char* block, unsigned k) {
+  std::memcpy(block, &gPool.texts[k], sizeof gPool.texts[k]);
+  gPool.texts[k] = block;
+}
+
+// Gives `node` a copy of `text` (`bytes` with its NUL) in a block of its
+// size, or, when it is too long for one, in a block of its own.
+void CaptureTextCopy(PatternNode* node, const char* text, std::size_t bytes) {
+  const unsigned k = BlockSizeFor(bytes);
+  char* block = nullptr;
+  if (k == kCaptureTextBlockSizes) {
+    block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(bytes)));
+  } else if (gPool.texts[k] != nullptr) {
+    block = gPool.texts[k];
+    gPool.texts[k] = NextBlock(block);
+  } else {
+    block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
+  }
+  std::memcpy(block, text, bytes);
+  node->value.text = block;
+  node->textBlock = static_cast<std::uint8_t>(k == kCaptureTextBlockSizes ? 0 : k + 1);
+}
+
+// The text of a captured value back to its block size's chain, or freed.
+void CaptureTextRelease(const PatternNode* node) {
+  if (node->textBlock == 0) {
+    ndbgfree(node->value.text);
+  } else {
+    KeepBlock(node->value.text, node->textBlock - 1u);
+  }
+}
+
+PatternNode* CaptureNodeTake(std::uint16_t elementKind, std::uint16_t ruleKind) {
+  PatternNode* node = gPool.nodes;
+  if (node == nullptr) return NodeAllocate(elementKind, ruleKind);
+  gPool.nodes = node->next;
+  *node = PatternNode{};
+  node->kind = KindWord(elementKind, ruleKind);
+  node->ownsValue = true;
+  return node;
+}
+
+// Gives a CaptureList back with its nodes and their texts.
+void CaptureListRelease(PatternList* captures) {
+  if (captures == nullptr) return;
+  for (PatternNode* node = captures->first; node != nullptr;) {
+    PatternNode* next = node->next;
+    CaptureTextRelease(node);
+    node->next = gPool.nodes;
+    gPool.nodes = node;
+    node = next;
+  }
+  if (gPool.listCount == kCaptureListsKept) {
+    ndbgfree(captures);
+  } else {
+    gPool.lists[gPool.listCount++] = captures;
+  }
+}
+
+}  // namespace
+
+PatternList* CaptureListCreate(std::uint16_t kind) {
+  if (gPool.listCount == 0) return PatternListCreate(kind);
+  PatternList* list = gPool.lists[--gPool.listCount];
+  *list = PatternList{};
+  list->kind = kind;
+  return list;
+}
+
+void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text) {
+  if (text == nullptr) text = "";
+  PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
+  CaptureTextCopy(node, text, std::strlen(text) + 1);
+  node->minLength = MinimumLength(node->value.text, captures->kind);
+  ListLink(captures, node);
+}
+
+void CapturePoolDrain() {
+  while (gPool.listCount > 0) ndbgfree(gPool.lists[--gPool.listCount]);
+  while (PatternNode* node = gPool.nodes) {
+    gPool.nodes = node->next;
+    ndbgfree(node);
+  }
+  for (char*& chain : gPool.texts) {
+    while (char* block = chain) {
+      chain = NextBlock(block);
+      ndbgfree(block);
+    }
+  }
+}
+
 void ClearCaptures(PatternList* list) {
   if (list == nullptr) return;
   for (PatternNode* node = list->first; node != nullptr; node = node->next) {
     std::uint16_t elementKind = ElementKindOf(node);
     if (elementKind == PAT_PARAM || elementKind == PAT_MARKER) {
-      PatternListDestroy(CaptureListOf(node));
+      CaptureListRelease(CaptureListOf(node));
       node->slot = nullptr;
     } else if (elementKind == PAT_OPTION) {
       ClearCaptures(node->value.clause);

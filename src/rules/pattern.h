@@ -112,6 +112,7 @@ struct PatternNode {
   PatternNode* next;
   PatternNode* prev;
   bool ownsValue;          // false for copies of markers and clauses, which share them; text is always owned
+  std::uint8_t textBlock;  // a captured value's text kept for reuse: its block size's index + 1; else 0
 };
 // slot: a PAT_MARKER of a source pattern or PAT_PARAM of a #define name list
 // owns its CaptureList (a PatternList*); a PAT_MARKER of a result pattern or
@@ -167,9 +168,18 @@ void MarkerDestroy(MarkerRecord* record);
 // Turns a malformed marker into an inert one: its word list is freed and its
 // type becomes MarkerInert; the name stays.
 void MarkerMakeInert(MarkerRecord* record);
-// Destroys the CaptureLists of the markers and parameters of `list`, nested
-// clauses included, and clears their slots.
+// Gives back the CaptureLists of the markers and parameters of `list`,
+// nested clauses included, for reuse, and clears their slots.
 void ClearCaptures(PatternList* list);
+// A new, empty CaptureList of `kind`, reusing one that ClearCaptures gave
+// back when there is one.
+PatternList* CaptureListCreate(std::uint16_t kind);
+// Appends to a CaptureList a node of `elementKind` holding a copy of `text`,
+// as PatternListAppendText does, reusing a node and a text block that
+// ClearCaptures gave back when there are some.
+void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text);
+// Frees the CaptureLists, nodes and text blocks kept for reuse.
+void CapturePoolDrain();
 // A new rule of `kind` with no patterns.
 Rule* RuleCreate(std::uint16_t kind);
 // Clears the captures of its source pattern, then destroys the rule with its

@@ -621,4 +621,5 @@ void TablesDestroy() {
   SymbolTableDestroy(&Tables.commandTable);
   SymbolTableDestroy(&Tables.translateTable);
   SymbolTableDestroy(&Tables.defineTable);
+  CapturePoolDrain();  // the rules gave their captured values back
 }

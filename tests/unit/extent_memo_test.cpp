@@ -3,6 +3,7 @@
 // that share a beginning with a remembered one and then go on differently.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -19,10 +20,12 @@ struct MemoScope {
 };
 
 // The remembered extent of `text`, or -1.
-int Remembered(ExtentForm form, const std::string& text) {
+int Remembered(ExtentForm form, const char* text) {
   unsigned extent = 0;
-  return ExtentMemoFind(form, text.c_str(), &extent) ? static_cast<int>(extent) : -1;
+  return ExtentMemoFind(form, text, &extent) ? static_cast<int>(extent) : -1;
 }
+
+int Remembered(ExtentForm form, const std::string& text) { return Remembered(form, text.c_str()); }
 
 TEST(ExtentMemo, APartIsFoundAtTheStartOfLongerTexts) {
   MemoScope scope;
@@ -52,6 +55,30 @@ TEST(ExtentMemo, APartThatTookInTheEndHoldsOnlyForTextsEndingThere) {
   ExtentMemoClear();
   EXPECT_EQ(Remembered(ExtentMarker, limit), -1);
   EXPECT_EQ(Remembered(ExtentPlain, "x + y"), -1);
+}
+
+// A text asked about again at the same address is answered from the part
+// found for it last time only while it still begins (and ends) as that part.
+TEST(ExtentMemo, ATextRewrittenInPlaceIsLookedUpAgain) {
+  MemoScope scope;
+  ExtentMemoStore(ExtentMarker, "abc def", 4, false, 3);
+  ExtentMemoStore(ExtentPlain, "x + y", 5, true, 5);
+  char text[16] = "abc def";
+  EXPECT_EQ(Remembered(ExtentMarker, text), 3);
+  std::memcpy(text, "abd def", 8);
+  EXPECT_EQ(Remembered(ExtentMarker, text), -1);
+  std::memcpy(text, "abc", 4);
+  EXPECT_EQ(Remembered(ExtentMarker, text), -1);
+  std::memcpy(text, "abc q", 6);
+  EXPECT_EQ(Remembered(ExtentMarker, text), 3);
+  std::memcpy(text, "x + y", 6);
+  EXPECT_EQ(Remembered(ExtentPlain, text), 5);
+  std::memcpy(text, "x + yz", 7);
+  EXPECT_EQ(Remembered(ExtentPlain, text), -1);
+  std::memcpy(text, "x + y", 6);
+  EXPECT_EQ(Remembered(ExtentPlain, text), 5);
+  ExtentMemoClear();
+  EXPECT_EQ(Remembered(ExtentPlain, text), -1);
 }
 
 TEST(ExtentMemo, AFullMemoryStartsAfresh) {

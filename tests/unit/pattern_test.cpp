@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "rules/pattern.h"
@@ -263,6 +264,52 @@ TEST(PatternList, ClearCapturesReachesEveryDepth) {
   EXPECT_EQ(inner->first->slot, nullptr);
   ClearCaptures(nullptr);
   PatternListDestroy(top);
+}
+
+// Captured values given back by ClearCaptures are taken again by later
+// captures; each value reads as a node PatternListAppendText makes, whatever
+// size of text its node and block held before (the sanitizers catch a text
+// written past its block).
+TEST(PatternList, CapturedValuesAreReusedAsNewOnes) {
+  const std::string texts[] = {"", "a", std::string(31, 'b'), std::string(32, 'c'), "COLOUR",
+                               std::string(4095, 'd'), std::string(4096, 'e'), std::string(5000, 'f')};
+  PatternList* pattern = PatternListCreate(RuleCommand);
+  PatternValue value;
+  value.marker = MarkerCreate(MarkerRegular);
+  PatternListAppend(pattern, PAT_MARKER, value);
+  PatternNode* marker = pattern->first;
+  GiveCapture(marker);  // a list and node made the ordinary way are given back too
+  for (int round = 0; round < 3; ++round) {
+    ClearCaptures(pattern);
+    ASSERT_EQ(marker->slot, nullptr);
+    PatternList* captures = CaptureListCreate(RuleCommand);
+    marker->slot = captures;
+    EXPECT_EQ(captures->first, nullptr);
+    EXPECT_EQ(captures->last, nullptr);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      const std::string& text = texts[(i + static_cast<std::size_t>(round) * 3) % std::size(texts)];
+      CaptureListAppend(captures, i % 2 == 0 ? PAT_STRING : PAT_LIST, text.c_str());
+    }
+    std::size_t i = 0;
+    const PatternNode* previous = nullptr;
+    for (const PatternNode* node = captures->first; node != nullptr; node = node->next, ++i) {
+      const std::string& text = texts[(i + static_cast<std::size_t>(round) * 3) % std::size(texts)];
+      EXPECT_EQ(node->value.text, text) << "round " << round << " value " << i;
+      EXPECT_EQ(node->kind, KindWord(i % 2 == 0 ? PAT_STRING : PAT_LIST, RuleCommand));
+      EXPECT_EQ(node->minLength, MinimumLength(text.c_str(), RuleCommand));
+      EXPECT_EQ(node->slot, nullptr);
+      EXPECT_EQ(node->clause, nullptr);
+      EXPECT_EQ(node->prev, previous);
+      EXPECT_TRUE(node->ownsValue);
+      previous = node;
+    }
+    EXPECT_EQ(i, std::size(texts));
+    EXPECT_EQ(captures->last, previous);
+  }
+  PatternListDestroy(CaptureListOf(marker));  // a list of captured values may also be destroyed outright
+  marker->slot = nullptr;
+  PatternListDestroy(pattern);
+  CapturePoolDrain();
 }
 
 }  // namespace
