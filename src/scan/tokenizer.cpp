@@ -35,6 +35,43 @@ std::size_t DottedLength(const char* text) {
 
 enum class TokenState { Start, Word, Number, Other, Quoted };
 
+// The tokens of a text are its characters, each written as read, and only a
+// quoted or bracketed string takes a ";" into a token. Every quote outside a
+// string opens one, which ends at the same quote or at the end of the text;
+// a "[" opens one only where no word stands right before it. So a statement
+// is copied as it stands up to its ";" (or the end of the text), or up to a
+// "[", from the last place before it where a token ends with no word: after
+// a blank, after a string, or at the start. What is copied is kept short
+// enough that no token and no total can run out of room.
+struct PlainPart {
+  std::size_t length;  // characters to copy
+  bool whole;          // they are the whole statement
+};
+
+const char* PastQuotesAndPlainText(const char* p, const char*& afterString) {
+  p += std::strcspn(p, ";\"'[");
+  while (*p == '"' || *p == '\'') {
+    const char* close = std::strchr(p + 1, *p);
+    p = close != nullptr ? close + 1 : p + std::strlen(p);
+    afterString = p;
+    p += std::strcspn(p, ";\"'[");
+  }
+  return p;
+}
+
+PlainPart PlainStatementPart(const char* text, std::size_t capacity) {
+  const std::size_t room = capacity < kStatementTokenCapacity ? capacity : kStatementTokenCapacity;
+  const char* afterString = text;
+  const char* p = PastQuotesAndPlainText(text, afterString);
+  const bool whole = *p != '[';
+  if (!whole) {
+    while (p > afterString && !IsBlank(CharAt(p - 1))) --p;
+  }
+  const std::size_t length = static_cast<std::size_t>(p - text);
+  if (length == 0 || length + 1 >= room) return PlainPart{0, false};
+  return PlainPart{length, whole};
+}
+
 }  // namespace
 
 int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
@@ -153,9 +190,14 @@ int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   // Each token is read straight behind the ones before, within the room of
   // a statement token and of the buffer: either running out is fatal 523,
   // as an append of the token would be.
-  std::size_t room = capacity;
-  char* end = buffer;
-  int operand = 0;
+  const PlainPart plain = PlainStatementPart(position, capacity);
+  std::memcpy(buffer, position, plain.length);
+  buffer[plain.length] = '\0';
+  position += plain.length;
+  if (plain.whole) return *position == ';' ? 1 : 0;  // the next call reads the ";"
+  std::size_t room = capacity - plain.length;
+  char* end = buffer + plain.length;
+  int operand = 0;  // no word before: see PlainStatementPart
   for (;;) {
     const std::size_t tokenRoom = room < kStatementTokenCapacity ? room : kStatementTokenCapacity;
     int taken = NextToken(position, end, tokenRoom, operand, TokenRuleMode);

@@ -165,6 +165,40 @@ TEST(ReadStatement, KeepsSemicolonsInsideStringsAndBrackets) {
   EXPECT_STREQ(p, ";y");
 }
 
+// The statements of a text, read one after the other, with what each call
+// returned ("1:" or "0:" before its text).
+std::vector<std::string> Statements(const char* text) {
+  std::vector<std::string> read;
+  char buffer[kStatementCapacity];
+  for (const char* p = text;;) {
+    int more = ReadStatement(p, buffer, sizeof buffer);
+    read.push_back(std::to_string(more) + ":" + buffer);
+    if (more == 0) return read;
+  }
+}
+
+TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> statements;
+  };
+  const Case cases[] = {
+      {"a ; b ;", {"1:a ", "1:;", "1:b ", "1:;", "0:"}},
+      {"  a;;b", {"1:a", "1:;", "1:;", "0:b"}},
+      {"a ; 'b;c' ; d", {"1:a ", "1:;", "1:'b;c' ", "1:;", "0:d"}},
+      {"x[1;2]", {"1:x[1", "1:;", "0:2]"}},
+      {"? [a;b] ; \"c;\"", {"1:? [a;b] ", "1:;", "0:\"c;\""}},
+      {"SET COLOR TO W/B", {"0:SET COLOR TO W/B"}},
+      {"? a [b;c] ; d", {"1:? a [b;c] ", "1:;", "0:d"}},     // "[" after a blank opens a string
+      {"aVal[ 0 ] ; b", {"1:aVal[ 0 ] ", "1:;", "0:b"}},     // after a word it does not
+      {"? 'x'[a;b]", {"0:? 'x'[a;b]"}},                     // so it does after a string
+      {"? 1[a;b]", {"0:? 1[a;b]"}},                         // and after a number
+      {"? 'x' + y[1;2]", {"1:? 'x' + y[1", "1:;", "0:2]"}},
+      {"? \"a;b", {"0:? \"a;b"}},                          // a string to the end of the text
+  };
+  for (const Case& c : cases) EXPECT_EQ(Statements(c.text), c.statements) << c.text;
+}
+
 TEST_F(NextTokenCapacity, ReadStatementOverflow) {
   char buffer[kStatementCapacity];
   const char* fits = "ab + cd";  // 7 characters
