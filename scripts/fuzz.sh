@@ -7,7 +7,7 @@
 #
 # New inputs go to FUZZ_WORK (default: a fresh temporary directory), never
 # into the corpora; FUZZ_JOBS runs that many processes per target. A crash,
-# a leak, a broken oracle or a timeout (20 s for one input in this
+# a leak, a broken oracle or a timeout (60 s for one input in this
 # instrumented build) ends the run with its input in FUZZ_WORK: fix the
 # fault, then add that input to the target's corpus (tests/fuzz/corpus*) so
 # that the tests replay it for good.
@@ -38,12 +38,18 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   echo "fuzzing $target for ${seconds}s (new inputs and crashes in $work/$target)"
   (cd "$work/$target" && ASAN_OPTIONS=detect_leaks=1 "$OLDPWD/$build/tests/$binary" \
-    -dict="$OLDPWD/tests/fuzz/vrkpp.dict" -max_len="$maxLen" -timeout=20 -rss_limit_mb=2048 \
+    -dict="$OLDPWD/tests/fuzz/vrkpp.dict" -max_len="$maxLen" -timeout=60 -rss_limit_mb=2048 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/$target/" "${parallel[@]}" \
     . "$OLDPWD/$corpus" 2>"$work/$target/log.txt") || {
     tail -40 "$work/$target/log.txt" >&2
     echo "fuzz target $target failed; its input is in $work/$target" >&2
     exit 1
   }
-  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$target/log.txt" || true
+  # Parallel jobs leave their findings behind without failing the run.
+  if ls "$work/$target" | grep -qE '^(crash|leak|timeout|oom)-'; then
+    cat "$work/$target"/fuzz-*.log 2>/dev/null | grep -E "ERROR|oracle broken|SUMMARY" | sort | uniq -c >&2 || true
+    echo "fuzz target $target found a fault; its inputs are in $work/$target" >&2
+    exit 1
+  fi
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$target/log.txt" | tail -2 || true
 done

@@ -15,6 +15,7 @@
 // a shortened text again from there instead of from its start.
 struct ExpressionCheckpoint {
   ExprScanner scanner;  // its reach: the text the terminals before depend on
+  int openBrackets;     // "(", "[" and "{" read before it, less ")", "]" and "}"
   int depth;
   std::int16_t stack[kExpressionStackLimit];
 };
@@ -26,10 +27,23 @@ struct ExpressionWork {
   // The checkpoints of the marker form's first parse, one per terminal read.
   ExpressionCheckpoint checkpoints[kExpressionWorkCapacity];
   int checkpointCount;
+  int lastTerminal;  // the terminal read last, or -1
+  int openBrackets;  // openers less closers among the terminals read
 };
 static ExpressionWork gWork;
 
-static int WorkNextToken(void* context) { return ExprScannerNext(*static_cast<ExprScanner*>(context)); }
+static int WorkNextToken(void* context) {
+  gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
+  return gWork.lastTerminal;
+}
+
+static int BracketValue(int terminal) {
+  switch (terminal) {
+    case TK_LPAREN: case TK_LBRACKET: case TK_LBRACE: return 1;
+    case TK_RPAREN: case TK_RBRACKET: case TK_RBRACE: return -1;
+    default: return 0;
+  }
+}
 
 // Copies at most kExpressionMaxText characters of `text` into the work buffer.
 static void WorkLoad(const char* text) {
@@ -53,9 +67,12 @@ static int WorkParse(unsigned length, unsigned& stop) {
 }
 
 static void WorkCheckpoint(void*, const std::int16_t* stack, int depth) {
+  gWork.openBrackets += BracketValue(gWork.lastTerminal);
+  gWork.lastTerminal = -1;
   if (gWork.checkpointCount >= static_cast<int>(kExpressionWorkCapacity)) return;
   ExpressionCheckpoint& c = gWork.checkpoints[gWork.checkpointCount++];
   c.scanner = gWork.scanner;
+  c.openBrackets = gWork.openBrackets;
   c.depth = depth;
   std::memcpy(c.stack, stack, sizeof stack[0] * static_cast<unsigned>(depth));
 }
@@ -66,6 +83,8 @@ static int WorkParseWithCheckpoints(unsigned& stop) {
   gWork.text[gWork.length + 1] = '\0';
   ExprScannerReset(gWork.scanner, gWork.text);
   gWork.checkpointCount = 0;
+  gWork.lastTerminal = -1;
+  gWork.openBrackets = 0;
   const std::int16_t start = 0;
   int accepted = ExpressionParseFrom(WorkNextToken, &gWork.scanner, &start, 1, WorkCheckpoint, nullptr);
   stop = gWork.scanner.tokenStart;
@@ -137,30 +156,36 @@ static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) 
   return gWork.text[q] == close ? q + 1 : q;
 }
 
-// The word the failed parse stopped on, as [start, end) of the work text;
-// empty when the last token read is not a plain word (letters, digits and
-// "_", not starting with a digit) or is "NIL", a terminal of its own.
-struct FailedWord {
-  unsigned start = 0;
-  unsigned end = 0;
-  // Whether the work text cut at n ends inside the word with a start of it
-  // that scans as the same terminal.
-  bool Holds(unsigned n) const {
-    return n > start && n <= end && !(n - start == 3 && EqualsNoCase(gWork.text + start, "nil", 3));
-  }
-};
+static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-static FailedWord WorkFailedWord() {
-  FailedWord word;
-  unsigned start = gWork.scanner.tokenStart;
-  unsigned end = gWork.scanner.tokenEnd;
-  if (end <= start || !IsIdentStart(static_cast<unsigned char>(gWork.text[start]))) return word;
-  if (end - start == 3 && EqualsNoCase(gWork.text + start, "nil", 3)) return word;
-  for (unsigned i = start; i < end; ++i)
-    if (!IsIdentChar(static_cast<unsigned char>(gWork.text[i]))) return word;
-  word.start = start;
-  word.end = end;
-  return word;
+// Whether work text [from, to) holds a ")", "]" or "}".
+static bool WorkHoldsCloser(unsigned from, unsigned to) {
+  for (unsigned i = from; i < to; ++i)
+    if (gWork.text[i] == ')' || gWork.text[i] == ']' || gWork.text[i] == '}') return true;
+  return false;
+}
+
+// The smallest cut that reads the same terminals as the cut at `n` when
+// parsed from checkpoint `from` (valid for cuts at or after its reach): when
+// the text from the checkpoint's position up to `n` is blanks, every cut
+// down to that position reads only the end; when it is blanks and the start
+// of a word (letters, digits and "_" not starting with a digit, or digits
+// alone), every cut inside that word reads the same word and the end, except
+// where a start of it is "NIL". Otherwise `n` itself.
+static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
+  const unsigned position = from.scanner.position;
+  const unsigned reach = from.scanner.reach;
+  unsigned s = position;
+  while (s < n && IsBlankChar(gWork.text[s])) ++s;
+  if (s >= n) return position > reach ? position : reach;
+  const bool name = IsIdentStart(static_cast<unsigned char>(gWork.text[s]));
+  if (!name && !IsDigit(static_cast<unsigned char>(gWork.text[s]))) return n;
+  for (unsigned i = s; i < n; ++i) {
+    const int c = static_cast<unsigned char>(gWork.text[i]);
+    if (name ? !IsIdentChar(c) : !IsDigit(c)) return n;
+  }
+  if (name && n - s >= 3 && EqualsNoCase(gWork.text + s, "nil", 3)) return n;
+  return s + 1 > reach ? s + 1 : reach;
 }
 
 // The longest leading part of the work text, shorter than `limit`, that
@@ -170,15 +195,22 @@ static FailedWord WorkFailedWord() {
 // token, and ";" extends none), so shortening starts below it. Each cut is
 // parsed again only from the last checkpoint of the first parse whose
 // terminals the cut leaves as they were, so shortening costs about one parse
-// in all rather than one per character.
+// in all rather than one per character; and a cut that fails passes over
+// the cuts below it that read the same terminals (WorkSameCutsFrom).
 //
-// A cut inside the word the parse failed on is not parsed at all: the start
-// of such a word is still a word (the terminal that failed), except "NIL".
-static unsigned WorkShorten(unsigned limit, const FailedWord& failed) {
+// Nor is a cut parsed that cannot be accepted: one whose checkpoint is inside
+// an open bracket and whose rest of the text holds no closer. (Every
+// production that reads an opener ends with its closer, and a reduction
+// takes both, so the brackets read and not closed are still on the stack.)
+static unsigned WorkShorten(unsigned limit) {
   int c = gWork.checkpointCount - 1;
   for (unsigned n = limit; n-- > 1;) {
     while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
-    if (failed.Holds(n)) continue;
+    if (c >= 0 && gWork.checkpoints[c].openBrackets > 0 &&
+        !WorkHoldsCloser(gWork.checkpoints[c].scanner.position, n)) {
+      n = WorkSameCutsFrom(gWork.checkpoints[c], n);
+      continue;
+    }
     gWork.text[n] = ';';
     gWork.text[n + 1] = '\0';
     if (c < 0) {
@@ -189,6 +221,7 @@ static unsigned WorkShorten(unsigned limit, const FailedWord& failed) {
     const ExpressionCheckpoint& from = gWork.checkpoints[c];
     gWork.scanner = from.scanner;
     if (ExpressionParseFrom(WorkNextToken, &gWork.scanner, from.stack, from.depth, nullptr, nullptr)) return n;
+    n = WorkSameCutsFrom(from, n);
   }
   return 0;
 }
@@ -205,7 +238,7 @@ static unsigned WorkMarkerExtent(unsigned& examined) {
   if (gWork.text[stop] != '\0' && opener != nullptr) return WorkSwallowGroup(stop, kClosers[opener - kOpeners], examined);
   if (accepted || gWork.text[stop] == ',') return stop;
   unsigned reach = gWork.scanner.reach;
-  return WorkShorten(reach < gWork.length ? reach : gWork.length, WorkFailedWord());
+  return WorkShorten(reach < gWork.length ? reach : gWork.length);
 }
 
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {

@@ -23,6 +23,10 @@ namespace {
 
 void Silent(int, int, const char*, int, const char*) {}
 
+// An input must never load a library of its choice (a "system" hook would
+// run its statements as commands).
+void RefusePlugins() { OptionNew(OptPluginsRefused, const_cast<char*>("NOPLUGINS"), 1, 0); }
+
 void WriteFile(const char* name, const std::string& bytes) {
   std::FILE* f = std::fopen(name, "wb");
   if (f == nullptr) return;
@@ -46,6 +50,7 @@ int FuzzRunInput(const std::string& input, const std::string& name, bool noError
   if (noError) OptionNew(OptNoError, const_cast<char*>("NOERROR"), 0, 0);
   OptionNew(OptQuiet, const_cast<char*>("Q"), 1, 0);
   OptionNew(OptStdHeader, const_cast<char*>("U"), 0, 1);
+  RefusePlugins();
   OptionSetString(OptStdHeader, headerName.data());
   struct CodeBuf* result = preprocess(sourceName.data(), 0);
   int gave = result != nullptr ? 1 : 0;
@@ -122,7 +127,13 @@ std::string CheckBuffer(const LineRun& run, unsigned size) {
   return "";
 }
 
-int InstallLineHeader() { return PreProcessorInstall(const_cast<char*>(LineHeaderFile().c_str())); }
+// A fresh installation for one run of the line: the collected texts, which
+// outlive installations, start empty too, and plug-ins are refused.
+int InstallLineHeader() {
+  CollectResetForTests();
+  RefusePlugins();
+  return PreProcessorInstall(const_cast<char*>(LineHeaderFile().c_str()));
+}
 
 }  // namespace
 

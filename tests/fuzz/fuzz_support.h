@@ -13,16 +13,17 @@ int FuzzInitialize();
 // The same run with the files `name`.ch and `name`.prg in the working
 // directory; reports go to the installed sink. `noError` sets NOERROR;
 // a `fixedHeader` that is not empty is included first by the input's
-// header. Returns 1 when a text came back, which is stored in `text` when
-// that is not null.
+// header. Plug-ins are refused: an input never loads a library. Returns 1
+// when a text came back, which is stored in `text` when that is not null.
 int FuzzRunInput(const std::string& input, const std::string& name, bool noError,
                  const std::string& fixedHeader, std::string* text);
 
 // The line target. The input's first two bytes give an output size (0 to
 // kFuzzLineMaxSize), the rest up to a NUL is the line. The line runs through
-// PreProcessLine of a fresh stand-alone installation with a small header of
-// rules of every kind, into a buffer of that size and, from another fresh
-// installation, into a large one. Returns "" when every oracle holds: the
+// PreProcessLine of a fresh stand-alone installation (no collected texts,
+// plug-ins refused) with a small header of rules of every kind, into a
+// buffer of that size and, from another fresh installation, into a large
+// one. Returns "" when every oracle holds: the
 // result is 0, 1 to 27 or 4015; a NUL lies within size + 1 and nothing is
 // written past it (nothing at all after a stop); the short text is the
 // start of the long one; the same line run twice in one installation gives

@@ -421,6 +421,24 @@ void Derive(const Grammar& g, int symbol, int depth, std::mt19937& rng, std::vec
   for (int i = 0; i < r.length; ++i) Derive(g, r.rhs[i], depth + 1, rng, out);
 }
 
+// The marker form's shortening skips a cut inside an unclosed bracket that
+// reads no closer; it may because every production closes what it opens.
+TEST(ExpressionParser, EveryProductionClosesTheBracketsItOpens) {
+  int count = 0;
+  const ExprProduction* grammar = ExpressionGrammar(count);
+  ASSERT_GT(count, 0);
+  for (int p = 0; p < count; ++p) {
+    int open = 0;
+    for (int i = 0; i < grammar[p].length; ++i) {
+      const int symbol = grammar[p].rhs[i];
+      if (symbol == TK_LPAREN || symbol == TK_LBRACKET || symbol == TK_LBRACE) ++open;
+      if (symbol == TK_RPAREN || symbol == TK_RBRACKET || symbol == TK_RBRACE) --open;
+      EXPECT_GE(open, 0) << "production " << p;
+    }
+    EXPECT_EQ(open, 0) << "production " << p;
+  }
+}
+
 TEST(ExpressionParser, TablesAreBuiltWithoutReduceConflicts) {
   ExprTableFacts facts = ExpressionTableFacts();
   EXPECT_EQ(facts.ok, 1);
