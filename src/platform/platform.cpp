@@ -19,9 +19,16 @@ long PlatformFileSize(std::FILE* file) {
 std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size) {
   std::size_t n = std::fread(buffer, 1, size, file);
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (buffer[i] == '\r' && i + 1 < n && buffer[i + 1] == '\n') continue;
-    buffer[kept++] = buffer[i];
+  // Each run up to a CR moves down as a whole; a CR before an LF is dropped.
+  for (std::size_t i = 0; i < n;) {
+    const void* cr = std::memchr(buffer + i, '\r', n - i);
+    const std::size_t run = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - (buffer + i)) : n - i;
+    std::memmove(buffer + kept, buffer + i, run);
+    kept += run;
+    i += run;
+    if (i == n) break;
+    if (i + 1 >= n || buffer[i + 1] != '\n') buffer[kept++] = '\r';
+    ++i;
   }
   // A CR that ends one read and an LF that starts the file's rest cannot
   // occur: the whole file is read at once.
@@ -31,13 +38,25 @@ std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size) {
 int PlatformWriteCrLf(PlatformByteSink sink, void* context, const char* bytes, std::size_t count) {
   char staged[kWriteStagingCapacity];
   std::size_t k = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  // The staging is handed on whenever it has no room for a CR LF; between
+  // line ends, bytes are staged a run at a time.
+  for (std::size_t i = 0; i < count;) {
     if (k + 2 > sizeof staged) {
       if (int error = sink(context, staged, k)) return error;
       k = 0;
     }
-    if (bytes[i] == '\n') staged[k++] = '\r';
-    staged[k++] = bytes[i];
+    if (bytes[i] == '\n') {
+      staged[k++] = '\r';
+      staged[k++] = '\n';
+      ++i;
+      continue;
+    }
+    const std::size_t room = sizeof staged - 1 - k < count - i ? sizeof staged - 1 - k : count - i;
+    const void* lf = std::memchr(bytes + i, '\n', room);
+    const std::size_t run = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - (bytes + i)) : room;
+    std::memcpy(staged + k, bytes + i, run);
+    k += run;
+    i += run;
   }
   return sink(context, staged, k);
 }

@@ -2,12 +2,14 @@
 // the replacing text writer, the executable's directory and joined names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 #include "platform/platform.h"
 #include "platform/platform_common.h"
+#include "vrk_limits.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +69,61 @@ TEST(PlatformFiles, AFailedWriteGivesTheSystemsReason) {
     EXPECT_STRNE(reason, "");
   }
   EXPECT_TRUE(fs::is_empty(dir));  // no temporary file left behind
+}
+
+// Text read through PlatformReadText from a file holding `bytes`.
+std::string ReadBack(const std::string& bytes) {
+  const std::string name = JoinedPath(TestTempDir("platform_read"), "in.prg");
+  WriteFileBytes(name, bytes);
+  std::FILE* file = PlatformOpenRead(name.c_str());
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return "";
+  std::string text(bytes.size() + 1, '?');
+  text.resize(PlatformReadText(file, text.data(), text.size()));
+  std::fclose(file);
+  return text;
+}
+
+TEST(PlatformFiles, ReadTextTakesCrLfAsLfAndKeepsEveryOtherCr) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\r\nb", "a\nb"}, {"\r", "\r"},       {"a\r", "a\r"},       {"\r\r\n", "\r\n"},
+      {"x\ry\r\n\r\n", "x\ry\n\n"}, {"", ""}, {"\n\r\n\r", "\n\n\r"}, {"plain", "plain"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(ReadBack(bytes), text) << bytes;
+}
+
+// What a sink received, write by write.
+struct Received {
+  std::vector<std::string> writes;
+  static int Sink(void* context, const char* bytes, std::size_t count) {
+    static_cast<Received*>(context)->writes.emplace_back(bytes, count);
+    return 0;
+  }
+  std::string All() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+};
+
+// Every line end goes out as CR LF, in writes that each fill the staging
+// but for room for one CR LF (the last one excepted), wherever the line ends
+// fall against the staging's size.
+TEST(PlatformFiles, WriteCrLfStagesWholeWrites) {
+  const std::size_t full = kWriteStagingCapacity;
+  const std::string cases[] = {"", "a\nb\n", std::string(full - 2, 'x') + "\n\ny", std::string(full - 1, 'x') + "\nz",
+                               std::string(3 * full + 5, 'w'), std::string(full, '\n')};
+  for (const std::string& text : cases) {
+    Received received;
+    EXPECT_EQ(PlatformWriteCrLf(Received::Sink, &received, text.data(), text.size()), 0);
+    std::string expected;
+    for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(received.All(), expected) << text.size();
+    for (std::size_t i = 0; i + 1 < received.writes.size(); ++i) {
+      EXPECT_GE(received.writes[i].size(), full - 1) << text.size() << " write " << i;
+      EXPECT_LE(received.writes[i].size(), full);
+    }
+  }
 }
 
 TEST(PlatformFiles, TheExecutablesDirectoryHoldsTheTests) {
