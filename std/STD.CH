@@ -104,7 +104,7 @@
 
 // Colours: a colour list written as it stands, an expression in brackets,
 // a macro, or nothing for the default colours.
-#command SET COLOR TO <*spec*>      => SetColor( #<spec> )
+#command SET COLOR TO <*colors*>      => SetColor( #<colors> )
 #command SET COLOR TO ( <c> )       => SetColor( <c> )
 #command SET COLOR TO <c: &>        => SetColor( <(c)> )
 #command SET COLOR TO               => SetColor( "" )
