@@ -241,7 +241,6 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   prefixes->lengths |= 1u << count;
   if (count == 0) return;
   const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
-  prefixes->initials[initial / 32] |= 1u << (initial % 32);
   prefixes->begins[initial] = 1;
   if (initial >= 'a' && initial <= 'z') prefixes->begins[initial - ('a' - 'A')] = 1;
   if (count == 1) {
@@ -549,8 +548,7 @@ bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   if (table == nullptr || text == nullptr) return false;
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
-  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
-  return (prefixes->initials[initial / 32] & (1u << (initial % 32))) != 0;
+  return prefixes->begins[CharAt(text)] != 0;
 }
 
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {

@@ -86,8 +86,7 @@ struct SymbolLookupCache {
 struct SymbolKeyPrefixes {
   std::uint32_t bits[kKeyPrefixBits / 32];
   std::uint32_t lengths;
-  std::uint32_t initials[256 / 32];  // the folded first characters of the keys
-  unsigned char begins[256];         // 1 for a byte that folds to one of them
+  unsigned char begins[256];         // 1 for a byte that folds to the first character of a key
   std::uint32_t singles[256 / 32];   // those of the keys that give one letter
   std::uint32_t pairs[65536 / 32];   // the first two letters of the keys that give more
 };
