@@ -93,9 +93,10 @@ inline constexpr int kExpressionStackLimit = 200;             // a parse deeper 
 // whole when half its slots or all its key bytes are used.
 inline constexpr unsigned kExtentMemoSlots = 8192;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
-// The texts whose remembered part a lookup found lately, by their address: a
-// text asked about again is checked against that part alone.
-inline constexpr unsigned kExtentMemoRecentTexts = 256;
+// The texts whose remembered part a lookup found lately, by their form,
+// length and beginning: a text asked about again is checked against that
+// part alone. Enough for the lookups of some thousand statements (128 KiB).
+inline constexpr unsigned kExtentMemoRecentTexts = 8192;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).
