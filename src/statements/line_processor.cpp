@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "rules/marker_match.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -155,6 +156,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, statement, entry);
   if (rule == nullptr) return 0;
+  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
