@@ -68,8 +68,9 @@ inline constexpr std::uint32_t kIndexGrowth = 512;
 // The set of the rules a table holds, by fingerprint: open addressing with
 // room for twice the rules (a power of two), so a probe ends soon.
 inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
-// The lookups a table remembers: the index search for a token of at most
-// 31 characters (words and operators; a longer one is searched each time),
+// The lookups a table remembers: the index search for a text of which it
+// reads at most 31 characters (words and operators, and the first word of a
+// statement; a longer one is searched each time),
 // in 4096 slots chosen by hash, a new lookup replacing an old one.
 inline constexpr std::uint32_t kLookupCacheSlots = 4096;
 inline constexpr std::size_t kLookupTextCapacity = 32;

@@ -211,8 +211,11 @@ struct FileRun {
 };
 
 // One fresh installation: options, definitions, directories, preprocess.
+// `lastInProcess`: the process ends after this run, so the installation is
+// not removed: freeing its rules one by one would only delay the exit, which
+// gives all the memory back at once.
 FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::string& loadName,
-                       CliReportConfig config) {
+                       CliReportConfig config, bool lastInProcess) {
   std::vector<CliDefinition> defines;
   std::vector<std::string> undefines;
   ResolveDefinitions(o, defines, undefines);
@@ -237,14 +240,14 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
       CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
     }
   }
-  UninstallPreProcessor();
+  if (!lastInProcess) UninstallPreProcessor();
   run.ok = !run.stopped && CliReportErrorCount() == 0;
   run.opened = CliReportOpenedFiles();
   CliReportEnd();
   return run;
 }
 
-int RunOneFile(const CliOptions& o, const std::string& file) {
+int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess) {
   CliReportConfig config = ReportConfig(o);
   std::string loadName = file;
   if (file == "-") {
@@ -257,7 +260,7 @@ int RunOneFile(const CliOptions& o, const std::string& file) {
     config.shownName = kStdinShown;
   }
   int signalSlot = file == "-" ? PlatformRemoveOnSignal(loadName.c_str()) : -1;
-  FileRun run = PreprocessOnce(o, file, loadName, config);
+  FileRun run = PreprocessOnce(o, file, loadName, config, lastInProcess);
   if (file == "-") std::remove(loadName.c_str());
   PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
@@ -291,7 +294,7 @@ int RunOneFile(const CliOptions& o, const std::string& file) {
 }
 
 // --list-rules: the rules after the headers, for an empty source.
-int ListRules(const CliOptions& o) {
+int ListRules(const CliOptions& o, bool lastInProcess) {
   char name[kPathCapacity];
   if (!PlatformWriteTempFile("", 0, ".prg", name, sizeof name)) {
     std::fprintf(stderr, "vrkpp: cannot create a temporary file\n");
@@ -299,7 +302,7 @@ int ListRules(const CliOptions& o) {
   }
   CliReportConfig config = ReportConfig(o);
   int signalSlot = PlatformRemoveOnSignal(name);
-  FileRun run = PreprocessOnce(o, "", name, config);
+  FileRun run = PreprocessOnce(o, "", name, config, lastInProcess);
   std::remove(name);
   PlatformKeepOnSignal(signalSlot);
   return run.ok ? CliSuccess : CliErrors;
@@ -407,12 +410,13 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
   int status = CliSuccess;
   char self[kPathCapacity];
   if (o.listRules) {
-    status = ListRules(o);
+    status = ListRules(o, mayRunChildren);
   } else if (o.files.size() > 1 && mayRunChildren && PlatformCanStartProcesses() &&
              PlatformExecutablePath(self, sizeof self)) {
     status = RunChildren(o, self);
   } else {
-    for (const std::string& file : o.files) status = std::max(status, RunOneFile(o, file));
+    for (std::size_t i = 0; i < o.files.size(); ++i)
+      status = std::max(status, RunOneFile(o, o.files[i], mayRunChildren && i + 1 == o.files.size()));
   }
   CliReportFinish(o.format);
   return status;

@@ -12,8 +12,10 @@ enum CliExit : int {
 // Runs the host with the program's arguments; returns the exit status.
 // `mayRunChildren`: the running program is vrkpp itself, which may start
 // copies of itself for a run over several files and removes its temporary
-// files when a signal ends it (the tests, which call this in their own
-// process, run several files one after the other instead).
+// files when a signal ends it, and leaves its last installation for the
+// end of the process to free (the tests, which call this in their own
+// process, run several files one after the other instead, and uninstall
+// after each).
 int VrkppMain(int argc, char** argv, bool mayRunChildren = false);
 
 // The directory of the bundled standard header, found from the running

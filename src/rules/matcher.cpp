@@ -1,6 +1,7 @@
-// The walk of a source pattern over a statement text. Optional clauses are
-// chosen in trial mode and then matched again in capture mode, so that a
-// clause given up leaves no captures behind; the markers themselves are
+// The walk of a source pattern over a statement text. The choices of a match
+// do not depend on its mode, so an optional clause is matched once, in the
+// walk's own mode; in capture mode a clause that is not taken, and a run that
+// is given up, give back what they captured. The markers themselves are
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
@@ -34,21 +35,18 @@ PatternNode* AfterRun(PatternNode* option) {
 }
 
 // Tries the clauses of the run in order from `position`; the first that
-// matches in trial mode and consumes a character is taken (matched again in
-// capture mode when capturing). The position reached, or null when none is.
+// matches and consumes a character is taken. A clause tried in capture mode
+// and not taken gives its captures back. The position reached, or null when
+// no clause is taken.
 const char* TakeClause(PatternNode* option, const char* position, int mode) {
   for (PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
        clause = clause->next) {
     PatternList* body = clause->value.clause;
     if (body == nullptr) continue;
     const char* reached = position;
-    if (!MatchRule(body->first, &reached, MatchTrial) || reached <= position) continue;
-    if (mode == MatchCapture) {
-      // Makes the same choices as the trial, so it ends where the trial did.
-      const char* captured = position;
-      MatchRule(body->first, &captured, MatchCapture);
-    }
-    return reached;
+    const std::uint32_t mark = CaptureMark();
+    if (MatchRule(body->first, &reached, mode) && reached > position) return reached;
+    if (mode == MatchCapture) CaptureRollback(body, mark);
   }
   return nullptr;
 }
@@ -61,13 +59,26 @@ bool RunVerdict(PatternNode* node, const char* position, PatternNode** next, con
   return LookAhead(node, position);
 }
 
+// Gives back what the clauses of the run that begins with `option` captured
+// since `mark`.
+void RollbackRun(PatternNode* option, std::uint32_t mark) {
+  for (PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
+       clause = clause->next) {
+    CaptureRollback(clause->value.clause, mark);
+  }
+}
+
 // An optional run met by the walk at *position: gives it up (the node after
-// `option`, position kept) or takes it. The node to go on with.
+// `option`, position kept, nothing captured) or takes it. The node to go on
+// with.
 PatternNode* WalkOptionalRun(PatternNode* option, const char** position, int mode) {
   PatternNode* next = nullptr;
   const char* reached = *position;
-  if (!MatchOptionalRun(option, *position, MatchTrial, &next, &reached)) return option->next;
-  if (mode == MatchCapture) MatchOptionalRun(option, *position, MatchCapture, &next, &reached);
+  const std::uint32_t mark = CaptureMark();
+  if (!MatchOptionalRun(option, *position, mode, &next, &reached)) {
+    if (mode == MatchCapture) RollbackRun(option, mark);
+    return option->next;
+  }
   *position = reached;
   return next;
 }

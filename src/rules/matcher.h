@@ -24,7 +24,9 @@ bool MatchRule(PatternNode* node, const char** position, int mode);
 // The run of adjacent optional clauses that begins with `option`, taken pass
 // by pass from `position`: each pass takes the first clause that matches and
 // consumes a character. Gives the verdict, the node to go on with (*next) and
-// the position reached (*reached). Trial mode records nothing.
+// the position reached (*reached), the same in either mode. Trial mode
+// records nothing; capture mode records the clauses taken (a caller that
+// gives the run up on a false verdict rolls them back, see CaptureRollback).
 bool MatchOptionalRun(PatternNode* option, const char* position, int mode, PatternNode** next,
                       const char** reached);
 

@@ -38,6 +38,16 @@ void ListLink(PatternList* list, PatternNode* node) {
   LinkAppend(list->first, list->last, node, &PatternNode::prev, &PatternNode::next);
 }
 
+// Unlinks `node` of `list` and the nodes after it; they stay chained.
+void ListCutFrom(PatternList* list, PatternNode* node) {
+  list->last = node->prev;
+  if (list->last != nullptr) {
+    list->last->next = nullptr;
+  } else {
+    list->first = nullptr;
+  }
+}
+
 }  // namespace
 
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
@@ -112,12 +122,7 @@ int PatternListAppendCopy(PatternList* list, const PatternNode* node) {
 void PatternListDropLast(PatternList* list) {
   if (list == nullptr || list->last == nullptr) return;
   PatternNode* node = list->last;
-  list->last = node->prev;
-  if (list->last != nullptr) {
-    list->last->next = nullptr;
-  } else {
-    list->first = nullptr;
-  }
+  ListCutFrom(list, node);
   PatternNodeDestroy(node);
 }
 
@@ -177,6 +182,7 @@ struct CapturePool {
   unsigned listCount;
   PatternNode* nodes;
   char* texts[kCaptureTextBlockSizes];
+  std::uint32_t serial;  // the serial of the next captured value
 };
 CapturePool gPool;
 
@@ -236,16 +242,36 @@ PatternNode* CaptureNodeTake(std::uint16_t elementKind, std::uint16_t ruleKind) 
   return node;
 }
 
-// Gives a CaptureList back with its nodes and their texts.
-void CaptureListRelease(PatternList* captures) {
-  if (captures == nullptr) return;
-  for (PatternNode* node = captures->first; node != nullptr;) {
+// Gives back the nodes from `node` to the end of their chain, and their texts.
+void CaptureNodesRelease(PatternNode* node) {
+  while (node != nullptr) {
     PatternNode* next = node->next;
     CaptureTextRelease(node);
     node->next = gPool.nodes;
     gPool.nodes = node;
     node = next;
   }
+}
+
+// Whether `node` was captured since `mark`; serials wrap, and all values
+// alive at once are far fewer than half their range.
+bool CapturedSince(const PatternNode* node, std::uint32_t mark) {
+  return node->serial - mark < gPool.serial - mark;
+}
+
+// Cuts off the values of `captures` captured since `mark`.
+void CaptureListTruncate(PatternList* captures, std::uint32_t mark) {
+  if (captures == nullptr || captures->last == nullptr || !CapturedSince(captures->last, mark)) return;
+  PatternNode* cut = captures->last;
+  while (cut->prev != nullptr && CapturedSince(cut->prev, mark)) cut = cut->prev;
+  ListCutFrom(captures, cut);
+  CaptureNodesRelease(cut);
+}
+
+// Gives a CaptureList back with its nodes and their texts.
+void CaptureListRelease(PatternList* captures) {
+  if (captures == nullptr) return;
+  CaptureNodesRelease(captures->first);
   if (gPool.listCount == kCaptureListsKept) {
     ndbgfree(captures);
   } else {
@@ -268,7 +294,28 @@ void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const c
   PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
   CaptureTextCopy(node, text, std::strlen(text) + 1);
   node->minLength = MinimumLength(node->value.text, captures->kind);
+  node->serial = gPool.serial++;
   ListLink(captures, node);
+}
+
+std::uint32_t CaptureMark() { return gPool.serial; }
+
+void CaptureRollback(PatternList* list, std::uint32_t mark) {
+  if (list == nullptr || mark == gPool.serial) return;
+  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
+    std::uint16_t elementKind = ElementKindOf(node);
+    if (elementKind == PAT_PARAM || elementKind == PAT_MARKER) {
+      PatternList* captures = CaptureListOf(node);
+      CaptureListTruncate(captures, mark);
+      // A list is created with its first value, so one left empty came after the mark.
+      if (captures != nullptr && captures->first == nullptr) {
+        CaptureListRelease(captures);
+        node->slot = nullptr;
+      }
+    } else if (elementKind == PAT_OPTION) {
+      CaptureRollback(node->value.clause, mark);
+    }
+  }
 }
 
 void CapturePoolDrain() {

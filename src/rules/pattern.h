@@ -106,6 +106,7 @@ union PatternValue {
 struct PatternNode {
   std::uint16_t kind;      // element kind | rule kind
   std::int16_t minLength;  // minimum significant length of a word
+  std::uint32_t serial;    // a captured value: its place in the order of all captures (see CaptureMark)
   PatternValue value;
   void* slot;              // CaptureList (owned) or link to a node (see below)
   PatternNode* clause;     // the PAT_OPTION node whose clause holds this node
@@ -178,6 +179,14 @@ PatternList* CaptureListCreate(std::uint16_t kind);
 // as PatternListAppendText does, reusing a node and a text block that
 // ClearCaptures gave back when there are some.
 void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text);
+// The serial that the next captured value will carry. Values captured after
+// a mark are the tails of their CaptureLists, so CaptureRollback can take
+// them away again.
+std::uint32_t CaptureMark();
+// Gives back for reuse the values captured since `mark` by the markers and
+// parameters of `list`, nested clauses included; a CaptureList created since
+// goes too, so the slots hold what they held at the mark.
+void CaptureRollback(PatternList* list, std::uint32_t mark);
 // Frees the CaptureLists, nodes and text blocks kept for reuse.
 void CapturePoolDrain();
 // A new rule of `kind` with no patterns.

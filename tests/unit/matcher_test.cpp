@@ -81,6 +81,14 @@ const RuleCase kClauses[] = {
      "b: -; c: -", ""},
     {"NestedClauses", "#command FOO [<a> [, <b>]] => F(<a>|[<b>])", "FOO 1, 2, 3", true, "",
      "a: \"1\"; b: \"2\" \"3\"", "F(1| 2 3)"},
+    // The clause takes "x" for <a>, then misses TO at the end: what it took
+    // is not kept, and <c> takes "x".
+    {"ClauseNotTakenKeepsNothing", "#command FOO [<a> TO <b>] <c> => F(<c>[|<a>])", "FOO x", true, "",
+     "a: -; b: -; c: \"x\"", "F(x)"},
+    // The inner clause takes ", 2" and is given up when TO cannot follow at
+    // the end; the outer clause then misses TO and is not taken either.
+    {"NestedClausesNotTakenKeepNothing", "#command FOO [<a> [, <b>] TO] <c> => F(<c>[|<a>][|<b>])", "FOO 1, 2",
+     true, ", 2", "a: -; b: -; c: \"1\"", "F(1)"},
     // The list takes "a, b" and stops before TO; the next pass cannot take
     // TO, so the run gives way to it.
     {"ClauseThenKeyword", "#command FOO [<x,...>] TO <y> => F(<x>|<y>)", "FOO a, b TO c", true, "",
