@@ -30,6 +30,9 @@ struct SymbolEntry {
   SymbolEntry* newerInBucket;
   SymbolEntry* olderInBucket;
   std::uint32_t order;
+  // The index node that holds the entry's key: the search for that key
+  // always ends there, since the tree only grows at its leaves.
+  std::uint32_t indexNode;
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
