@@ -84,6 +84,11 @@ inline constexpr std::uint32_t kCandidateBuckets = 4096;
 // read again without compiling it: open addressing, grown at half full.
 inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
+// Runs over a text of nothing but rule definitions (a header read before
+// every source) remembered to be replayed: 8 of them, each of a text of at
+// most 1 MiB, whose copy is kept, so that they hold at most 8 MiB.
+inline constexpr unsigned kDefinitionRunsKept = 8;
+inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

@@ -11,6 +11,7 @@
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
 
@@ -417,6 +418,7 @@ void SymbolTableDestroy(SymbolTable** table) {
   }
   ndbgfree(*table);
   *table = nullptr;
+  DefinitionRunsForget();  // a run may name the entries just freed
 }
 
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {

@@ -149,7 +149,8 @@ void TablesDestroy();
 
 SymbolTable* SymbolTableCreate();
 // Destroys every entry with its rule, the index and the table; sets *table
-// to null. Null is ignored.
+// to null, and forgets the remembered runs of definitions
+// (tables/definition_runs.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
 // Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
