@@ -68,8 +68,9 @@ inline constexpr std::uint32_t kIndexGrowth = 512;
 // The set of the rules a table holds, by fingerprint: open addressing with
 // room for twice the rules (a power of two), so a probe ends soon.
 inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
-// The lookups a table remembers: the index search for a token of at most
-// 31 characters (words and operators; a longer one is searched each time),
+// The lookups a table remembers: the index search for a text of which it
+// reads at most 31 characters (words and operators, and the first word of a
+// statement; a longer one is searched each time),
 // in 4096 slots chosen by hash, a new lookup replacing an old one.
 inline constexpr std::uint32_t kLookupCacheSlots = 4096;
 inline constexpr std::size_t kLookupTextCapacity = 32;
@@ -98,9 +99,10 @@ inline constexpr int kExpressionStackLimit = 200;             // a parse deeper 
 // whole when half its slots or all its key bytes are used.
 inline constexpr unsigned kExtentMemoSlots = 8192;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
-// The texts whose remembered part a lookup found lately, by their address: a
-// text asked about again is checked against that part alone.
-inline constexpr unsigned kExtentMemoRecentTexts = 256;
+// The texts whose remembered part a lookup found lately, by their form,
+// length and beginning: a text asked about again is checked against that
+// part alone. Enough for the lookups of some thousand statements (128 KiB).
+inline constexpr unsigned kExtentMemoRecentTexts = 8192;
 // The LALR(1) tables of the expression grammar are built once into static
 // arrays; the grammar needs fewer states and kernel items than these (a unit
 // test checks that the tables were built).

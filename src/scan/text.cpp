@@ -76,15 +76,6 @@ char ChooseQuote(const char* text) {
   return '[';
 }
 
-int TokenLength(const char* text) {
-  std::size_t dotted = 0;
-  if (DottedWordAt(text, dotted) >= 0) return static_cast<int>(dotted);
-  if (!IsIdentChar(CharAt(text))) return 1;
-  int n = 0;
-  while (IsIdentChar(CharAt(text + n))) ++n;
-  return n;
-}
-
 int AppendText(char* dest, const char* text, std::uint32_t& room) {
   std::size_t n = std::strlen(text);
   RequireRoom(room, n);
@@ -130,8 +121,10 @@ void AppendCharAt(char*& end, char c, std::uint32_t& room) {
 
 void AppendCountAt(char*& end, const char* text, std::uint32_t n, std::uint32_t& room) {
   RequireRoom(room, n);
-  std::uint32_t i = 0;
-  for (; i < n && text[i] != '\0'; ++i) end[i] = text[i];
+  // At most n characters, up to the text's NUL.
+  const void* nul = std::memchr(text, '\0', n);
+  const std::size_t i = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+  std::memcpy(end, text, i);
   end[i] = '\0';
   end += i;
   room -= n;

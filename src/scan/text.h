@@ -27,7 +27,16 @@ char ChooseQuote(const char* text);
 // Length of the token at `text` as the matcher counts it (logical
 // literals 3, .and./.not. 5, .or. 4, a non-identifier character 1, else the
 // identifier run).
-int TokenLength(const char* text);
+inline int TokenLength(const char* text) {
+  if (*text == '.') {
+    std::size_t dotted = 0;
+    return DottedWordAt(text, dotted) >= 0 ? static_cast<int>(dotted) : 1;
+  }
+  if (!IsIdentChar(CharAt(text))) return 1;
+  int n = 1;
+  while (IsIdentChar(CharAt(text + n))) ++n;
+  return n;
+}
 
 // Appends to `dest`, whose remaining room (capacity left, NUL included) is
 // `room`; each returns 1 and raises fatal error 523 before adding anything

@@ -26,6 +26,36 @@ constexpr OperatorTable kOperatorChars = MakeOperatorTable();
 
 int IsOperatorChar(int c) { return static_cast<unsigned>(c) < 256u && kOperatorChars.ends[c]; }
 
+// How a token begins, by its first character, for the tokens whose extent
+// that decides at once: a word (not a macro word), a number, a blank, or an
+// operator character that is a token by itself. Every other beginning goes
+// through the whole state machine.
+enum class TokenStart : unsigned char { General, Word, Number, Blank, Single };
+
+struct TokenStartTable {
+  TokenStart start[256];
+};
+
+constexpr TokenStartTable MakeTokenStartTable() {
+  TokenStartTable t{};
+  for (int c = 0; c < 256; ++c) {
+    TokenStart s = TokenStart::General;
+    if (kOperatorChars.ends[c]) s = TokenStart::Single;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') s = TokenStart::Word;
+    if (c >= '0' && c <= '9') s = TokenStart::Number;
+    if (c == ' ' || c == '\t') s = TokenStart::Blank;
+    t.start[c] = s;
+  }
+  // The operator characters whose token can be longer, or that open a
+  // string, a macro word or a separator of their own.
+  for (const char* p = "\"'.:;[&"; *p != '\0'; ++p) t.start[static_cast<unsigned char>(*p)] = TokenStart::General;
+  return t;
+}
+constexpr TokenStartTable kTokenStarts = MakeTokenStartTable();
+
+// A word's characters after its first: identifier characters and "&".
+bool IsWordRest(int c) { return IsIdentChar(c) || c == '&'; }
+
 // The length of the dotted word at `text`: a logical operator or literal,
 // or 1 for a "." that begins none.
 std::size_t DottedLength(const char* text) {
@@ -72,21 +102,16 @@ PlainPart PlainStatementPart(const char* text, std::size_t capacity) {
   return PlainPart{length, whole};
 }
 
-}  // namespace
-
-int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
-  const int wasOperand = operand;
-  operand = 0;
-  if (capacity == 0) return 0;  // not even the NUL fits
-  buffer[0] = '\0';
-  std::size_t n = 0;  // characters written, which is also characters consumed
+// The state machine of a token, for any beginning; `wasOperand` is the
+// operand flag on entry, which has been set to 0.
+std::size_t GeneralTokenSpan(const char* text, std::size_t capacity, int wasOperand, int& operand, int mode) {
+  std::size_t n = 0;  // characters taken; a token's text is exactly these
   TokenState state = TokenState::Start;
   bool macroWord = false;
   char close = '\0';
   std::size_t bracketAt = 0;
   bool bracketString = false;
   bool done = false;
-  auto write = [&](char c) { buffer[n++] = c; };
 
   while (!done && text[n] != '\0' && n < capacity) {
     const char c = text[n];
@@ -114,37 +139,32 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
             done = true;
             break;
           }
-          write(w);
+          ++n;
           operand = 1;
         }
         break;
       case TokenState::Number:
-        for (char d = c; n < capacity; d = text[n]) {
-          if (!IsDigit(CharAt(&d))) {
-            done = true;
-            break;
-          }
-          write(d);
-        }
+        while (n < capacity && IsDigit(CharAt(text + n))) ++n;
+        done = n < capacity;
         break;
       case TokenState::Other:
         if (IsBlank(u)) {
-          write(c);
+          ++n;
           done = true;
         } else if (c == '"' || c == '\'') {
-          write(c);
+          ++n;
           close = c;
           state = TokenState::Quoted;
         } else if (c == '.') {
           std::size_t length = DottedLength(text + n);
-          for (std::size_t i = 0; i < length && n < capacity; ++i) write(text[n]);
+          for (std::size_t i = 0; i < length && n < capacity; ++i) ++n;
           done = true;
         } else if (c == ':') {
-          write(c);
-          if (text[n] == '=' && n < capacity) write('=');
+          ++n;
+          if (text[n] == '=' && n < capacity) ++n;
           done = true;
         } else if (c == ';') {
-          if (n == 0) write(c);
+          if (n == 0) ++n;
           done = true;
         } else if (c == '[') {
           if (wasOperand == 0) {
@@ -155,22 +175,19 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
           } else {
             done = true;
           }
-          write(c);
+          ++n;
         } else {
-          write(c);
+          ++n;
           if (IsOperatorChar(u)) done = true;
         }
         break;
       case TokenState::Quoted:
         // Up to the closing character, the end of the text or the capacity.
         for (char q = c; q != '\0' && n < capacity; q = text[n]) {
-          if (mode == TokenRuleMode && bracketString && q == '(') {
-            // Not a bracket string after all: the token ends with its "[".
-            n = bracketAt + 1;
-            buffer[n] = '\0';
-            return static_cast<int>(n);
-          }
-          write(q);
+          // In rule mode a "(" undoes the bracket string: the token ends
+          // with its "[".
+          if (mode == TokenRuleMode && bracketString && q == '(') return bracketAt + 1;
+          ++n;
           if (q == close) {
             done = true;
             break;
@@ -179,7 +196,36 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
         break;
     }
   }
+  return n;
+}
+
+}  // namespace
+
+std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, int mode) {
+  const int wasOperand = operand;
+  operand = 0;
+  if (capacity == 0) return 0;  // not even the NUL fits
+  std::size_t n = 0;
+  switch (kTokenStarts.start[CharAt(text)]) {
+    case TokenStart::Word:
+      operand = 1;
+      while (n < capacity && IsWordRest(CharAt(text + n))) ++n;
+      break;
+    case TokenStart::Number:
+      while (n < capacity && IsDigit(CharAt(text + n))) ++n;
+      break;
+    case TokenStart::Blank:
+    case TokenStart::Single: n = 1; break;
+    case TokenStart::General: n = GeneralTokenSpan(text, capacity, wasOperand, operand, mode); break;
+  }
   if (n >= capacity) PpFatalError(ErrBufferOverflow, 0, nullptr);
+  return n;
+}
+
+int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
+  const std::size_t n = TokenSpanAt(text, capacity, operand, mode);
+  if (capacity == 0) return 0;
+  std::memcpy(buffer, text, n);
   buffer[n] = '\0';
   return static_cast<int>(n);
 }
@@ -187,31 +233,35 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
   while (IsWhiteSpace(CharAt(position))) ++position;
-  // Each token is read straight behind the ones before, within the room of
-  // a statement token and of the buffer: either running out is fatal 523,
-  // as an append of the token would be.
+  // What can be copied as it stands is copied at once (PlainStatementPart).
   const PlainPart plain = PlainStatementPart(position, capacity);
   std::memcpy(buffer, position, plain.length);
   buffer[plain.length] = '\0';
   position += plain.length;
   if (plain.whole) return *position == ';' ? 1 : 0;  // the next call reads the ";"
+  // The tokens from here on are only measured, within the room of a
+  // statement token and of the buffer (either running out is fatal 523, as
+  // an append of the token would be), and copied at once when the
+  // statement ends: its text is theirs.
   std::size_t room = capacity - plain.length;
-  char* end = buffer + plain.length;
+  const char* from = position;
   int operand = 0;  // no word before: see PlainStatementPart
+  int stopped = 0;
   for (;;) {
     const std::size_t tokenRoom = room < kStatementTokenCapacity ? room : kStatementTokenCapacity;
-    int taken = NextToken(position, end, tokenRoom, operand, TokenRuleMode);
-    if (taken == 0) return 0;
-    if (end[0] == ';' && taken == 1) {
-      if (end != buffer) {
-        end[0] = '\0';  // the separator stays in the text
-        return 1;
-      }
-      position += taken;
-      return 1;
+    const std::size_t taken = TokenSpanAt(position, tokenRoom, operand, TokenRuleMode);
+    if (taken == 0) break;
+    if (taken == 1 && *position == ';') {
+      // The separator stays in the text, unless it is the whole statement.
+      if (plain.length == 0 && position == from) ++position;
+      stopped = 1;
+      break;
     }
-    end += taken;
-    room -= static_cast<std::size_t>(taken);
+    room -= taken;
     position += taken;
   }
+  const std::size_t copied = static_cast<std::size_t>(position - from);
+  std::memcpy(buffer + plain.length, from, copied);
+  buffer[plain.length + copied] = '\0';
+  return stopped;
 }

@@ -8,6 +8,11 @@ enum TokenMode : int {
   TokenDefineMode = 1,
 };
 
+// The length of the token at `text` as NextToken reads it (0 for an empty
+// text or a capacity of 0), without copying it: the token's text is that
+// many characters of `text`. Fatal error 523 when it would not fit
+// `capacity` with its NUL.
+std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, int mode);
 // Reads the token at `text` into `buffer`; returns the characters taken
 // (0 for an empty text). `operand` is nonzero on entry after an operand and
 // is 1 on return after a word.

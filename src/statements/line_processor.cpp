@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "rules/marker_match.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -100,21 +101,40 @@ void TrackBrackets(char first, int& flag, int& saved) {
     saved = flag;
 }
 
-bool IsCandidate(const char* token, int defineMode) {
+// The token of `n` characters at `token` may be replaced: not a blank, a
+// separator or a line end, no "&" in it, and in the define pass a word.
+bool IsCandidate(const char* token, std::size_t n, int defineMode) {
   char first = token[0];
   if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
-  if (std::strchr(token, '&') != nullptr) return false;
+  if (std::memchr(token, '&', n) != nullptr) return false;
   return !defineMode || IsIdentStart(static_cast<unsigned char>(first));
+}
+
+// The output of a token pass. Up to the replaced token it is the line
+// itself, so the line is copied only when a result is about to be written
+// behind it (substitution reads the text before it) or when the pass ends:
+// the text of the line before `copied` is in the output.
+struct TokenPassOutput {
+  char* out;
+  char* end;  // the output's NUL
+  std::uint32_t room;
+  const char* copied;
+};
+
+// Copies the line up to `position` into the output.
+void CatchUp(TokenPassOutput& output, const char* position) {
+  AppendPart(output.end, output.copied, static_cast<std::size_t>(position - output.copied), output.room);
+  output.copied = position;
 }
 
 // Result of trying the candidate rules of a token.
 enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 
-// Substitution appends to the whole output text (whose end decides the
-// separating blank of a result clause); `end` follows it.
-TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, char*& end, std::uint32_t& room,
-                          const char*& matchEnd) {
-  if (!SymbolTableMayHoldKeyAt(table, gLine.token)) return TokenOutcome::NotReplaced;
+// Tries the rules of the token at `position`, whose text is in the token
+// buffer. Substitution appends to the whole output text (whose end decides
+// the separating blank of a result clause), which then holds the line up to
+// the token.
+TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, gLine.token, entry);
   if (rule == nullptr) return TokenOutcome::NotReplaced;
@@ -124,11 +144,12 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, char* out, c
     const char* p = position;
     CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
-    bool substituted = SubstituteResult(rule->result, out, room) != 0;
+    CatchUp(output, position);
+    bool substituted = SubstituteResult(rule->result, output.out, output.room) != 0;
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
     NoteApplied(rule);
-    end += std::strlen(end);
+    output.end += std::strlen(output.end);
     return TokenOutcome::Replaced;
   }
   return TokenOutcome::NotReplaced;
@@ -155,6 +176,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, statement, entry);
   if (rule == nullptr) return 0;
+  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
@@ -265,33 +287,34 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     std::memcpy(out, line, length + 1);
     return 0;
   }
-  char* end = out;
-  std::uint32_t room = size;
+  TokenPassOutput output{out, out, size, line};
   gBrackets.count = gBrackets.overflow = 0;
   int flag = 0;
   int saved = 0;
+  const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
   const char* position = line;
   for (;;) {
-    int n = NextToken(position, gLine.token, sizeof gLine.token, flag, defineMode ? TokenDefineMode : TokenRuleMode);
+    const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
-    TrackBrackets(gLine.token[0], flag, saved);
-    if (IsCandidate(gLine.token, defineMode)) {
+    TrackBrackets(position[0], flag, saved);
+    if (IsCandidate(position, n, defineMode) && SymbolTableMayHoldKeyAt(table, position)) {
+      std::memcpy(gLine.token, position, n);
+      gLine.token[n] = '\0';
       const char* matchEnd = position;
-      TokenOutcome outcome = ReplaceToken(table, position, out, end, room, matchEnd);
+      TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
       if (outcome == TokenOutcome::Replaced) {
-        Append(end, matchEnd, room);
-        break;
+        Append(output.end, matchEnd, output.room);
+        return std::strcmp(out, line) != 0 ? 1 : 0;
       }
       if (outcome == TokenOutcome::SubstitutionFailed) {
-        AppendPart(end, position, static_cast<std::size_t>(matchEnd - position), room);
-        position = matchEnd;
+        position = matchEnd;  // the text it matched stays as it was
         continue;
       }
     }
-    AppendPart(end, position, static_cast<std::size_t>(n), room);
     position += n;
   }
-  return std::strcmp(out, line) != 0 ? 1 : 0;
+  CatchUp(output, position);
+  return 0;  // every token stayed as it was
 }
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {

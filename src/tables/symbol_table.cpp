@@ -101,7 +101,7 @@ SymbolEntry* SearchEntry(const SymbolTable* table, const char* keyText) {
   return number != 0 ? table->index->nodes[number].value : nullptr;
 }
 
-// How much of a long text a search reads: the first token and the
+// How much of a text a search reads at most: the first token and the
 // character that ends it, a key's length (a whole-word comparison goes as
 // far as the key), and the five characters of a dotted word.
 std::size_t SearchedLength(const SymbolLookupCache* cache, const char* text) {
@@ -111,24 +111,18 @@ std::size_t SearchedLength(const SymbolLookupCache* cache, const char* text) {
 }
 
 // The index search, answered from the cache when the same text was searched
-// since the index last changed.
+// since the index last changed. A search depends only on the characters it
+// reads, so a text is remembered by those (all of a shorter text).
 SymbolEntry* FindEntry(const SymbolTable* table, const char* keyText) {
   SymbolLookupCache* cache = table->lookups;
+  const std::size_t read = SearchedLength(cache, keyText);
   std::uint32_t hash = 2166136261u;
   std::size_t length = 0;
-  for (; length < kLookupTextCapacity && keyText[length] != '\0'; ++length) {
+  for (; length < read && keyText[length] != '\0'; ++length) {
     hash ^= static_cast<unsigned char>(keyText[length]);
     hash *= 16777619u;
   }
-  if (length == kLookupTextCapacity) {
-    length = SearchedLength(cache, keyText);
-    if (length >= kLookupTextCapacity) return SearchEntry(table, keyText);
-    hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i) {
-      hash ^= static_cast<unsigned char>(keyText[i]);
-      hash *= 16777619u;
-    }
-  }
+  if (length >= kLookupTextCapacity) return SearchEntry(table, keyText);
   SymbolLookupSlot& slot = cache->slots[hash & (kLookupCacheSlots - 1)];
   if (slot.generation == cache->generation && slot.length == length && std::memcmp(slot.text, keyText, length) == 0)
     return slot.entry;

@@ -66,9 +66,10 @@ struct SymbolRuleSet {
 
 // Index searches remembered by their key text: a search depends only on the
 // text and the index, so a slot holds while no definition has been stored
-// since (its generation is the cache's). Of a longer text (a statement) a
-// search reads only the first token and as many characters as the longest
-// key, so the text is remembered by that much when it is short enough.
+// since (its generation is the cache's). A search reads only the first
+// token and as many characters as the longest key, so a text (a token, or
+// a statement) is remembered by that much, or by all of it when it is
+// shorter, when that is short enough.
 struct SymbolLookupSlot {
   std::uint32_t generation;  // 0: never filled
   std::uint32_t length;

@@ -27,6 +27,18 @@ std::vector<std::string> Tokens(const std::string& text, int mode, int operand =
   return tokens;
 }
 
+// The same tokens measured with TokenSpanAt, which copies nothing.
+std::vector<std::string> Spans(const std::string& text, int mode, int operand = 0) {
+  std::vector<std::string> tokens;
+  for (const char* p = text.c_str(); *p != '\0';) {
+    std::size_t span = TokenSpanAt(p, kTokenCapacity, operand, mode);
+    if (span == 0) break;
+    tokens.emplace_back(p, span);
+    p += span;
+  }
+  return tokens;
+}
+
 using TokenList = std::vector<std::string>;
 
 struct TokenRow {
@@ -67,11 +79,14 @@ TEST(NextToken, SplitsTextInBothModes) {
       {"a->b", 0, {"a", "-", ">", "b"}, {}},
       {"\t\n", 0, {"\t", "\n"}, {}},
       {"a\\b", 0, {"a", "\\", "b"}, {}},
+      {"_x1 90\t+", 0, {"_x1", " ", "90", "\t", "+"}, {}},
   };
   for (const TokenRow& r : rows) {
     SCOPED_TRACE(r.text);
     EXPECT_EQ(Tokens(r.text, TokenRuleMode, r.operand), r.rule);
     EXPECT_EQ(Tokens(r.text, TokenDefineMode, r.operand), r.define.empty() ? r.rule : r.define);
+    EXPECT_EQ(Spans(r.text, TokenRuleMode, r.operand), r.rule);
+    EXPECT_EQ(Spans(r.text, TokenDefineMode, r.operand), r.define.empty() ? r.rule : r.define);
   }
 }
 
@@ -88,6 +103,9 @@ TEST(NextToken, SetsTheOperandFlagAfterAWordOnly) {
     char buffer[kTokenCapacity];
     int operand = r.entry;
     NextToken(r.text, buffer, sizeof buffer, operand, TokenRuleMode);
+    EXPECT_EQ(operand, r.after);
+    operand = r.entry;
+    TokenSpanAt(r.text, sizeof buffer, operand, TokenRuleMode);
     EXPECT_EQ(operand, r.after);
   }
 }
@@ -125,6 +143,7 @@ TEST_F(NextTokenCapacity, TokenMustLeaveRoomForTheNul) {
       {"abc", 4, false}, {"abcd", 4, true},   {"[ab]", 5, false},  {"[ab]", 4, true},
       {".and.", 6, false}, {".and.", 5, true}, {"1234", 5, false}, {"1234", 4, true},
       {":=", 3, false},  {":=", 2, true},     {"+", 2, false},     {"+", 1, true},
+      {" ", 2, false},   {" ", 1, true},      {"a&b_", 5, false},  {"a&b_", 4, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + " capacity " + std::to_string(r.capacity));
@@ -187,6 +206,7 @@ TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
       {"  a;;b", {"1:a", "1:;", "1:;", "0:b"}},
       {"a ; 'b;c' ; d", {"1:a ", "1:;", "1:'b;c' ", "1:;", "0:d"}},
       {"x[1;2]", {"1:x[1", "1:;", "0:2]"}},
+      {"a[1] ;; b", {"1:a[1] ", "1:;", "1:;", "0:b"}},  // a separator read token by token
       {"? [a;b] ; \"c;\"", {"1:? [a;b] ", "1:;", "0:\"c;\""}},
       {"SET COLOR TO W/B", {"0:SET COLOR TO W/B"}},
       {"? a [b;c] ; d", {"1:? a [b;c] ", "1:;", "0:d"}},     // "[" after a blank opens a string
