@@ -103,9 +103,8 @@ inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
 // length and beginning: a text asked about again is checked against that
 // part alone. Enough for the lookups of some thousand statements (128 KiB).
 inline constexpr unsigned kExtentMemoRecentTexts = 8192;
-// The LALR(1) tables of the expression grammar are built once into static
-// arrays; the grammar needs fewer states and kernel items than these (a unit
-// test checks that the tables were built).
+// The LALR(1) tables of the expression grammar are built when compiling; the
+// grammar needs fewer states and kernel items than these (the build checks).
 inline constexpr int kExpressionMaxStates = 512;
 inline constexpr int kExpressionMaxKernelItems = 4096;
 
