@@ -119,6 +119,10 @@ inline constexpr std::size_t kStopExpressionCapacity = 2048;
 inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
 inline constexpr unsigned kCaptureTextBlockSizes = 8;
 inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
+// The markers given a CaptureList during one match attempt are noted, so
+// that the attempt's end gives their lists back without walking the whole
+// pattern; a pattern with more markers than this is walked.
+inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
