@@ -205,9 +205,11 @@ void KeepBlock(char* block, unsigned k) {
   gPool.texts[k] = block;
 }
 
-// Gives `node` a copy of `text` (`bytes` with its NUL) in a block of its
-// size, or, when it is too long for one, in a block of its own.
-void CaptureTextCopy(PatternNode* node, const char* text, std::size_t bytes) {
+// Gives `node` a copy of the first `length` characters of `text` and a NUL
+// in a block of its size, or, when it is too long for one, in a block of its
+// own.
+void CaptureTextCopy(PatternNode* node, const char* text, std::size_t length) {
+  const std::size_t bytes = length + 1;
   const unsigned k = BlockSizeFor(bytes);
   char* block = nullptr;
   if (k == kCaptureTextBlockSizes) {
@@ -218,7 +220,8 @@ void CaptureTextCopy(PatternNode* node, const char* text, std::size_t bytes) {
   } else {
     block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
   }
-  std::memcpy(block, text, bytes);
+  std::memcpy(block, text, length);
+  block[length] = '\0';
   node->value.text = block;
   node->textBlock = static_cast<std::uint8_t>(k == kCaptureTextBlockSizes ? 0 : k + 1);
 }
@@ -291,9 +294,12 @@ PatternList* CaptureListCreate(std::uint16_t kind) {
 
 void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text) {
   if (text == nullptr) text = "";
+  CaptureListAppendCount(captures, elementKind, text, std::strlen(text));
+}
+
+void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length) {
   PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
-  CaptureTextCopy(node, text, std::strlen(text) + 1);
-  node->minLength = MinimumLength(node->value.text, captures->kind);
+  CaptureTextCopy(node, text, length);
   node->serial = gPool.serial++;
   ListLink(captures, node);
 }

@@ -175,10 +175,14 @@ void ClearCaptures(PatternList* list);
 // A new, empty CaptureList of `kind`, reusing one that ClearCaptures gave
 // back when there is one.
 PatternList* CaptureListCreate(std::uint16_t kind);
-// Appends to a CaptureList a node of `elementKind` holding a copy of `text`,
-// as PatternListAppendText does, reusing a node and a text block that
-// ClearCaptures gave back when there are some.
+// Appends to a CaptureList a node of `elementKind` holding a copy of `text`
+// (null: an empty text), reusing a node and a text block that ClearCaptures
+// gave back when there are some. A captured value is read only as a text, so
+// its minimum length stays 0.
 void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text);
+// As CaptureListAppend, with a copy of the first `length` characters of
+// `text`, which need not end there.
+void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length);
 // The serial that the next captured value will carry. Values captured after
 // a mark are the tails of their CaptureLists, so CaptureRollback can take
 // them away again.
