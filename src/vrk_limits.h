@@ -93,6 +93,11 @@ inline constexpr std::uint32_t kCandidateBuckets = 4096;
 // read again without compiling it: open addressing, grown at half full.
 inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
+// Runs over a text of nothing but rule definitions (a header read before
+// every source) remembered to be replayed: 8 of them, each of a text of at
+// most 1 MiB, whose copy is kept, so that they hold at most 8 MiB.
+inline constexpr unsigned kDefinitionRunsKept = 8;
+inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
@@ -102,12 +107,12 @@ inline constexpr int kExpressionStackLimit = 200;             // a parse deeper 
 // whole when half its slots or all its key bytes are used.
 inline constexpr unsigned kExtentMemoSlots = 8192;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
-// The texts whose remembered part a lookup found lately, by their address: a
-// text asked about again is checked against that part alone.
-inline constexpr unsigned kExtentMemoRecentTexts = 256;
-// The LALR(1) tables of the expression grammar are built once into static
-// arrays; the grammar needs fewer states and kernel items than these (a unit
-// test checks that the tables were built).
+// The texts whose remembered part a lookup found lately, by their form,
+// length and beginning: a text asked about again is checked against that
+// part alone. Enough for the lookups of some thousand statements (128 KiB).
+inline constexpr unsigned kExtentMemoRecentTexts = 8192;
+// The LALR(1) tables of the expression grammar are built when compiling; the
+// grammar needs fewer states and kernel items than these (the build checks).
 inline constexpr int kExpressionMaxStates = 512;
 inline constexpr int kExpressionMaxKernelItems = 4096;
 
@@ -122,6 +127,10 @@ inline constexpr std::size_t kStopExpressionCapacity = 2048;
 inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
 inline constexpr unsigned kCaptureTextBlockSizes = 8;
 inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
+// The markers given a CaptureList during one match attempt are noted, so
+// that the attempt's end gives their lists back without walking the whole
+// pattern; a pattern with more markers than this is walked.
+inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input

@@ -1,9 +1,10 @@
 // The expression grammar (one row per alternative), the LALR(1) tables built
-// from it on first use, and the table-driven parse. The tables come from
+// from it while the library is compiled, and the table-driven parse. The tables come from
 // merging LR(1) item sets with equal cores and spreading their look-ahead
 // sets until nothing changes, so they are exactly the grammar's.
 #include "expr/expression_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -187,21 +188,19 @@ const ExprProduction* ExpressionGrammar(int& count) {
 
 using TerminalSet = std::uint64_t;
 
-static TerminalSet TerminalBit(int terminal) { return TerminalSet{1} << terminal; }
-static bool IsTerminal(int symbol) { return symbol < kExprTerminalCount; }
+static constexpr TerminalSet TerminalBit(int terminal) { return TerminalSet{1} << terminal; }
+static constexpr bool IsTerminal(int symbol) { return symbol < kExprTerminalCount; }
 
 // ---- the tables the parse runs on
 struct ExprTables {
-  int built;
   ExprTableFacts facts;
   // 0 error, s + 1 shift to state s (on TK_END: accept), -(p + 1) reduce by p.
   std::int16_t action[kExpressionMaxStates][kExprTerminalCount];
   std::int16_t jump[kExpressionMaxStates][kExprNonterminalCount];  // state after a nonterminal
   std::int16_t defaultReduce[kExpressionMaxStates];  // reduced without reading a terminal, or -1
 };
-static ExprTables gTables;
 
-// ---- scratch of the one-time build
+// ---- scratch of the build
 struct ExprTableBuilder {
   TerminalSet first[kExprNonterminalCount];
   bool nullable[kExprNonterminalCount];
@@ -236,9 +235,8 @@ struct ExprTableBuilder {
   std::int16_t candidateItem[kItemCount];
   TerminalSet candidateLook[kItemCount];
 };
-static ExprTableBuilder gBuilder;
 
-static void BuilderComputeFirstSets(ExprTableBuilder& b) {
+static constexpr void BuilderComputeFirstSets(ExprTableBuilder& b) {
   bool changed = true;
   while (changed) {
     changed = false;
@@ -265,7 +263,7 @@ static void BuilderComputeFirstSets(ExprTableBuilder& b) {
   }
 }
 
-static void BuilderNumberItems(ExprTableBuilder& b) {
+static constexpr void BuilderNumberItems(ExprTableBuilder& b) {
   for (int n = 0; n < kExprNonterminalCount; ++n) b.lhsFirst[n] = -1;
   for (int p = kProductionCount - 1; p >= 0; --p) {
     b.lhsNext[p] = b.lhsFirst[kGrammar[p].lhs - NT_START];
@@ -283,7 +281,7 @@ static void BuilderNumberItems(ExprTableBuilder& b) {
 
 // The terminals that can begin rhs[from..] of `p`, plus `tail` when all of it
 // can be empty.
-static TerminalSet BuilderSequenceFirst(const ExprTableBuilder& b, const ExprProduction& p,
+static constexpr TerminalSet BuilderSequenceFirst(const ExprTableBuilder& b, const ExprProduction& p,
                                         int from, TerminalSet tail) {
   TerminalSet set = 0;
   for (int i = from; i < p.length; ++i) {
@@ -298,10 +296,12 @@ static TerminalSet BuilderSequenceFirst(const ExprTableBuilder& b, const ExprPro
 // Fills present/look with the LR(1) closure of the state's kernel: a work
 // list of the items whose look-ahead grew, each passing its follow set to
 // the first items of its nonterminal's productions, until none grows.
-static void BuilderCloseState(ExprTableBuilder& b, int state) {
-  std::memset(b.present, 0, sizeof b.present);
-  std::memset(b.look, 0, sizeof b.look);
-  std::memset(b.queued, 0, sizeof b.queued);
+static constexpr void BuilderCloseState(ExprTableBuilder& b, int state) {
+  for (int i = 0; i < kItemCount; ++i) {
+    b.present[i] = false;
+    b.look[i] = 0;
+    b.queued[i] = false;
+  }
   int count = 0;
   auto add = [&b, &count](int item, TerminalSet set) {
     if (b.present[item] && (b.look[item] | set) == b.look[item]) return;
@@ -325,26 +325,23 @@ static void BuilderCloseState(ExprTableBuilder& b, int state) {
   }
 }
 
-static void BuilderMarkPending(ExprTableBuilder& b, int state) {
+static constexpr void BuilderMarkPending(ExprTableBuilder& b, int state) {
   if (b.isPending[state]) return;
   b.isPending[state] = true;
   b.pending[b.pendingCount++] = static_cast<std::int16_t>(state);
 }
 
 // The state whose kernel has the candidate items (same core), or -1.
-static int BuilderFindState(const ExprTableBuilder& b, int count) {
+static constexpr int BuilderFindState(const ExprTableBuilder& b, int count) {
   for (int s = b.firstKernelHead[b.candidateItem[0]]; s >= 0; s = b.firstKernelNext[s]) {
-    if (b.kernelSize[s] == count &&
-        std::memcmp(&b.kernelItem[b.kernelStart[s]], b.candidateItem,
-                    sizeof b.candidateItem[0] * static_cast<unsigned>(count)) == 0) {
+    if (b.kernelSize[s] == count && std::equal(b.candidateItem, b.candidateItem + count, &b.kernelItem[b.kernelStart[s]]))
       return s;
-    }
   }
   return -1;
 }
 
 // Adds a state with the candidate kernel; -1 when the tables are full.
-static int BuilderAddState(ExprTableBuilder& b, int count) {
+static constexpr int BuilderAddState(ExprTableBuilder& b, int count) {
   if (b.states == kExpressionMaxStates || b.kernelUsed + count > kExpressionMaxKernelItems) return -1;
   int s = b.states++;
   b.kernelStart[s] = b.kernelUsed;
@@ -362,7 +359,7 @@ static int BuilderAddState(ExprTableBuilder& b, int count) {
 }
 
 // Adds the candidate look-aheads to state s; true when some were new.
-static bool BuilderMergeState(ExprTableBuilder& b, int s) {
+static constexpr bool BuilderMergeState(ExprTableBuilder& b, int s) {
   bool grown = false;
   for (int k = 0; k < b.kernelSize[s]; ++k) {
     TerminalSet& set = b.kernelLook[b.kernelStart[s] + k];
@@ -377,7 +374,7 @@ static bool BuilderMergeState(ExprTableBuilder& b, int s) {
 // Forms the transitions of a state from its closure; false when full. The
 // items are sorted once by the symbol after their dot, in item order within
 // a symbol, which is the order of a kernel.
-static bool BuilderExpandState(ExprTableBuilder& b, int state) {
+static constexpr bool BuilderExpandState(ExprTableBuilder& b, int state) {
   BuilderCloseState(b, state);
   int bucketStart[EXPR_SYMBOL_COUNT + 1] = {};
   for (int i = 0; i < kItemCount; ++i) {
@@ -385,8 +382,8 @@ static bool BuilderExpandState(ExprTableBuilder& b, int state) {
     if (b.present[i] && b.itemDot[i] < p.length) ++bucketStart[p.rhs[b.itemDot[i]] + 1];
   }
   for (int x = 0; x < EXPR_SYMBOL_COUNT; ++x) bucketStart[x + 1] += bucketStart[x];
-  int fill[EXPR_SYMBOL_COUNT];
-  std::memcpy(fill, bucketStart, sizeof fill);
+  int fill[EXPR_SYMBOL_COUNT] = {};
+  std::copy(bucketStart, bucketStart + EXPR_SYMBOL_COUNT, fill);
   for (int i = 0; i < kItemCount; ++i) {
     const ExprProduction& p = kGrammar[b.itemProduction[i]];
     if (!b.present[i] || b.itemDot[i] >= p.length) continue;
@@ -413,7 +410,7 @@ static bool BuilderExpandState(ExprTableBuilder& b, int state) {
   return true;
 }
 
-static bool BuilderMakeStates(ExprTableBuilder& b) {
+static constexpr bool BuilderMakeStates(ExprTableBuilder& b) {
   for (int i = 0; i < kItemCount; ++i) b.firstKernelHead[i] = -1;
   b.candidateItem[0] = static_cast<std::int16_t>(b.itemBase[0]);  // Start -> . Expression End
   b.candidateLook[0] = 0;
@@ -429,7 +426,7 @@ static bool BuilderMakeStates(ExprTableBuilder& b) {
 // One row of the tables: shifts from the transitions, reductions from the
 // complete items of the closure; a shift wins over a reduction, the earlier
 // production over a later one.
-static void BuilderFillRow(ExprTableBuilder& b, int s, ExprTables& t) {
+static constexpr void BuilderFillRow(ExprTableBuilder& b, int s, ExprTables& t) {
   BuilderCloseState(b, s);
   std::int16_t* row = t.action[s];
   for (int x = 0; x < kExprTerminalCount; ++x) row[x] = static_cast<std::int16_t>(b.next[s][x] + 1);
@@ -463,21 +460,22 @@ static void BuilderFillRow(ExprTableBuilder& b, int s, ExprTables& t) {
   t.defaultReduce[s] = static_cast<std::int16_t>(only != 0 ? -only - 1 : -1);
 }
 
-static void TablesBuild() {
-  gTables.built = 1;
-  ExprTableBuilder& b = gBuilder;
+// The tables, built from the grammar when the library is compiled.
+static constexpr ExprTables TablesMake() {
+  ExprTables t{};
+  ExprTableBuilder b{};
   BuilderComputeFirstSets(b);
   BuilderNumberItems(b);
-  if (!BuilderMakeStates(b)) return;
-  for (int s = 0; s < b.states; ++s) BuilderFillRow(b, s, gTables);
-  gTables.facts.states = b.states;
-  gTables.facts.ok = 1;
+  if (!BuilderMakeStates(b)) return t;
+  for (int s = 0; s < b.states; ++s) BuilderFillRow(b, s, t);
+  t.facts.states = b.states;
+  t.facts.ok = 1;
+  return t;
 }
+static constexpr ExprTables kTables = TablesMake();
+static_assert(kTables.facts.ok, "the parser tables fit their capacities");
 
-ExprTableFacts ExpressionTableFacts() {
-  if (!gTables.built) TablesBuild();
-  return gTables.facts;
-}
+ExprTableFacts ExpressionTableFacts() { return kTables.facts; }
 
 int ExpressionParse(ExprNextToken next, void* context) {
   const std::int16_t start = 0;
@@ -486,21 +484,20 @@ int ExpressionParse(ExprNextToken next, void* context) {
 
 int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* from, int fromDepth,
                         ExprCheckpoint checkpoint, void* checkpointContext) {
-  if (!gTables.built) TablesBuild();
-  if (!gTables.facts.ok || fromDepth < 1 || fromDepth > kExpressionStackLimit) return 0;
+  if (!kTables.facts.ok || fromDepth < 1 || fromDepth > kExpressionStackLimit) return 0;
   std::int16_t stack[kExpressionStackLimit];
   std::memcpy(stack, from, sizeof stack[0] * static_cast<unsigned>(fromDepth));
   int depth = fromDepth;
   int terminal = -1;  // the look-ahead, -1 while none is read
   for (;;) {
     int state = stack[depth - 1];
-    int production = gTables.defaultReduce[state];
+    int production = kTables.defaultReduce[state];
     if (production < 0) {
       if (terminal < 0) {
         if (checkpoint != nullptr) checkpoint(checkpointContext, stack, depth);
         terminal = next(context);
       }
-      int act = gTables.action[state][terminal];
+      int act = kTables.action[state][terminal];
       if (act == 0) return 0;
       if (act > 0) {
         if (terminal == TK_END) return 1;
@@ -513,7 +510,7 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
     }
     const ExprProduction& p = kGrammar[production];
     depth -= p.length;
-    std::int16_t target = gTables.jump[stack[depth - 1]][p.lhs - NT_START];
+    std::int16_t target = kTables.jump[stack[depth - 1]][p.lhs - NT_START];
     if (depth == kExpressionStackLimit || target < 0) return 0;
     stack[depth++] = target;
   }

@@ -112,7 +112,7 @@ using ExprNextToken = int (*)(void* context);
 // Expression begun by the ones before it, or when the parse stack would pass
 // kExpressionStackLimit entries (the start state counts as one). Terminals
 // are read only when the parse needs them, never past that terminal. The
-// first call builds the tables, once, into static arrays.
+// tables are constant data, built from the grammar when compiling.
 int ExpressionParse(ExprNextToken next, void* context);
 
 // Called just before each terminal is read, with the parse stack as the
@@ -125,7 +125,7 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
                         ExprCheckpoint checkpoint, void* checkpointContext);
 
 // Facts about the parser tables, for the tests: 0 in `ok` when they could not
-// be built. Shift-reduce conflicts are resolved by shifting, reduce-reduce
+// be built (which does not compile). Shift-reduce conflicts are resolved by shifting, reduce-reduce
 // ones by the earlier production.
 struct ExprTableFacts {
   int ok;

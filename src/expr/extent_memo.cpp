@@ -1,11 +1,12 @@
 // The memory of extents: an open-addressed table of the examined parts of
 // texts (their bytes kept in one arena) with the extent found for each, and
 // per form the part lengths in use, shortest first, so that a lookup hashes
-// the text once from its start and probes only at those lengths. A text
-// asked about again at the same address, with nothing stored in between, is
-// first checked against the part found for it last time.
+// the text once from its start and probes only at those lengths. A text of
+// the same form, length and beginning as one looked up lately is first
+// checked against the part found for that one.
 #include "expr/extent_memo.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -28,14 +29,15 @@ struct MemoSlot {
   std::uint8_t used;
 };
 
-// A text a lookup found a part for, the slot of that part, and the count of
-// stores then: while nothing has been stored since, the lookup of a text
-// that still begins with that part (and still ends there, if it took in the
-// end) walks the same lengths to the same slot, so it is given at once.
+// The part a lookup found lately for a text of this form, length and
+// beginning (the key): a text asked about again, as the matcher does over
+// and over within a statement's attempts and for statements that repeat,
+// is checked against that part alone instead of walking the lengths in use.
+// The key only chooses the part to check; the check is of the text itself.
 struct RecentText {
-  const char* text;
+  std::uint64_t key;
   std::uint32_t slot;
-  std::uint32_t stores;
+  std::uint32_t clears;  // the count of clearings when it was noted
 };
 
 struct ExtentMemory {
@@ -47,8 +49,8 @@ struct ExtentMemory {
   std::uint16_t sorted[2][kExpressionMaxText + 1];  // those lengths, shortest first
   unsigned lengthCount[2];
   std::uint64_t filter[kFilterBits / 64];
-  std::uint32_t stores;  // stores and clearings so far
-  RecentText recent[2][kExtentMemoRecentTexts];
+  std::uint32_t clears;  // clearings so far
+  RecentText recent[kExtentMemoRecentTexts];
 };
 ExtentMemory gMemory;
 
@@ -103,40 +105,50 @@ void RememberLength(ExtentForm form, unsigned length) {
 // the recognizer is concerned: its end follows, or it reaches the limit.
 bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpressionMaxText; }
 
-RecentText& RecentOf(ExtentForm form, const char* text) {
-  const auto address = reinterpret_cast<std::uintptr_t>(text);
-  return gMemory.recent[form][(address ^ (address >> 8)) & (kExtentMemoRecentTexts - 1)];
+// The key of a recent text: its form, its length as far as the recognizer
+// reads it and its first 16 characters.
+std::uint64_t RecentKey(ExtentForm form, const char* text, std::size_t length) {
+  std::uint64_t words[2] = {0, 0};
+  if (length >= sizeof words) {
+    std::memcpy(&words[0], text, sizeof words[0]);
+    std::memcpy(&words[1], text + sizeof words[0], sizeof words[1]);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) words[i / 8] |= std::uint64_t{static_cast<unsigned char>(text[i])} << (i % 8 * 8);
+  }
+  const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ words[1] ^ (std::uint64_t{length} << 1) ^ form;
+  return mixed * 0xC2B2AE3D27D4EB4Full;
 }
 
-// Whether `text` begins with the part of `slot` (a NUL in the text differs
-// from every byte of a part), and ends there if the part took in the end.
-bool BeginsWithPart(const char* text, const MemoSlot& slot) {
-  return std::strncmp(gMemory.keys + slot.keyOffset, text, slot.length) == 0 && (!slot.end || EndsAt(text, slot.length));
+// The top bits of a key, which its last multiplication mixed best.
+RecentText& RecentOf(std::uint64_t key) { return gMemory.recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))]; }
+
+// Whether the text of `length` characters begins with the part of `slot`,
+// and ends there if the part took in the end.
+bool BeginsWithPart(const char* text, std::size_t length, const MemoSlot& slot) {
+  if (slot.length > length || std::memcmp(gMemory.keys + slot.keyOffset, text, slot.length) != 0) return false;
+  return !slot.end || slot.length == length || slot.length == kExpressionMaxText;
 }
 
-// The slot found lately for `text` when it still holds for it; else null.
-const MemoSlot* RecentSlot(ExtentForm form, const char* text) {
-  const RecentText& recent = RecentOf(form, text);
-  if (recent.text != text || recent.stores != gMemory.stores) return nullptr;
+// The slot noted for the text of `key` when it still holds for it; else null.
+const MemoSlot* RecentSlot(std::uint64_t key, const char* text, std::size_t length) {
+  const RecentText& recent = RecentOf(key);
+  if (recent.key != key || recent.clears != gMemory.clears) return nullptr;
   const MemoSlot& slot = gMemory.slots[recent.slot];
-  return BeginsWithPart(text, slot) ? &slot : nullptr;
+  return BeginsWithPart(text, length, slot) ? &slot : nullptr;
 }
 
-// Gives the extent of slot `found` (its index + 1) and notes it for `text`.
-int Found(ExtentForm form, const char* text, unsigned found, unsigned* extent) {
-  RecentText& recent = RecentOf(form, text);
-  recent.text = text;
-  recent.slot = found - 1;
-  recent.stores = gMemory.stores;
-  *extent = gMemory.slots[found - 1].extent;
-  return 1;
+void NoteRecent(std::uint64_t key, unsigned slot) {
+  RecentText& recent = RecentOf(key);
+  recent.key = key;
+  recent.slot = slot;
+  recent.clears = gMemory.clears;
 }
 
-// The lookup proper: the parts at each length in use, shortest first.
-int FindByLengths(ExtentForm form, const char* text, unsigned* extent) {
+// The lookup proper: the parts at each length in use, shortest first, in a
+// text of `available` characters or more. 0 when there is none, else the
+// slot's index + 1.
+unsigned FindByLengths(ExtentForm form, const char* text, std::size_t available) {
   const unsigned count = gMemory.lengthCount[form];
-  if (count == 0) return 0;
-  const std::size_t available = strnlen(text, gMemory.sorted[form][count - 1]);
   std::uint64_t hash = kHashBasis;
   unsigned n = 0;
   for (unsigned i = 0; i < count && gMemory.sorted[form][i] <= available; ++i) {
@@ -148,7 +160,7 @@ int FindByLengths(ExtentForm form, const char* text, unsigned* extent) {
       const std::uint64_t mixedEnd = Mixed(form, hash, n, true);
       if (FilterHas(mixedEnd)) found = SlotFind(form, text, n, hash, true, mixedEnd);
     }
-    if (found != 0) return Found(form, text, found, extent);
+    if (found != 0) return found;
   }
   return 0;
 }
@@ -157,11 +169,17 @@ int FindByLengths(ExtentForm form, const char* text, unsigned* extent) {
 
 int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
-  if (const MemoSlot* slot = RecentSlot(form, text)) {
+  const std::size_t length = strnlen(text, kExpressionMaxText);
+  const std::uint64_t key = RecentKey(form, text, length);
+  if (const MemoSlot* slot = RecentSlot(key, text, length)) {
     *extent = slot->extent;
     return 1;
   }
-  return FindByLengths(form, text, extent);
+  const unsigned found = FindByLengths(form, text, length);
+  if (found == 0) return 0;
+  NoteRecent(key, found - 1);
+  *extent = gMemory.slots[found - 1].extent;
+  return 1;
 }
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
@@ -186,7 +204,6 @@ void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool 
   std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
   gMemory.keysUsed += examined;
   ++gMemory.slotsUsed;
-  ++gMemory.stores;
   if (!LengthUsed(form, examined)) RememberLength(form, examined);
 }
 
@@ -197,5 +214,5 @@ void ExtentMemoClear() {
   std::memset(gMemory.lengths, 0, sizeof gMemory.lengths);
   std::memset(gMemory.filter, 0, sizeof gMemory.filter);
   gMemory.lengthCount[0] = gMemory.lengthCount[1] = 0;
-  ++gMemory.stores;
+  ++gMemory.clears;
 }

@@ -24,6 +24,33 @@ struct MarkerScratch {
 };
 MarkerScratch gScratch;
 
+// What was measured at a place of the open text, in one form: the cut it
+// was measured with (its length + 1, or kMeasuredWhole for the text to its
+// end; 0 when nothing was) and the extent found.
+struct PlaceMeasure {
+  std::uint16_t cut;
+  std::uint16_t extent;
+};
+constexpr std::uint16_t kMeasuredWhole = 0xFFFF;
+static_assert(kExpressionMaxText + 1 < kMeasuredWhole, "a cut's length + 1 differs from the mark of the whole text");
+static_assert(kStatementCapacity <= 0xFFFF && kStopExpressionCapacity <= 0xFFFF, "extents fit 16 bits");
+
+// The text opened by MatchTextOpen, and the extents measured at its places.
+// An extent depends only on the characters from its place to the end (or to
+// the cut), which stay as they are while the text is open.
+struct OpenText {
+  const char* base;  // null when no text is open
+  std::size_t length;
+  PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
+};
+OpenText gOpen;
+
+// The place of `text` in the open text, or -1 when it lies outside.
+std::ptrdiff_t PlaceOf(const char* text) {
+  if (gOpen.base == nullptr || text < gOpen.base || text > gOpen.base + gOpen.length) return -1;
+  return text - gOpen.base;
+}
+
 // The first occurrence of `word` in `text`, case ignored, or null.
 const char* FindNoCase(const char* text, const char* word) {
   std::size_t length = std::strlen(word);
@@ -42,21 +69,53 @@ bool IsKeywordKind(std::uint16_t kind) { return kind == PAT_STRING || kind == PA
 
 std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
 
-// A keyword is found only where the walk over the text, one expression at a
-// time, arrives at an expression whose first token is the keyword.
-const char* FindKeyword(const char* text, const char* word) {
-  if (FindNoCase(text, word) == nullptr) return nullptr;
-  std::size_t wordLength = std::strlen(word);
-  const char* q = text;
-  for (;;) {
-    while (IsWhiteSpace(CharAt(q))) ++q;
-    unsigned length = 0;
+// The plain extent at `q` as the keyword walk sees it: at most
+// kStopExpressionCapacity - 1 characters. At a place of the open text it is
+// the plain extent of the whole text there, measured once.
+unsigned WalkExtent(const char* q) {
+  const std::ptrdiff_t place = PlaceOf(q);
+  unsigned length = 0;
+  if (place < 0) {
     PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
+    return length;
+  }
+  PlaceMeasure& memo = gOpen.measured[ExpressionPlain][place];
+  if (memo.cut != kMeasuredWhole) {
+    PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
+    memo = PlaceMeasure{kMeasuredWhole, static_cast<std::uint16_t>(length)};
+  }
+  return memo.extent < kStopExpressionCapacity - 1 ? memo.extent : kStopExpressionCapacity - 1;
+}
+
+// No expression begins at the end, at the ";" that ends the recognizer's
+// input, or at a character that only separates or closes.
+bool BeginsNoExpression(int c) { return c == '\0' || c == ';' || c == ',' || c == ')' || c == ']' || c == '}'; }
+
+// A keyword is found only where the walk over the text, one expression at a
+// time, arrives at an expression whose first token is the keyword. The walk
+// ends early where the keyword no longer occurs; a place that begins with a
+// word begins an expression (a name or NIL), so the keyword found there
+// needs no measuring.
+const char* FindKeyword(const char* text, const char* word) {
+  const char* next = FindNoCase(text, word);  // the first occurrence not before q
+  const std::size_t wordLength = std::strlen(word);
+  const char* q = text;
+  while (next != nullptr) {
+    while (IsWhiteSpace(CharAt(q))) ++q;
+    if (next < q) {
+      next = FindNoCase(q, word);
+      continue;
+    }
+    const bool atKeyword =
+        q == next && EqualsNoCase(q, word, Larger(static_cast<std::size_t>(TokenLength(q)), wordLength));
+    if (atKeyword && IsIdentStart(CharAt(q))) return q;
+    if (BeginsNoExpression(CharAt(q))) return nullptr;
+    const unsigned length = WalkExtent(q);
     if (length == 0) return nullptr;
-    std::size_t compared = Larger(static_cast<std::size_t>(TokenLength(q)), wordLength);
-    if (EqualsNoCase(q, word, compared)) return q;
+    if (atKeyword) return q;
     q += length;
   }
+  return nullptr;
 }
 
 bool IsWord(const PatternNode* entry) { return ElementKindOf(entry) != PAT_CHAR; }
@@ -124,21 +183,44 @@ void Measure(ExpressionForm form, const char* text, char* out, std::size_t size,
   }
 }
 
+// The extent of `text` in `form`, cut after `kept` characters (the whole
+// text when `kept` is kMeasuredWhole), copied into the marker text. At a
+// place of the open text an extent measured before with the same cut is
+// copied from the text itself, of which every extent is the leading part.
+unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept) {
+  const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
+  const std::ptrdiff_t place = PlaceOf(text);
+  PlaceMeasure* memo = place >= 0 ? &gOpen.measured[form][place] : nullptr;
+  if (memo != nullptr && memo->cut == cut) {
+    std::memcpy(gScratch.markerText, text, memo->extent);
+    gScratch.markerText[memo->extent] = '\0';
+    return memo->extent;
+  }
+  const char* measured = text;
+  if (cut != kMeasuredWhole) {
+    std::memcpy(gScratch.cutText, text, kept);
+    gScratch.cutText[kept] = '\0';
+    measured = gScratch.cutText;
+  }
+  unsigned length = 0;
+  Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, &length);
+  if (memo != nullptr) *memo = PlaceMeasure{cut, static_cast<std::uint16_t>(length)};
+  return length;
+}
+
 void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
   CaptureListAppend(CaptureListFor(node), kind, text);
 }
 
-// Captures the first `length` characters of `text`; only a span that does not
-// end with the text is copied first.
+// Captures the first `length` characters of `text`.
 void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
-  if (text[length] == '\0') {
-    Capture(node, PAT_STRING, text);
-    return;
+  if (text[length] != '\0' && length >= kStatementCapacity) {
+    // A part of a text that does not fit a captured text's capacity.
+    std::uint32_t room = kStatementCapacity;
+    gScratch.markerText[0] = '\0';
+    AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
   }
-  std::uint32_t room = kStatementCapacity;
-  gScratch.markerText[0] = '\0';
-  AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);
-  Capture(node, PAT_STRING, gScratch.markerText);
+  CaptureListAppendCount(CaptureListFor(node), PAT_STRING, text, length);
 }
 
 const char* SkipBlanks(const char* p) {
@@ -150,7 +232,7 @@ bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** po
   const char* text = nullptr;
   unsigned length = 0;
   if (!LimitedExpression(record->stopList, *position, ExpressionMarker, &text, &length) || length == 0) return false;
-  if (mode == MatchCapture) Capture(node, PAT_STRING, text);
+  if (mode == MatchCapture) CaptureSpan(node, text, length);
   *position += length;
   return true;
 }
@@ -176,7 +258,7 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     if (!LimitedExpression(record->stopList, p, ExpressionPlain, &text, &length)) break;
     p += length;
     if (capture) {
-      Capture(node, PAT_STRING, text);
+      CaptureSpan(node, text, length);
       JoinText(joined, text, length);
     }
     p = SkipBlanks(p);
@@ -263,14 +345,15 @@ bool MatchDefineParam(PatternNode* node, const char** position) {
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   unsigned length = 0;
   MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
-  Capture(node, PAT_STRING, gScratch.paramText);
+  CaptureSpan(node, gScratch.paramText, length);
   *position += length;
   return true;
 }
 
 bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
                        unsigned* length) {
-  if (LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
+  // An open text is shorter than that.
+  if (PlaceOf(text) < 0 && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
   const char* cut = nullptr;
   if (stopList != nullptr) {
     for (const PatternNode* element = stopList->first; element != nullptr; element = element->next) {
@@ -279,19 +362,29 @@ bool LimitedExpression(const PatternList* stopList, const char* text, Expression
       if (found != nullptr && (cut == nullptr || found < cut)) cut = found;
     }
   }
-  const char* measured = text;
+  std::size_t kept = kMeasuredWhole;
   if (cut != nullptr && *cut != '\0') {
     // The recognizer looks no further than kExpressionMaxText characters.
-    std::size_t kept = static_cast<std::size_t>(cut - text);
+    kept = static_cast<std::size_t>(cut - text);
     if (kept > kExpressionMaxText) kept = kExpressionMaxText;
-    std::memcpy(gScratch.cutText, text, kept);
-    gScratch.cutText[kept] = '\0';
-    measured = gScratch.cutText;
   }
-  Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, length);
+  *length = MeasureCut(form, text, kept);
   *recognized = gScratch.markerText;
   return true;
 }
+
+const char* MatchTextOpen(const char* text) {
+  gOpen.base = nullptr;
+  if (text == nullptr) return nullptr;
+  const std::size_t length = strnlen(text, kStatementCapacity);
+  if (length >= kStatementCapacity) return nullptr;
+  for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, (length + 1) * sizeof measured[0]);
+  gOpen.base = text;
+  gOpen.length = length;
+  return text;
+}
+
+void MatchTextClose(const char*) { gOpen.base = nullptr; }
 
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "rules/marker_match.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -141,7 +142,7 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
-    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
     CatchUp(output, position);
     bool substituted = SubstituteResult(rule->result, output.out, output.room) != 0;
@@ -175,11 +176,12 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, statement, entry);
   if (rule == nullptr) return 0;
+  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
-    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
     if (!substituted) return -1;
@@ -230,6 +232,7 @@ bool RunPass(Pass pass) {
 // After a command pass that changed the line: where a "#paste" (or else a
 // "#poppaste") stood, counted from the end of the pass input.
 void ComputePasteOffset() {
+  if (std::strchr(gLine.statementLine, '#') == nullptr) return;  // most lines hold neither
   const char* found = std::strstr(gLine.statementLine, "#paste");
   if (found == nullptr) found = std::strstr(gLine.statementLine, "#poppaste");
   if (found == nullptr) return;

@@ -11,6 +11,7 @@
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
 
@@ -52,7 +53,9 @@ std::uint32_t IndexSearch(const SymbolIndex* index, const char* text) {
   return 0;
 }
 
-void IndexInsert(SymbolIndex* index, PatternNode* key, const char* text, SymbolEntry* entry) {
+// Makes `entry` the value of the node whose key equals `text`, adding the
+// node when there is none; the node's number.
+std::uint32_t IndexInsert(SymbolIndex* index, PatternNode* key, const char* text, SymbolEntry* entry) {
   std::uint32_t parent = 0;
   bool positive = false;
   for (std::uint32_t number = index->root; number != 0;) {
@@ -60,7 +63,7 @@ void IndexInsert(SymbolIndex* index, PatternNode* key, const char* text, SymbolE
     int order = TokenCompare(node.key, text);
     if (order == 0) {
       node.value = entry;
-      return;
+      return number;
     }
     parent = number;
     positive = order > 0;
@@ -76,6 +79,7 @@ void IndexInsert(SymbolIndex* index, PatternNode* key, const char* text, SymbolE
   } else {
     index->nodes[parent].negative = number;
   }
+  return number;
 }
 
 // The text a key node stands for: an operator's spelling, a single
@@ -452,6 +456,7 @@ void SymbolTableDestroy(SymbolTable** table) {
   }
   ndbgfree(*table);
   *table = nullptr;
+  DefinitionRunsForget();  // a run may name the entries just freed
 }
 
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
@@ -464,7 +469,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   EntryAppend(table, entry);
   PrefixesAdd(table->prefixes, keyNode);
   char single[2];
-  IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
+  entry->indexNode = IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table, keyNode);
   if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
   return 1;
@@ -484,8 +489,7 @@ void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry) {
   EntryUnlink(table, entry);
   EntryAppend(table, entry);
   entry->active = 1;
-  char single[2];
-  IndexInsert(table->index, entry->key, KeyText(entry->key, single), entry);
+  table->index->nodes[entry->indexNode].value = entry;  // where inserting the key again would lead
   LookupsForget(table, entry->key);
 }
 

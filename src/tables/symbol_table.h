@@ -30,6 +30,9 @@ struct SymbolEntry {
   SymbolEntry* newerInBucket;
   SymbolEntry* olderInBucket;
   std::uint32_t order;
+  // The index node that holds the entry's key: the search for that key
+  // always ends there, since the tree only grows at its leaves.
+  std::uint32_t indexNode;
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -156,7 +159,8 @@ void TablesDestroy();
 
 SymbolTable* SymbolTableCreate();
 // Destroys every entry with its rule, the index and the table; sets *table
-// to null. Null is ignored.
+// to null, and forgets the remembered runs of definitions
+// (tables/definition_runs.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
 // Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);

@@ -81,6 +81,27 @@ TEST(ExtentMemo, ATextRewrittenInPlaceIsLookedUpAgain) {
   EXPECT_EQ(Remembered(ExtentPlain, text), -1);
 }
 
+// A lookup first checks the part found lately for a text of the same form,
+// length and first characters; a text that differs from it further on is
+// not given that part.
+TEST(ExtentMemo, ATextLikeOneFoundLatelyIsCheckedItself) {
+  MemoScope scope;
+  ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqrst", 20, false, 9);
+  ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqXY", 19, true, 4);
+  const struct {
+    const char* text;
+    int extent;
+  } kCases[] = {
+      {"abcdefghijklmnopqrstuv", 9},  // noted for its key
+      {"abcdefghijklmnopqXstuv", -1},  // same key, another text
+      {"abcdefghijklmnopqrstuv", 9},
+      {"abcdefghijklmnopqXY", 4},
+      {"abcdefghijklmnopqXZ", -1},
+      {"abcdefghijklmnopqXY", 4},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Remembered(ExtentPlain, c.text), c.extent) << c.text;
+}
+
 TEST(ExtentMemo, AFullMemoryStartsAfresh) {
   MemoScope scope;
   for (unsigned i = 0; i < kExtentMemoSlots; ++i) {

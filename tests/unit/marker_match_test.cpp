@@ -6,8 +6,11 @@
 // Expected values are worked out by hand from the rules and texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "expr/expression.h"
 #include "match_support.h"
 #include "rules/marker_match.h"
 
@@ -215,6 +218,56 @@ TEST_F(StopElementTest, KeywordsWhereAnExpressionBegins) {
   EXPECT_EQ(Find("x, TO", Word("TO")), -1);        // the walk ends at the comma
   EXPECT_EQ(Find("a + b", Word("TO")), -1);
   EXPECT_EQ(Find("f(TO) TO", Word("TO")), 6);      // an expression taken whole is passed over
+  EXPECT_EQ(Find("a TOTAL TO", Word("TO")), 8);    // "TOTAL" begins an expression but is not the word
+  EXPECT_EQ(Find("x + 'TO' y", Word("TO")), -1);   // after the literal the word no longer occurs
+  EXPECT_EQ(Find("a 10", Word("10")), 2);          // a number keyword, where its expression begins
+  EXPECT_EQ(Find("a (10)", Word("10")), -1);       // taken whole with its brackets
+}
+
+// The keyword search takes a keyword that is a word where the walk arrives
+// without measuring there: it relies on a word always beginning an
+// expression.
+TEST(RecognizerTest, AWordBeginsAnExpression) {
+  const char* const texts[] = {"TO",      "nil",  "NIL1 x", "a.and.b", "x?y ,", "c:\\x y",
+                               "a&b )",   "_x ]", "TO ,",   "FOR)",    "CONTEXT.PARAMLIST"};
+  for (const char* text : texts) {
+    char out[kStopExpressionCapacity];
+    unsigned length = 0;
+    PlainExpressionExtent(text, out, sizeof out, &length);
+    EXPECT_GT(length, 0u) << text;
+  }
+}
+
+// With a text open, every place measures as it does with none open, however
+// often it is asked, and a text opened again at the same address is measured
+// anew.
+TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
+  const PatternList* stops = Compile("#command SET <x> TO <y> => x")->source->first->next->value.marker->stopList;
+  char text[] = "a + b TO c, d(e) TO f {1} x";
+  auto measures = [&](const char* at) {
+    std::string all;
+    for (ExpressionForm form : {ExpressionMarker, ExpressionPlain}) {
+      for (const PatternList* list : {stops, static_cast<const PatternList*>(nullptr)}) {
+        const char* recognized = nullptr;
+        unsigned length = 0;
+        bool ok = LimitedExpression(list, at, form, &recognized, &length);
+        all += std::to_string(ok) + ":" + (ok ? std::string(recognized) + "/" + std::to_string(length) : "") + "|";
+      }
+    }
+    return all + std::to_string(Find(at, Word("TO")));
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> closed;
+    for (const char* at = text; *at != '\0'; ++at) closed.push_back(measures(at));
+    {
+      MatchTextGuard open(MatchTextOpen(text));
+      ASSERT_EQ(open.held, text);
+      for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
+      }
+    }
+    std::memcpy(text, "b TO a + c, e TO d(f) x {1}", sizeof text);  // the same length, other extents
+  }
 }
 
 TEST_F(StopElementTest, RestrictedMarkersByTheirWords) {
