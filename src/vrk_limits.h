@@ -77,6 +77,14 @@ inline constexpr std::size_t kLookupTextCapacity = 32;
 // The first letters of every key of a table (up to three), hashed into a
 // set of 65536 bits: a line that shows none of them anywhere holds no key.
 inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+// Every beginning of every key word of a table (its first letter, its first
+// two, ... all of it), case folded and hashed into a set of 65536 bits: a
+// search finds a key for a word only when the word is such a beginning.
+inline constexpr std::uint32_t kKeyWordBits = 65536;
+// A table whose keys begin with at most 16 distinct bytes (both cases of a
+// letter counted) has lines searched for those bytes at once, as a string
+// of them: the set of bytes that the string search takes in one step.
+inline constexpr std::size_t kKeyBeginSetLength = 16;
 // Candidate buckets: the entries of a table by the first letter of their key
 // and of their second word, hashed into 4096 chains (a collision only
 // lengthens a walk).
@@ -85,6 +93,11 @@ inline constexpr std::uint32_t kCandidateBuckets = 4096;
 // read again without compiling it: open addressing, grown at half full.
 inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
+// Runs over a text of nothing but rule definitions (a header read before
+// every source) remembered to be replayed: 8 of them, each of a text of at
+// most 1 MiB, whose copy is kept, so that they hold at most 8 MiB.
+inline constexpr unsigned kDefinitionRunsKept = 8;
+inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
@@ -114,6 +127,10 @@ inline constexpr std::size_t kStopExpressionCapacity = 2048;
 inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
 inline constexpr unsigned kCaptureTextBlockSizes = 8;
 inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
+// The markers given a CaptureList during one match attempt are noted, so
+// that the attempt's end gives their lists back without walking the whole
+// pattern; a pattern with more markers than this is walked.
+inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input

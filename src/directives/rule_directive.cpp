@@ -16,6 +16,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "tables/definition_runs.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 
@@ -84,6 +85,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
       // Compiling the text again would give the held rule: renewed, and the
       // text read as far as the compilers read it.
       SymbolTableRenew(table, held->entry);
+      DefinitionRecordingNote(table, held->entry);
       source->position += held->read;
       source->line += held->lines;
       for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(CurrentOutput, '\n');
@@ -103,9 +105,11 @@ void DefineRule(SourceFile* source, unsigned short kind) {
     rule.release();
     const std::uint32_t written = OutputSize(CurrentOutput) - outputBefore;
     if (remembered && OptionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
-        Vk2ErrorCount() + Vk2WarningCount() == reports)
+        Vk2ErrorCount() + Vk2WarningCount() == reports) {
       SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
                           static_cast<std::uint32_t>(source->position - start), source->line - firstLine, written);
+      DefinitionRecordingNote(table, table->newest);
+    }
   }
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for

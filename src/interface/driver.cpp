@@ -7,6 +7,7 @@
 #include "directives/directive.h"
 #include "directives/if_directive.h"
 #include "interface/version.h"
+#include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
@@ -14,8 +15,10 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/line_processor.h"
+#include "tables/definition_runs.h"
 #include "tables/symbol_table.h"
 #include "vrkpp/vrkcfe.h"
+#include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkpp.h"
 
@@ -35,6 +38,79 @@ int ExpandIfName(const char* name, char* out, std::uint32_t size) {
 
 int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineTable, name); }
 
+// Whether a run over `source` may be remembered, or replayed: it starts at
+// the beginning of a named text, with an output, no blanks pending and no
+// clause open, and neither silent stops nor the progress display change
+// what reading a definition does.
+bool RunMayBeRemembered(const SourceFile* source) {
+  return source->buffer != nullptr && source->name != nullptr && source->position == source->buffer &&
+         CurrentOutput != nullptr && PendingBlanks[0] == '\0' && OptionalDepth == 0 &&
+         !OptionIsSet(OptNoError) && !ProgressShown();
+}
+
+std::size_t TextLength(const SourceFile* source) { return static_cast<std::size_t>(source->end - source->buffer); }
+
+// A run over a text read before under the same name that did nothing but
+// store definitions: each of them would be recognised as the rule its table
+// holds and renewed, so the replay renews them in their order, polls for an
+// abort once a line and writes the line ends the run wrote. False when there
+// is no such run.
+bool ReplayRememberedRun(SourceFile* source) {
+  if (!RunMayBeRemembered(source)) return false;
+  const DefinitionRun* run = DefinitionRunFind(source->name, source->buffer, TextLength(source));
+  if (run == nullptr) return false;
+  for (std::uint32_t i = 0; i < run->polls; ++i) cfeAbortIfSignalCatched();
+  for (std::uint32_t i = 0; i < run->stepCount; ++i) SymbolTableRenew(run->steps[i].table, run->steps[i].entry);
+  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(CurrentOutput, '\n');
+  source->position = source->end;
+  source->line += run->lines;
+  return true;
+}
+
+// Watches a driver run, to remember it when it did nothing but store
+// definitions that it recognised or compiled cleanly and write line ends.
+struct RunRecorder {
+  SourceFile* source;
+  DefinitionRecording recording;
+  std::uint32_t outputStart = 0;
+  std::int32_t firstLine = 0;
+  int reports = 0;
+  std::uint32_t polls = 0;
+
+  explicit RunRecorder(SourceFile* s) : source(s) {
+    DefinitionRecordingBegin(&recording, RunMayBeRemembered(s));
+    outputStart = OutputSize(CurrentOutput);
+    firstLine = s->line;
+    reports = Vk2ErrorCount() + Vk2WarningCount();
+  }
+  ~RunRecorder() { DefinitionRecordingEnd(&recording); }
+  RunRecorder(const RunRecorder&) = delete;
+  RunRecorder& operator=(const RunRecorder&) = delete;
+
+  void Spoil() { recording.active = false; }
+  // A directive line must have stored exactly one definition.
+  template <typename Handle>
+  void Directive(Handle handle) {
+    const std::uint32_t before = recording.count;
+    handle();
+    if (recording.count != before + 1) Spoil();
+  }
+  bool OnlyNewlinesWritten() const {
+    const std::uint32_t size = OutputSize(CurrentOutput);
+    if (CurrentOutput == nullptr || size < outputStart) return false;
+    for (std::uint32_t i = outputStart; i < size; ++i)
+      if (CurrentOutput->text->bytes[i] != '\n') return false;
+    return true;
+  }
+  void Finish(const ConditionalStack* stack) {
+    if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
+        PendingBlanks[0] != '\0' || OptionalDepth != 0 || !OnlyNewlinesWritten())
+      return;
+    DefinitionRunRemember(&recording, source->name, source->buffer, TextLength(source), polls,
+                          source->line - firstLine, OutputSize(CurrentOutput) - outputStart);
+  }
+};
+
 }  // namespace
 
 void DriverConnectLayers() {
@@ -45,22 +121,28 @@ void DriverConnectLayers() {
 
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
+  if (ReplayRememberedRun(source)) return 1;
   ConditionalStackGuard conditions;
+  RunRecorder recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
     cfeAbortIfSignalCatched();
+    ++recorder.polls;
     const char* before = source->position;
     int c = SourcePeek(source);
-    if (c == '#')
-      ProcessDirective(source, conditions.stack);
-    else if (c == '\n')
+    if (c == '#') {
+      recorder.Directive([&] { ProcessDirective(source, conditions.stack); });
+    } else if (c == '\n') {
       CopyEmptyLine(source);
-    else
+    } else {
+      recorder.Spoil();
       ProcessStatement(source, conditions.stack, suppressOutput);
+    }
     // A handler that consumed nothing would hold the loop on one character.
     if (source->position == before) SourceNextChar(source);
   }
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
+  recorder.Finish(conditions.stack);
   return 1;
 }
 

@@ -212,17 +212,15 @@ void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
   CaptureListAppend(CaptureListFor(node), kind, text);
 }
 
-// Captures the first `length` characters of `text`; only a span that does not
-// end with the text is copied first.
+// Captures the first `length` characters of `text`.
 void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
-  if (text[length] == '\0') {
-    Capture(node, PAT_STRING, text);
-    return;
+  if (text[length] != '\0' && length >= kStatementCapacity) {
+    // A part of a text that does not fit a captured text's capacity.
+    std::uint32_t room = kStatementCapacity;
+    gScratch.markerText[0] = '\0';
+    AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
   }
-  std::uint32_t room = kStatementCapacity;
-  gScratch.markerText[0] = '\0';
-  AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);
-  Capture(node, PAT_STRING, gScratch.markerText);
+  CaptureListAppendCount(CaptureListFor(node), PAT_STRING, text, length);
 }
 
 const char* SkipBlanks(const char* p) {
@@ -234,7 +232,7 @@ bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** po
   const char* text = nullptr;
   unsigned length = 0;
   if (!LimitedExpression(record->stopList, *position, ExpressionMarker, &text, &length) || length == 0) return false;
-  if (mode == MatchCapture) Capture(node, PAT_STRING, text);
+  if (mode == MatchCapture) CaptureSpan(node, text, length);
   *position += length;
   return true;
 }
@@ -260,7 +258,7 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     if (!LimitedExpression(record->stopList, p, ExpressionPlain, &text, &length)) break;
     p += length;
     if (capture) {
-      Capture(node, PAT_STRING, text);
+      CaptureSpan(node, text, length);
       JoinText(joined, text, length);
     }
     p = SkipBlanks(p);
@@ -347,7 +345,7 @@ bool MatchDefineParam(PatternNode* node, const char** position) {
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   unsigned length = 0;
   MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
-  Capture(node, PAT_STRING, gScratch.paramText);
+  CaptureSpan(node, gScratch.paramText, length);
   *position += length;
   return true;
 }

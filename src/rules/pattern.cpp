@@ -183,6 +183,11 @@ struct CapturePool {
   PatternNode* nodes;
   char* texts[kCaptureTextBlockSizes];
   std::uint32_t serial;  // the serial of the next captured value
+  // The source nodes given a CaptureList, in order, as far as they fit;
+  // `filledCount` counts them all, so a mark can tell whether some did not.
+  PatternNode* filled[kCaptureSlotsNoted];
+  unsigned filledTop;
+  std::uint32_t filledCount;
 };
 CapturePool gPool;
 
@@ -205,9 +210,11 @@ void KeepBlock(char* block, unsigned k) {
   gPool.texts[k] = block;
 }
 
-// Gives `node` a copy of `text` (`bytes` with its NUL) in a block of its
-// size, or, when it is too long for one, in a block of its own.
-void CaptureTextCopy(PatternNode* node, const char* text, std::size_t bytes) {
+// Gives `node` a copy of the first `length` characters of `text` and a NUL
+// in a block of its size, or, when it is too long for one, in a block of its
+// own.
+void CaptureTextCopy(PatternNode* node, const char* text, std::size_t length) {
+  const std::size_t bytes = length + 1;
   const unsigned k = BlockSizeFor(bytes);
   char* block = nullptr;
   if (k == kCaptureTextBlockSizes) {
@@ -218,7 +225,8 @@ void CaptureTextCopy(PatternNode* node, const char* text, std::size_t bytes) {
   } else {
     block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
   }
-  std::memcpy(block, text, bytes);
+  std::memcpy(block, text, length);
+  block[length] = '\0';
   node->value.text = block;
   node->textBlock = static_cast<std::uint8_t>(k == kCaptureTextBlockSizes ? 0 : k + 1);
 }
@@ -291,14 +299,41 @@ PatternList* CaptureListCreate(std::uint16_t kind) {
 
 void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text) {
   if (text == nullptr) text = "";
+  CaptureListAppendCount(captures, elementKind, text, std::strlen(text));
+}
+
+void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length) {
   PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
-  CaptureTextCopy(node, text, std::strlen(text) + 1);
-  node->minLength = MinimumLength(node->value.text, captures->kind);
+  CaptureTextCopy(node, text, length);
   node->serial = gPool.serial++;
   ListLink(captures, node);
 }
 
 std::uint32_t CaptureMark() { return gPool.serial; }
+
+PatternList* CaptureSlotFill(PatternNode* node) {
+  PatternList* captures = CaptureListCreate(RuleKindOf(node));
+  node->slot = captures;
+  if (gPool.filledTop < kCaptureSlotsNoted) gPool.filled[gPool.filledTop++] = node;
+  ++gPool.filledCount;
+  return captures;
+}
+
+CaptureSlotsMark CaptureSlotsNow() { return CaptureSlotsMark{gPool.filledTop, gPool.filledCount}; }
+
+void CaptureSlotsClear(PatternList* list, CaptureSlotsMark mark) {
+  if (gPool.filledCount - mark.count != gPool.filledTop - mark.top) {
+    ClearCaptures(list);  // some were not noted
+  } else {
+    for (unsigned i = mark.top; i < gPool.filledTop; ++i) {
+      PatternNode* node = gPool.filled[i];
+      CaptureListRelease(CaptureListOf(node));  // null when rolled back
+      node->slot = nullptr;
+    }
+  }
+  gPool.filledTop = mark.top;
+  gPool.filledCount = mark.count + (gPool.filledTop - mark.top);
+}
 
 void CaptureRollback(PatternList* list, std::uint32_t mark) {
   if (list == nullptr || mark == gPool.serial) return;

@@ -30,7 +30,8 @@ std::size_t MinimumOf(const PatternNode* element) {
 // The three-way comparison of a keyword with the token at `text`, by rule
 // kind. `acceptable` is false when the kind has no comparison, or when an
 // abbreviating kind meets a token shorter than the minimum or longer than
-// the keyword.
+// the keyword. Before the end of the text a longer token needs no test: it
+// never compares equal, since the keyword's NUL meets one of its characters.
 int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable) {
   const char* word = element->value.text;
   std::size_t length = static_cast<std::size_t>(TokenLength(text));
@@ -42,7 +43,7 @@ int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable)
       return CompareCount(word, text, Larger(length, minimum), true);
     case RuleTranslate:
     case RuleCommand:
-      acceptable = minimum <= length && length <= std::strlen(word);
+      acceptable = minimum <= length && (text[0] != '\0' || length <= std::strlen(word));
       return CompareCount(word, text, length, true);
     case RuleDefine:
       return CompareCount(word, text, Larger(length, minimum), false);

@@ -296,7 +296,7 @@ TEST(PatternList, CapturedValuesAreReusedAsNewOnes) {
       const std::string& text = texts[(i + static_cast<std::size_t>(round) * 3) % std::size(texts)];
       EXPECT_EQ(node->value.text, text) << "round " << round << " value " << i;
       EXPECT_EQ(node->kind, KindWord(i % 2 == 0 ? PAT_STRING : PAT_LIST, RuleCommand));
-      EXPECT_EQ(node->minLength, MinimumLength(text.c_str(), RuleCommand));
+      EXPECT_EQ(node->minLength, 0);  // a value is read only as a text
       EXPECT_EQ(node->slot, nullptr);
       EXPECT_EQ(node->clause, nullptr);
       EXPECT_EQ(node->prev, previous);

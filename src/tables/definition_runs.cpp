@@ -1,0 +1,94 @@
+// The remembered runs of rule definitions, in a few slots of their own that
+// live as long as the tables whose entries they name.
+#include "tables/definition_runs.h"
+
+#include <cstring>
+
+#include "vrk_limits.h"
+#include "vrkpp/vrkerr.h"
+
+namespace {
+
+struct RememberedRuns {
+  DefinitionRun runs[kDefinitionRunsKept];
+  unsigned next;  // the slot the next run takes
+};
+
+RememberedRuns gRuns;
+DefinitionRecording* gInnermost = nullptr;
+
+void RunFree(DefinitionRun& run) {
+  ndbgfree(run.name);
+  ndbgfree(run.text);
+  ndbgfree(run.steps);
+  run = DefinitionRun{};
+}
+
+char* CopyBytes(const char* bytes, std::size_t length) {
+  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+  std::memcpy(copy, bytes, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+bool SameTables(const SymbolTables& a, const SymbolTables& b) {
+  return a.defineTable == b.defineTable && a.translateTable == b.translateTable && a.commandTable == b.commandTable;
+}
+
+}  // namespace
+
+void DefinitionRecordingBegin(DefinitionRecording* recording, bool active) {
+  recording->active = active;
+  recording->outer = gInnermost;
+  gInnermost = recording;
+}
+
+void DefinitionRecordingEnd(DefinitionRecording* recording) {
+  gInnermost = recording->outer;
+  ndbgfree(recording->steps);
+  recording->steps = nullptr;
+  recording->count = recording->capacity = 0;
+}
+
+void DefinitionRecordingNote(SymbolTable* table, SymbolEntry* entry) {
+  DefinitionRecording* r = gInnermost;
+  if (r == nullptr || !r->active) return;
+  if (r->count == r->capacity) {
+    r->capacity = r->capacity == 0 ? 64 : r->capacity * 2;
+    r->steps = static_cast<DefinitionStep*>(
+        ndbgrealloc(r->steps, static_cast<unsigned>(r->capacity * sizeof(DefinitionStep))));
+  }
+  r->steps[r->count++] = {table, entry};
+}
+
+void DefinitionRunRemember(const DefinitionRecording* recording, const char* name, const char* text,
+                           std::size_t length, std::uint32_t polls, std::int32_t lines, std::uint32_t newlines) {
+  if (name == nullptr || text == nullptr || length > kDefinitionRunMaxText) return;
+  DefinitionRun& run = gRuns.runs[gRuns.next];
+  gRuns.next = (gRuns.next + 1) % kDefinitionRunsKept;
+  RunFree(run);
+  run.name = CopyBytes(name, std::strlen(name));
+  run.text = CopyBytes(text, length);
+  run.length = length;
+  run.stepCount = recording->count;
+  run.steps = static_cast<DefinitionStep*>(ndbgmalloc(static_cast<unsigned>(recording->count * sizeof(DefinitionStep))));
+  if (recording->count != 0) std::memcpy(run.steps, recording->steps, recording->count * sizeof(DefinitionStep));
+  run.polls = polls;
+  run.lines = lines;
+  run.newlines = newlines;
+  run.tables = Tables;
+}
+
+const DefinitionRun* DefinitionRunFind(const char* name, const char* text, std::size_t length) {
+  if (name == nullptr || text == nullptr) return nullptr;
+  for (const DefinitionRun& run : gRuns.runs)
+    if (run.name != nullptr && run.length == length && SameTables(run.tables, Tables) &&
+        std::strcmp(run.name, name) == 0 && std::memcmp(run.text, text, length) == 0)
+      return &run;
+  return nullptr;
+}
+
+void DefinitionRunsForget() {
+  for (DefinitionRun& run : gRuns.runs) RunFree(run);
+  gRuns.next = 0;
+}
