@@ -77,6 +77,14 @@ inline constexpr std::size_t kLookupTextCapacity = 32;
 // The first letters of every key of a table (up to three), hashed into a
 // set of 65536 bits: a line that shows none of them anywhere holds no key.
 inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+// Every beginning of every key word of a table (its first letter, its first
+// two, ... all of it), case folded and hashed into a set of 65536 bits: a
+// search finds a key for a word only when the word is such a beginning.
+inline constexpr std::uint32_t kKeyWordBits = 65536;
+// A table whose keys begin with at most 16 distinct bytes (both cases of a
+// letter counted) has lines searched for those bytes at once, as a string
+// of them: the set of bytes that the string search takes in one step.
+inline constexpr std::size_t kKeyBeginSetLength = 16;
 // Candidate buckets: the entries of a table by the first letter of their key
 // and of their second word, hashed into 4096 chains (a collision only
 // lengthens a walk).
