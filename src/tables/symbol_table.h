@@ -33,6 +33,7 @@ struct SymbolEntry {
   // The index node that holds the entry's key: the search for that key
   // always ends there, since the tree only grows at its leaves.
   std::uint32_t indexNode;
+  bool fingerprinted;  // the rule is in the table's set by fingerprint
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -52,7 +53,8 @@ struct SymbolIndex {
   std::uint32_t capacity;
 };
 
-// The rules of a table by fingerprint, to recognise a rule defined again.
+// The rules of a table by fingerprint, to recognise a rule defined again;
+// and the first rule of each origin by its origin key (the same slots).
 struct SymbolRuleSlot {
   std::uint64_t fingerprint;
   SymbolEntry* entry;  // null: a free slot
@@ -117,7 +119,8 @@ struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
   SymbolIndex* index;
-  SymbolRuleSet* rules;
+  SymbolRuleSet* rules;    // by fingerprint: the rules whose origin another rule shares
+  SymbolRuleSet* origins;  // by origin key: the first rule of each origin
   SymbolLookupCache* lookups;
   SymbolEntry** newestByInitial;  // 256 chains, by folded first character
   SymbolKeyPrefixes* prefixes;
