@@ -9,6 +9,7 @@
 
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
+#include "rules/rule_memory.h"
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
@@ -410,6 +411,7 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
   table->rules = RuleSetCreate();
+  table->memory = RuleMemoryCreate();
   table->origins = RuleSetCreate();
   table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
   table->lookups->generation = 1;
@@ -447,6 +449,7 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(set->slots);
     ndbgfree(set);
   }
+  RuleMemoryDestroy((*table)->memory);  // the rules compiled there are gone
   ndbgfree(*table);
   *table = nullptr;
   DefinitionRunsForget();  // a run may name the entries just freed

@@ -8,6 +8,7 @@
 
 struct PatternNode;
 struct Rule;
+struct RuleMemory;
 
 struct SymbolEntry {
   PatternNode* key;     // first node of the definition's source pattern
@@ -127,6 +128,7 @@ struct SymbolTable {
   SymbolEntry** newestByBucket;  // kCandidateBuckets chains
   std::uint32_t nextOrder;
   SymbolDefinitionCache* definitions;
+  RuleMemory* memory;  // where the rules stored here are compiled (rules/rule_memory.h)
 };
 
 // What a candidate search knows of the text a rule is to match at: the key
@@ -152,8 +154,8 @@ bool TablesCreate();
 void TablesDestroy();
 
 SymbolTable* SymbolTableCreate();
-// Destroys every entry with its rule, the index and the table; sets *table
-// to null, and forgets the remembered runs of definitions
+// Destroys every entry with its rule, the index, the rule memory and the
+// table; sets *table to null, and forgets the remembered runs of definitions
 // (tables/definition_runs.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
 // Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
