@@ -77,6 +77,14 @@ inline constexpr std::size_t kLookupTextCapacity = 32;
 // The first letters of every key of a table (up to three), hashed into a
 // set of 65536 bits: a line that shows none of them anywhere holds no key.
 inline constexpr std::uint32_t kKeyPrefixBits = 65536;
+// Every beginning of every key word of a table (its first letter, its first
+// two, ... all of it), case folded and hashed into a set of 65536 bits: a
+// search finds a key for a word only when the word is such a beginning.
+inline constexpr std::uint32_t kKeyWordBits = 65536;
+// A table whose keys begin with at most 16 distinct bytes (both cases of a
+// letter counted) has lines searched for those bytes at once, as a string
+// of them: the set of bytes that the string search takes in one step.
+inline constexpr std::size_t kKeyBeginSetLength = 16;
 // Candidate buckets: the entries of a table by the first letter of their key
 // and of their second word, hashed into 4096 chains (a collision only
 // lengthens a walk).
@@ -125,6 +133,10 @@ inline constexpr std::size_t kStopExpressionCapacity = 2048;
 inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
 inline constexpr unsigned kCaptureTextBlockSizes = 8;
 inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
+// The markers given a CaptureList during one match attempt are noted, so
+// that the attempt's end gives their lists back without walking the whole
+// pattern; a pattern with more markers than this is walked.
+inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input

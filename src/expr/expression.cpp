@@ -47,12 +47,9 @@ static int BracketValue(int terminal) {
 
 // Copies at most kExpressionMaxText characters of `text` into the work buffer.
 static void WorkLoad(const char* text) {
-  unsigned n = 0;
-  while (n < kExpressionMaxText && text[n] != '\0') {
-    gWork.text[n] = text[n];
-    ++n;
-  }
-  gWork.length = n;
+  const std::size_t n = strnlen(text, kExpressionMaxText);
+  std::memcpy(gWork.text, text, n);
+  gWork.length = static_cast<unsigned>(n);
 }
 
 // Parses the first `length` characters of the work text; 1 when they are one

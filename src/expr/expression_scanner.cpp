@@ -196,6 +196,18 @@ static unsigned StringLength(const char* s, bool operand) {
   return end ? static_cast<unsigned>(end - s) + 1 : 0;
 }
 
+// A word of letters, digits and "_" led by a letter or "_" that no other
+// class takes further: not followed by a character that would make it a
+// path, wild, dotted or macro word, nor a drive prefix. Its length, or 0.
+// Of the fixed spellings only "NIL" can be such a word.
+static unsigned PlainWordLength(const char* s) {
+  if (!IsIdentStart(static_cast<unsigned char>(s[0]))) return 0;
+  const unsigned n = RunLength(s, IsIdentChar);
+  const char c = s[n];
+  if (c == '$' || c == '?' || c == '.' || c == '*' || c == '\\' || c == '&' || (n == 1 && c == ':')) return 0;
+  return n;
+}
+
 static void Prefer(unsigned& length, int& terminal, unsigned candidate, int candidateTerminal) {
   if (candidate > length) {
     length = candidate;
@@ -233,8 +245,7 @@ static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
     unsigned marker = 1 + RunLength(s + 1, IsMarkerChar) + 1;
     if (marker > end) end = marker;
   }
-  unsigned fixed = 0;
-  while (fixed < kLongestSpelling && s[fixed] != '\0') ++fixed;
+  const auto fixed = static_cast<unsigned>(strnlen(s, kLongestSpelling));
   if (fixed + 1 > end) end = fixed + 1;
   char close = s[0] == '\'' || s[0] == '"' ? s[0] : s[0] == '[' && !operand ? ']' : '\0';
   if (close != '\0') {
@@ -272,6 +283,12 @@ int ExprScannerNext(ExprScanner& scanner) {
     return TK_END;
   }
   NoteExamined(scanner, ExaminedEnd(scanner.text, pos, scanner.operand));
+  if (const unsigned word = PlainWordLength(s)) {
+    scanner.position = scanner.tokenEnd = pos + word;
+    if (scanner.position > scanner.reach) scanner.reach = scanner.position;
+    scanner.operand = true;
+    return word == 3 && EqualsNoCase(s, "nil", 3) ? TK_NIL : TK_NAME_WORD;
+  }
   int terminal = TK_BAD;
   unsigned length = FixedLength(s, terminal);
   if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string

@@ -172,8 +172,7 @@ bool LookAhead(PatternNode* node, const char* position) {
 }
 
 PatternList* CaptureListFor(PatternNode* node) {
-  if (node->slot == nullptr) node->slot = CaptureListCreate(RuleKindOf(node));
-  return CaptureListOf(node);
+  return node->slot == nullptr ? CaptureSlotFill(node) : CaptureListOf(node);
 }
 
 namespace {

@@ -202,6 +202,11 @@ struct CapturePool {
   PatternNode* nodes;
   char* texts[kCaptureTextBlockSizes];
   std::uint32_t serial;  // the serial of the next captured value
+  // The source nodes given a CaptureList, in order, as far as they fit;
+  // `filledCount` counts them all, so a mark can tell whether some did not.
+  PatternNode* filled[kCaptureSlotsNoted];
+  unsigned filledTop;
+  std::uint32_t filledCount;
 };
 CapturePool gPool;
 
@@ -328,6 +333,30 @@ void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, co
 }
 
 std::uint32_t CaptureMark() { return gPool.serial; }
+
+PatternList* CaptureSlotFill(PatternNode* node) {
+  PatternList* captures = CaptureListCreate(RuleKindOf(node));
+  node->slot = captures;
+  if (gPool.filledTop < kCaptureSlotsNoted) gPool.filled[gPool.filledTop++] = node;
+  ++gPool.filledCount;
+  return captures;
+}
+
+CaptureSlotsMark CaptureSlotsNow() { return CaptureSlotsMark{gPool.filledTop, gPool.filledCount}; }
+
+void CaptureSlotsClear(PatternList* list, CaptureSlotsMark mark) {
+  if (gPool.filledCount - mark.count != gPool.filledTop - mark.top) {
+    ClearCaptures(list);  // some were not noted
+  } else {
+    for (unsigned i = mark.top; i < gPool.filledTop; ++i) {
+      PatternNode* node = gPool.filled[i];
+      CaptureListRelease(CaptureListOf(node));  // null when rolled back
+      node->slot = nullptr;
+    }
+  }
+  gPool.filledTop = mark.top;
+  gPool.filledCount = mark.count + (gPool.filledTop - mark.top);
+}
 
 void CaptureRollback(PatternList* list, std::uint32_t mark) {
   if (list == nullptr || mark == gPool.serial) return;

@@ -195,6 +195,19 @@ std::uint32_t CaptureMark();
 // parameters of `list`, nested clauses included; a CaptureList created since
 // goes too, so the slots hold what they held at the mark.
 void CaptureRollback(PatternList* list, std::uint32_t mark);
+// Gives source node `node`, whose slot is clear, a new, empty CaptureList of
+// its rule kind, and notes the node for CaptureSlotsClear.
+PatternList* CaptureSlotFill(PatternNode* node);
+// How far the nodes given a CaptureList are noted.
+struct CaptureSlotsMark {
+  unsigned top;
+  std::uint32_t count;
+};
+CaptureSlotsMark CaptureSlotsNow();
+// Gives back the CaptureLists of the nodes given one since `mark`, which
+// belong to the source pattern `list`, and clears their slots; when more
+// were given than could be noted, as ClearCaptures(list) does.
+void CaptureSlotsClear(PatternList* list, CaptureSlotsMark mark);
 // Frees the CaptureLists, nodes and text blocks kept for reuse.
 void CapturePoolDrain();
 // A new rule of `kind` with no patterns.
@@ -223,6 +236,18 @@ using MarkerGuard = ScopeGuard<MarkerRecord, MarkerDestroy>;
 // or the substitution (523, or 513 under NOERROR) leaves no values in the
 // rule, whose tables outlive the call, for its next use.
 using CaptureGuard = ScopeGuard<PatternList, ClearCaptures>;
+
+// A CaptureGuard for one match attempt on a source pattern whose slots are
+// clear when it is made, as every attempt leaves them: it gives back the
+// CaptureLists made since by their nodes, without walking the pattern.
+struct CaptureAttemptGuard {
+  PatternList* held;
+  CaptureSlotsMark mark;
+  explicit CaptureAttemptGuard(PatternList* list) : held(list), mark(CaptureSlotsNow()) {}
+  ~CaptureAttemptGuard() { CaptureSlotsClear(held, mark); }
+  CaptureAttemptGuard(const CaptureAttemptGuard&) = delete;
+  CaptureAttemptGuard& operator=(const CaptureAttemptGuard&) = delete;
+};
 
 // Owns a rule until it is stored in a table.
 using RuleGuard = ScopeGuard<Rule, RuleDestroy>;

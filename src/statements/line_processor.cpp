@@ -142,7 +142,7 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
-    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
     CatchUp(output, position);
     bool substituted = SubstituteResult(rule->result, output.out, output.room) != 0;
@@ -181,7 +181,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
-    CaptureGuard captures(rule->source);  // cleared after the attempt, a stop included
+    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
     bool substituted = SubstituteResult(rule->result, out, room) != 0;
     if (!substituted) return -1;
@@ -232,6 +232,7 @@ bool RunPass(Pass pass) {
 // After a command pass that changed the line: where a "#paste" (or else a
 // "#poppaste") stood, counted from the end of the pass input.
 void ComputePasteOffset() {
+  if (std::strchr(gLine.statementLine, '#') == nullptr) return;  // most lines hold neither
   const char* found = std::strstr(gLine.statementLine, "#paste");
   if (found == nullptr) found = std::strstr(gLine.statementLine, "#poppaste");
   if (found == nullptr) return;

@@ -260,12 +260,56 @@ std::uint32_t PrefixHash(const char* text, std::size_t count) {
 }
 static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 
+// The bit of a word of `length` characters whose folded characters hashed
+// to `h` (h = h * 131 + c from 0).
+std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
+  return ((h ^ static_cast<std::uint32_t>(length) * 0x9E3779B9u) * 2654435761u) >> 16;  // 16 bits: kKeyWordBits
+}
+static_assert(kKeyWordBits == 65536, "KeyWordBit gives 16 bits");
+
+void SetBit(std::uint32_t* bits, std::uint32_t n) { bits[n / 32] |= 1u << (n % 32); }
+bool HasBit(const std::uint32_t* bits, std::uint32_t n) { return (bits[n / 32] & (1u << (n % 32))) != 0; }
+
+// Notes the beginnings of a key word that a word of a line can be when the
+// key matches it: the word is the key word's beginning of at least its
+// minimum length, or one that a character other than a letter, a digit or
+// "_" follows in the key word (its end included), which the comparison may
+// go on to compare with the line's character after the word. A character
+// key that is a letter or "_" matches any word that begins with it.
+void KeyWordsAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key, const char* text) {
+  if (ElementKindOf(key) == PAT_CHAR) {
+    const int initial = LowerAscii(CharAt(text));
+    if (!IsIdentStart(initial)) return;
+    prefixes->wordInitials[initial] = 1;
+    if (IsLetter(initial)) prefixes->wordInitials[initial - ('a' - 'A')] = 1;
+    return;
+  }
+  const std::size_t whole = std::strlen(text);
+  std::size_t shortest = key->minLength > 0 ? static_cast<std::size_t>(key->minLength) : 1;
+  if (shortest > whole) shortest = whole;
+  std::uint32_t h = 0;
+  for (std::size_t n = 1; n <= whole; ++n) {
+    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + n - 1)));
+    if (n >= shortest || !IsIdentChar(CharAt(text + n))) SetBit(prefixes->words, KeyWordBit(h, n));
+  }
+}
+
+// Notes a byte that folds to the first character of a key.
+void BeginsAdd(SymbolKeyPrefixes* prefixes, unsigned c) {
+  if (prefixes->begins[c] != 0) return;
+  prefixes->begins[c] = 1;
+  if (c == 0) prefixes->beginCount = kKeyBeginSetLength;  // a string cannot hold it
+  if (prefixes->beginCount < kKeyBeginSetLength) prefixes->beginSet[prefixes->beginCount] = static_cast<char>(c);
+  ++prefixes->beginCount;
+}
+
 // Notes the letters every text the key matches begins with: a character
 // key its one character (an operator its first), a word its first letters
 // up to its minimum length.
 void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   char single[2];
   const char* text = KeyText(key, single);
+  KeyWordsAdd(prefixes, key, text);
   std::size_t count = 1;
   if (ElementKindOf(key) != PAT_CHAR) {
     count = key->minLength > 0 ? static_cast<std::size_t>(key->minLength) : 0;
@@ -275,8 +319,8 @@ void PrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
   prefixes->lengths |= 1u << count;
   if (count == 0) return;
   const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text)));
-  prefixes->begins[initial] = 1;
-  if (initial >= 'a' && initial <= 'z') prefixes->begins[initial - ('a' - 'A')] = 1;
+  BeginsAdd(prefixes, initial);
+  if (initial >= 'a' && initial <= 'z') BeginsAdd(prefixes, initial - ('a' - 'A'));
   if (count == 1) {
     prefixes->singles[initial / 32] |= 1u << (initial % 32);
   } else {
@@ -561,25 +605,77 @@ Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& ent
   return entry != nullptr ? entry->data : nullptr;
 }
 
+namespace {
+
+// A key may begin at text + i, which begins no word, by its first letters.
+bool KeyMayBeginAt(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t i, std::size_t length) {
+  const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
+  if (HasBit(prefixes->singles, initial)) return true;
+  if (i + 1 >= length) return false;
+  if (!HasBit(prefixes->pairs, initial << 8 | static_cast<unsigned>(LowerAscii(CharAt(text + i + 1))))) return false;
+  for (std::size_t count = 2; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
+    if ((prefixes->lengths & (1u << count)) == 0) continue;
+    if (HasBit(prefixes->bits, PrefixHash(text + i, count))) return true;
+  }
+  return false;
+}
+
+// Whether a key word may be found for the run of identifier characters
+// that begins at text + i with a letter or "_"; moves i past the run. No
+// token begins inside the run (whatever token holds its first character
+// holds all of it), and a key word matches the word it may be only when
+// the word is one of the beginnings KeyWordsAdd notes.
+bool KeyWordMayBeAt(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t& i, std::size_t length) {
+  const int c = CharAt(text + i);
+  const std::size_t start = i;
+  std::uint32_t h = 0;
+  do {
+    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + i)));
+    ++i;
+  } while (i < length && IsIdentChar(CharAt(text + i)));
+  return prefixes->wordInitials[c] != 0 || HasBit(prefixes->words, KeyWordBit(h, i - start));
+}
+
+// A letter or "_" before text + i, where an identifier character stands:
+// no token begins there.
+bool InsideWord(const char* text, std::size_t i) {
+  return i > 0 && IsIdentStart(CharAt(text + i - 1)) && IsIdentChar(CharAt(text + i));
+}
+
+// At a place where a byte that keys begin with stands: true when a key may
+// begin there; otherwise moves i past what it examined.
+bool KeyMayBeAtBeginning(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t& i, std::size_t length) {
+  if (!IsIdentStart(CharAt(text + i))) {
+    if (KeyMayBeginAt(prefixes, text, i, length)) return true;
+    ++i;
+    return false;
+  }
+  if (InsideWord(text, i)) {
+    ++i;
+    return false;
+  }
+  return KeyWordMayBeAt(prefixes, text, i, length);
+}
+
+}  // namespace
+
 bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
   if (table == nullptr || text == nullptr) return false;  // no table holds no key
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
   if (prefixes->lengths == 0) return false;  // no key at all
-  auto has = [](const std::uint32_t* bits, unsigned n) { return (bits[n / 32] & (1u << (n % 32))) != 0; };
-  for (std::size_t i = 0; i < length; ++i) {
-    if (prefixes->begins[CharAt(text + i)] == 0) continue;  // no key begins so
-    const unsigned initial = static_cast<unsigned>(LowerAscii(CharAt(text + i)));
-    if (has(prefixes->singles, initial)) return true;
-    if (i + 1 >= length) continue;
-    if (!has(prefixes->pairs, initial << 8 | static_cast<unsigned>(LowerAscii(CharAt(text + i + 1))))) continue;
-    for (std::size_t count = 2; count <= kKeyPrefixMaxLength && i + count <= length; ++count) {
-      if ((prefixes->lengths & (1u << count)) == 0) continue;
-      const std::uint32_t h = PrefixHash(text + i, count);
-      if ((prefixes->bits[h / 32] & (1u << (h % 32))) != 0) return true;
+  // The places where keys begin, found by a string search for the bytes
+  // they begin with when those are few, else one by one.
+  const bool bySet = prefixes->beginCount <= kKeyBeginSetLength;
+  for (std::size_t i = 0;;) {
+    if (bySet) {
+      i += std::strcspn(text + i, prefixes->beginSet);
+    } else {
+      while (i < length && prefixes->begins[CharAt(text + i)] == 0) ++i;
     }
+    if (i >= length) return false;
+    if (KeyMayBeAtBeginning(prefixes, text, i, length)) return true;
   }
-  return false;
 }
 
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {

@@ -96,6 +96,15 @@ struct SymbolKeyPrefixes {
   unsigned char begins[256];         // 1 for a byte that folds to the first character of a key
   std::uint32_t singles[256 / 32];   // those of the keys that give one letter
   std::uint32_t pairs[65536 / 32];   // the first two letters of the keys that give more
+  // The beginnings of the key words, hashed with their length (KeyWordBit);
+  // and the letters (and "_") with which a character key makes every word
+  // that begins with them a possible key.
+  std::uint32_t words[kKeyWordBits / 32];
+  unsigned char wordInitials[256];
+  // The bytes `begins` holds, as a string while they are few enough (at
+  // most kKeyBeginSetLength, none a NUL), and how many there are.
+  char beginSet[kKeyBeginSetLength + 1];
+  std::uint32_t beginCount;
 };
 
 // Definitions remembered by a key that names the text they were compiled
@@ -174,9 +183,11 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // The next older definition (from `entry`, or the newest when null) whose
 // key matches `keyText`, active or not; sets `entry`, null when none.
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
-// False when no key of the table can begin anywhere in the first `length`
-// characters of `text`: no token there finds a definition (also for a
-// null table or text). True when one may.
+// False when no token that begins in the first `length` characters of
+// `text` (a NUL-terminated statement line, split as the token passes split
+// it) can be matched by a rule of the table: no key begins at a place where
+// a token may begin, and no word there is a beginning of a key word that
+// its comparison accepts (also for a null table or text). True when one may.
 bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
 // False when no key of the table can match a text that begins as `text`
 // does (no key begins with its first character, case folded); true when

@@ -153,6 +153,10 @@ TEST(ExpressionScanner, TokenClasses) {
         {TK_AMP, "&"}, {TK_INTEGER, "1"}}},
       {".PARAMLIST context.ParamList", {{TK_PARAM_LIST, ".PARAMLIST"}, {TK_PARAM_LIST, "context.ParamList"}}},
       {"NIL nil NIL1", {{TK_NIL, "NIL"}, {TK_NIL, "nil"}, {TK_NAME_WORD, "NIL1"}}},
+      // a word is taken further by the characters of the longer word classes
+      {"ab$c?d x*.y\\z ab$c ab:c nil_", {{TK_NAME_WORD, "ab$c?d"}, {TK_NAME_WORD, "x*.y\\z"},
+        {TK_NAME_WORD, "ab"}, {TK_DOLLAR, "$"}, {TK_NAME_WORD, "c"}, {TK_NAME_WORD, "ab"},
+        {TK_COLON, ":"}, {TK_NAME_WORD, "c"}, {TK_NAME_WORD, "nil_"}}},
       {".T. .f. .Y. .n. .x.", {{TK_LOGICAL, ".T."}, {TK_LOGICAL, ".f."}, {TK_LOGICAL, ".Y."},
         {TK_LOGICAL, ".n."}, {TK_BAD, "."}, {TK_NAME_WORD, "x."}}},
       {"12 0x1F 0X0 0x", {{TK_INTEGER, "12"}, {TK_INTEGER, "0x1F"}, {TK_INTEGER, "0X0"},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "match_support.h"
+#include "vrk_limits.h"
 
 namespace {
 
@@ -106,6 +107,39 @@ TEST_F(MatchTest, NullArgumentsAndEmptyPatternsNeverMatch) {
   PatternList* empty = Own(PatternListCreate(RuleCommand));
   EXPECT_FALSE(MatchRule(empty->first, &text, MatchCapture));
   EXPECT_STREQ(text, "FOO");
+}
+
+// An attempt's guard gives back every CaptureList made during the attempt:
+// those of clauses taken, those of a pattern with more markers than are
+// noted (which is walked), and none is left when a clause was given up.
+TEST_F(MatchTest, AnAttemptGuardLeavesEverySlotClear) {
+  std::string many = "#command MANY";
+  std::string text = "MANY";
+  for (unsigned i = 0; i <= kCaptureSlotsNoted; ++i) {
+    many += " <m" + std::to_string(i) + ">";
+    text += " " + std::to_string(i);
+  }
+  const struct {
+    std::string definition, text, captured;
+  } cases[] = {
+      {"#command FOO [A <a>] [B <b>] => x", "FOO B 1 A 2 B 3", "a: \"2\"; b: \"1\" \"3\""},
+      {"#command FOO [<a> TO <b>] <c> => x", "FOO x", "a: -; b: -; c: \"x\""},
+      {many + " => x", text, ""},
+  };
+  for (const auto& c : cases) {
+    Rule* rule = Compile(c.definition);
+    std::string cleared = CaptureText(rule->source);  // every marker with " -"
+    {
+      CaptureAttemptGuard captures(rule->source);
+      MatchOutcome outcome = Match(rule, c.text.c_str());
+      EXPECT_TRUE(outcome.matched) << c.definition;
+      if (!c.captured.empty()) {
+        EXPECT_EQ(outcome.captures, c.captured);
+      }
+      EXPECT_NE(outcome.captures, cleared);
+    }
+    EXPECT_EQ(CaptureText(rule->source), cleared) << c.definition;
+  }
 }
 
 // The run "[A <a>] [B <b>]" before END.

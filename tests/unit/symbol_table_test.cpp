@@ -201,7 +201,7 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
 TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   auto holds = [this](const char* text) { return SymbolTableMayHoldKeyIn(table_, text, std::strlen(text)); };
   EXPECT_FALSE(holds("CLEAR SCREEN"));  // no keys yet
-  Define(WordRule(RuleCommand, "CLEAR"));  // abbreviates to "CLEA": "CLE" shows
+  Define(WordRule(RuleCommand, "CLEAR"));  // abbreviates to "CLEA"
   Define(WordRule(RuleXTranslate, "Go"));   // the whole word: "GO"
   Define(CharacterRule(RuleXTranslate, OpAssign));
   struct Case {
@@ -209,13 +209,31 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
     bool holds;
   } cases[] = {
       {"x := 1", true},      // the operator's first character
-      {"x = cle", true},     // an abbreviation shows three letters
-      {"x = CL", false},     // two are too few for a four-letter abbreviation
+      {"x = clea", true},    // an abbreviation of the minimum length
+      {"x = Clear", true},
+      {"x = cle", false},    // three letters are too few for a four-letter abbreviation
+      {"x = CLEARS", false}, // longer than the keyword
+      {"x = CL", false},
       {"y = g o", false},
-      {"y = ago", true},     // anywhere in the line, also inside a word
+      {"y = go(1)", true},
+      {"y = ago", false},    // no token begins inside a word
+      {"y = 1go", true},     // but one does after a number
+      {"y = 'x'go", true},   // and after a string
+      {"y = a_go", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(holds(c.text), c.holds) << c.text;
+  // Keys that begin with more bytes than a string search takes at once
+  // (none of them in the texts) leave every answer as it was.
+  for (const char* word : {"JAY", "KAY", "MAY", "NAY", "PAY", "QAY", "UAY", "VAY", "WAY"})
+    Define(WordRule(RuleXTranslate, word));
+  for (const Case& c : cases) EXPECT_EQ(holds(c.text), c.holds) << c.text << " (many initials)";
+  EXPECT_TRUE(holds("x := way"));
+  // A key word that holds another character may match the word before it,
+  // the comparison going on over the line's characters after that word.
+  Define(WordRule(RuleXTranslate, "HI.X"));
+  EXPECT_TRUE(holds("x = hi.x"));
+  EXPECT_FALSE(holds("x = hix"));
   EXPECT_FALSE(SymbolTableMayHoldKeyIn(nullptr, "CLEAR", 5));
   // A token is looked up only when a key begins with its first character.
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clear"));
