@@ -50,6 +50,12 @@ TEST_F(RuleMemoryTest, AKeptRuleLivesInTheMemoryAndLaterPartsComeFromTheHeap) {
 // A scope not kept (its rule was not stored, or was stopped) gives back all
 // it took: the next rule takes the same room.
 TEST_F(RuleMemoryTest, AScopeNotKeptGivesBackWhatItTook) {
+  Rule* kept = nullptr;
+  {
+    RuleMemoryScope scope(memory);
+    kept = Made();
+    scope.Keep();
+  }
   Rule* first = nullptr;
   {
     RuleMemoryScope scope(memory);
@@ -76,6 +82,7 @@ TEST_F(RuleMemoryTest, AScopeNotKeptGivesBackWhatItTook) {
     RuleDestroy(third);
   }
   RuleDestroy(second);
+  RuleDestroy(kept);
 }
 
 TEST_F(RuleMemoryTest, OutsideAScopeAndForANullMemoryPartsComeFromTheHeap) {
