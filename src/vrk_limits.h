@@ -99,6 +99,12 @@ inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 inline constexpr unsigned kDefinitionRunsKept = 8;
 inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 
+// ---- rule memory: a table's compiled rules in blocks of 16 KiB, each new
+// block twice the one before up to 1 MiB (a larger part gets a block of its
+// size), so that a small header takes little and a large one few blocks
+inline constexpr std::size_t kRuleMemoryFirstBlock = 16384;
+inline constexpr std::size_t kRuleMemoryLargestBlock = 1u << 20;
+
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined

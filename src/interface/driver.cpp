@@ -9,6 +9,7 @@
 #include "interface/version.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
+#include "rules/rule_memory.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -160,11 +161,15 @@ void DefinePredefinedIdentifiers() {
 // identifier defined again by the same maker is recognised as the same rule.
 void DefineIdentifier(const char* name, const char* value, const char* originFile) {
   if (name == nullptr || Tables.defineTable == nullptr) return;
+  RuleMemoryScope memory(Tables.defineTable->memory);  // declared first: the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, originFile, 0);
   rule.held->source = PatternListCreate(RuleDefine);
   rule.held->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule.held->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
-  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) rule.release();
+  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) {
+    if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
+    rule.release();
+  }
 }

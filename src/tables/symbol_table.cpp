@@ -5,9 +5,11 @@
 #include "tables/symbol_table.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
+#include "rules/rule_memory.h"
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
@@ -180,6 +182,40 @@ SymbolEntry* RuleSetFind(const SymbolRuleSet* set, std::uint64_t fingerprint, co
     if (slot.fingerprint == fingerprint && RulesIdentical(slot.entry->data, rule)) return slot.entry;
   }
   return nullptr;
+}
+
+// The first entry stored whose rule has this origin key, or null.
+SymbolEntry* RuleSetFirst(const SymbolRuleSet* set, std::uint64_t key) {
+  for (std::uint32_t i = static_cast<std::uint32_t>(key) & (set->capacity - 1); set->slots[i].entry != nullptr;
+       i = (i + 1) & (set->capacity - 1))
+    if (set->slots[i].fingerprint == key) return set->slots[i].entry;
+  return nullptr;
+}
+
+void Fingerprint(SymbolTable* table, SymbolEntry* entry) {
+  RuleSetPut(table->rules, RuleFingerprint(entry->data), entry);
+  entry->fingerprinted = true;
+}
+
+// Files a new entry's rule. Only a rule of the same origin (kind, file and
+// line) can be identical to it, so the first rule of an origin is filed by
+// its origin alone, and fingerprinted only when another rule of that origin
+// comes: most rules (each line of a header) are never fingerprinted.
+void RuleSetAdd(SymbolTable* table, SymbolEntry* entry) {
+  const std::uint64_t origin = RuleOriginKey(entry->data);
+  if (RuleSetFirst(table->origins, origin) == nullptr)
+    RuleSetPut(table->origins, origin, entry);
+  else
+    Fingerprint(table, entry);
+}
+
+// The entry holding a rule identical to `rule`, or null. Every rule of the
+// rule's origin key is fingerprinted by then.
+SymbolEntry* HeldIdentical(SymbolTable* table, const Rule* rule) {
+  SymbolEntry* first = RuleSetFirst(table->origins, RuleOriginKey(rule));
+  if (first == nullptr) return nullptr;
+  if (!first->fingerprinted) Fingerprint(table, first);
+  return RuleSetFind(table->rules, RuleFingerprint(rule), rule);
 }
 
 // The folded first character of the texts a key can match: a word's first
@@ -419,6 +455,8 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
   table->rules = RuleSetCreate();
+  table->memory = RuleMemoryCreate();
+  table->origins = RuleSetCreate();
   table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
   table->lookups->generation = 1;
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
@@ -450,10 +488,12 @@ void SymbolTableDestroy(SymbolTable** table) {
   ndbgfree((*table)->prefixes);
   ndbgfree((*table)->newestByBucket);
   DefinitionsDestroy((*table)->definitions);
-  if ((*table)->rules != nullptr) {
-    ndbgfree((*table)->rules->slots);
-    ndbgfree((*table)->rules);
+  for (SymbolRuleSet* set : {(*table)->rules, (*table)->origins}) {
+    if (set == nullptr) continue;
+    ndbgfree(set->slots);
+    ndbgfree(set);
   }
+  RuleMemoryDestroy((*table)->memory);  // the rules compiled there are gone
   ndbgfree(*table);
   *table = nullptr;
   DefinitionRunsForget();  // a run may name the entries just freed
@@ -471,13 +511,13 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   char single[2];
   entry->indexNode = IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table, keyNode);
-  if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
+  if (data != nullptr) RuleSetAdd(table, entry);
   return 1;
 }
 
 int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   if (table == nullptr || keyNode == nullptr) return 0;
-  SymbolEntry* held = data != nullptr ? RuleSetFind(table->rules, RuleFingerprint(data), data) : nullptr;
+  SymbolEntry* held = data != nullptr ? HeldIdentical(table, data) : nullptr;
   if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
   RuleDestroy(data);
   SymbolTableRenew(table, held);

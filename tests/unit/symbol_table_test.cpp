@@ -104,6 +104,34 @@ TEST_F(SymbolTableTest, DefineRenewsTheEntryOfAnIdenticalRule) {
   EXPECT_EQ(table_->oldest->data, between);
 }
 
+// Only a rule of the same kind and origin can be identical: the first rule
+// of an origin is filed without a fingerprint, and an identical rule is
+// recognised whether it came first or later in its origin.
+TEST_F(SymbolTableTest, AnIdenticalRuleIsRecognisedFirstOrLaterInItsOrigin) {
+  auto made = [](const char* word, const char* file, int line) {
+    Rule* rule = WordRule(RuleCommand, word);
+    RuleSetOrigin(rule, file, line);
+    return rule;
+  };
+  Rule* first = Define(made("CLS", "a.ch", 3));
+  Rule* second = Define(made("EJECT", "a.ch", 3));
+  Define(made("CLS", "a.ch", 4));
+  EXPECT_FALSE(table_->oldest->fingerprinted);
+  EXPECT_FALSE(table_->newest->fingerprinted);  // an origin of its own
+  Rule* again = made("EJECT", "a.ch", 3);
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
+  EXPECT_EQ(table_->newest->data, second);
+  again = made("CLS", "a.ch", 3);
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
+  EXPECT_EQ(table_->newest->data, first);
+  Rule* elsewhere = made("CLS", "b.ch", 3);  // the same rule from another file is another rule
+  EXPECT_EQ(SymbolTableDefine(table_, elsewhere->source->first, elsewhere), 1);
+  EXPECT_EQ(table_->newest->data, elsewhere);
+  int entries = 0;
+  for (const SymbolEntry* e = table_->oldest; e != nullptr; e = e->newer) ++entries;
+  EXPECT_EQ(entries, 4);
+}
+
 TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
   Rule* value = Define(WordRule(RuleDefine, "DEBUG"));
   Define(WordRule(RuleDefine, "OTHER"));
