@@ -120,23 +120,34 @@ int ReadQuoted(SourceFile* source, char* buffer, std::size_t capacity, int delim
   return 1;
 }
 
+// Skips the blanks and tabs at the read position, straight from the text
+// (neither is a line end or a NUL); with `collect`, appends them to
+// PendingBlanks while it is shorter than its limit.
+void SkipBlankRun(SourceFile* source, int collect) {
+  char* p = source->position;
+  char* const start = p;
+  while (p < source->end && (*p == ' ' || *p == '\t')) ++p;
+  source->position = p;
+  if (!collect || p == start) return;
+  const std::size_t n = std::strlen(PendingBlanks);
+  if (n >= kPendingBlanksCollectLimit) return;
+  std::size_t take = static_cast<std::size_t>(p - start);
+  if (take > kPendingBlanksCollectLimit - n) take = kPendingBlanksCollectLimit - n;
+  std::memcpy(PendingBlanks + n, start, take);
+  PendingBlanks[n + take] = '\0';
+}
+
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
   for (;;) {
+    const char* p = source->position;
+    if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
     int c = SourceNextChar(source);
     if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
+    if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
+      SourcePushBack(source);
+      return 1;
     }
     if (c == '/') {
       int d = SourceNextChar(source);
