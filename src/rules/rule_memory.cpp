@@ -18,8 +18,9 @@ namespace {
 
 RuleMemory* gCurrent = nullptr;
 
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
+constexpr std::size_t kAlignment = kRuleMemoryAlignment;
 constexpr std::size_t kHeader = (sizeof(RuleMemoryBlock) + kAlignment - 1) / kAlignment * kAlignment;
+static_assert(alignof(void*) <= kAlignment && alignof(std::uint64_t) <= kAlignment, "parts hold pointers");
 
 char* RoomOf(RuleMemoryBlock* block) { return reinterpret_cast<char*>(block) + kHeader; }
 
@@ -29,7 +30,8 @@ RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
   std::size_t size = memory->newest != nullptr ? memory->newest->size * 2 : kRuleMemoryFirstBlock;
   if (size > kRuleMemoryLargestBlock) size = kRuleMemoryLargestBlock;
   if (size < bytes) size = bytes;
-  auto* block = static_cast<RuleMemoryBlock*>(ndbgmalloc(static_cast<unsigned>(kHeader + size)));
+  // Room not handed out is kept zero-filled, so parts need no clearing.
+  auto* block = static_cast<RuleMemoryBlock*>(ndbgcalloc(1, static_cast<unsigned>(kHeader + size)));
   block->older = memory->newest;
   block->size = size;
   block->used = 0;
@@ -43,7 +45,6 @@ void* Carve(RuleMemory* memory, std::size_t bytes) {
   if (block == nullptr || block->size - block->used < bytes) block = BlockAdd(memory, bytes);
   char* room = RoomOf(block) + block->used;
   block->used += bytes;
-  std::memset(room, 0, bytes);
   return room;
 }
 
@@ -84,5 +85,8 @@ RuleMemoryScope::~RuleMemoryScope() {
     memory_->newest = block->older;
     ndbgfree(block);
   }
-  if (block_ != nullptr) block_->used = used_;
+  if (block_ != nullptr) {
+    std::memset(RoomOf(block_) + used_, 0, block_->used - used_);  // zero again, as room not handed out is
+    block_->used = used_;
+  }
 }

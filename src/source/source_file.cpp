@@ -167,13 +167,28 @@ void SourceFree(SourceFile* source) {
   ndbgfree(source);
 }
 
+namespace {
+
+// One step of the text hash: a word of eight bytes mixed in by a multiply
+// and a fold of the high half into the low.
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t word) {
+  h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
 std::uint64_t SourceTextHash(SourceFile* source) {
   if (source->textHashed) return source->textHash;
   std::uint64_t h = 14695981039346656037ull;
-  for (const char* p = source->buffer; p != nullptr && p < source->end; ++p) {
-    h ^= static_cast<unsigned char>(*p);
-    h *= 1099511628211ull;
+  const char* p = source->buffer;
+  const char* end = p != nullptr ? source->end : nullptr;
+  for (; end - p >= 8; p += 8) {  // eight bytes at a time, the tail one by one
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    h = MixWord(h, word);
   }
+  for (; p < end; ++p) h = MixWord(h, static_cast<unsigned char>(*p) | 0x100u);
   source->textHash = h;
   source->textHashed = true;
   return h;
