@@ -41,6 +41,53 @@ constexpr PlainLineChars MakePlainLineChars() {
 }
 constexpr PlainLineChars kPlainLineChars = MakePlainLineChars();
 
+// The control characters of IsForbiddenControl, as a string to search for.
+constexpr char kForbiddenControls[] = "\x03\x04\x05\x06\x0E\x0F\x12\x13\x14\x16\x17";
+
+constexpr bool ForbiddenControlsListed() {
+  for (int c = 1; c < 256; ++c) {
+    bool listed = false;
+    for (const char* p = kForbiddenControls; *p != '\0'; ++p) listed = listed || static_cast<unsigned char>(*p) == c;
+    if (listed != IsForbiddenControl(c)) return false;
+  }
+  return true;
+}
+static_assert(ForbiddenControlsListed(), "kForbiddenControls lists exactly the forbidden control characters");
+
+// Whether the source's text holds none of the forbidden control characters
+// anywhere; looked for once per source, a NUL in it passed over.
+bool HasNoForbiddenControl(SourceFile* source) {
+  if (source->controls == kControlsUnknown) {
+    source->controls = kControlsNone;
+    for (const char* p = source->buffer; p != nullptr && p < source->end; ++p) {
+      p += std::strcspn(p, kForbiddenControls);
+      if (p < source->end && *p != '\0') {
+        source->controls = kControlsSome;
+        break;
+      }
+    }
+  }
+  return source->controls == kControlsNone;
+}
+
+// The characters a logical line takes as they stand outside a string in a
+// text without forbidden control characters: all but those below and the NUL.
+constexpr char kLineSpecials[] = "\n\"'[/&;";
+
+// Copies into `out` the run of characters that follow in the source, at
+// most `room`, up to one of kLineSpecials or the NUL, for a text without
+// forbidden control characters; their count.
+std::size_t CopyPlainRun(SourceFile* source, char* out, std::size_t room) {
+  char* p = source->position;
+  if (p == nullptr) return 0;
+  std::size_t n = std::strcspn(p, kLineSpecials);
+  if (n > room) n = room;
+  if (n > static_cast<std::size_t>(source->end - p)) n = static_cast<std::size_t>(source->end - p);
+  std::memcpy(out, p, n);
+  source->position = p + n;
+  return n;
+}
+
 // Copies into `out` the characters that follow in the source, at most
 // `room`, while `plain` holds for them (never for a line end or a NUL, so
 // that the line count and the NUL check stay with SourceNextChar); their count.
@@ -304,7 +351,10 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         break;
       default:
         write(c);
-        n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
+        if (HasNoForbiddenControl(source))
+          n += CopyPlainRun(source, buffer + n, capacity - n);
+        else
+          n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
         break;
     }
   }

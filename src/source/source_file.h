@@ -20,7 +20,13 @@ struct SourceFile {
   std::uint16_t flags = 0;      // kSourceClosed while no stream is open
   std::uint64_t textHash = 0;   // SourceTextHash of the loaded text, once asked for
   bool textHashed = false;
+  // Whether the text holds a control character that a statement line
+  // refuses outside a string: kControlsUnknown until the line scanner looks.
+  std::uint8_t controls = 0;
 };
+inline constexpr std::uint8_t kControlsUnknown = 0;
+inline constexpr std::uint8_t kControlsNone = 1;
+inline constexpr std::uint8_t kControlsSome = 2;
 inline constexpr std::uint16_t kSourceClosed = 1;
 
 // Library-wide position, used by diagnostics and line markers.

@@ -102,12 +102,16 @@ void TrackBrackets(char first, int& flag, int& saved) {
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
-// separator or a line end, no "&" in it, and in the define pass a word.
-bool IsCandidate(const char* token, std::size_t n, int defineMode) {
+// separator or a line end, in the define pass a word, a key of `table` may
+// begin with its first character, and no "&" in it.
+bool IsCandidate(const char* token, std::size_t n, SymbolTable* table, int defineMode) {
   char first = token[0];
   if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
-  if (std::memchr(token, '&', n) != nullptr) return false;
-  return !defineMode || IsIdentStart(static_cast<unsigned char>(first));
+  if (defineMode && !IsIdentStart(static_cast<unsigned char>(first))) return false;
+  if (!SymbolTableMayHoldKeyAt(table, token)) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (token[i] == '&') return false;
+  return true;
 }
 
 // The output of a token pass. Up to the replaced token it is the line
@@ -298,7 +302,7 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
     TrackBrackets(position[0], flag, saved);
-    if (IsCandidate(position, n, defineMode) && SymbolTableMayHoldKeyAt(table, position)) {
+    if (IsCandidate(position, n, table, defineMode)) {
       std::memcpy(gLine.token, position, n);
       gLine.token[n] = '\0';
       const char* matchEnd = position;

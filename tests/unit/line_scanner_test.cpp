@@ -221,6 +221,14 @@ TEST_F(LineScanner, ReadLogicalLineStopsAtAForbiddenControlCharacter) {
   // Inside a string the same characters are text.
   SourceFile* s = Source("x := '\x04\x17'\n");
   EXPECT_EQ(Line(s), "x := '\x04\x17'");
+  // Lines before the one that holds such a character read as they stand.
+  SourceFile* later = Source("a := 'b' + c\nx := \x13\n");
+  char buffer[64];
+  ASSERT_EQ(ReadLogicalLine(later, buffer, sizeof buffer, 0), 1);
+  EXPECT_STREQ(buffer, "a := 'b' + c");
+  SourceNextChar(later);  // the line end
+  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(later, buffer, sizeof buffer, 0); }),
+            ErrSourceUnreadable - kStopValueBase);
 }
 
 TEST_F(LineScanner, ReadLogicalLineReportsTheControlCharacterAtItsLine) {
