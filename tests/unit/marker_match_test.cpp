@@ -238,6 +238,19 @@ TEST(RecognizerTest, AWordBeginsAnExpression) {
   }
 }
 
+// ... and ends its walk, without measuring, at a character that only
+// separates or closes, at the ";" that ends the recognizer's input, and at
+// the end: no expression begins there.
+TEST(RecognizerTest, NoExpressionBeginsAtASeparatorOrCloser) {
+  const char* const texts[] = {", TO", ") TO", "] TO", "} TO", "; TO", ""};
+  for (const char* text : texts) {
+    char out[kStopExpressionCapacity];
+    unsigned length = 99;
+    PlainExpressionExtent(text, out, sizeof out, &length);
+    EXPECT_EQ(length, 0u) << text;
+  }
+}
+
 // With a text open, every place measures (and finds a keyword) as it does
 // with none open, however often and in whatever order it is asked, and a
 // text opened again at the same address is measured anew.
