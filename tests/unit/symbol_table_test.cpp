@@ -239,6 +239,15 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clear"));
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, ":= 1"));
   EXPECT_FALSE(SymbolTableMayHoldKeyAt(table_, "x"));
+  // A rule is tried on a word only when a key accepts it.
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, "CLEA SCREEN"));
+  EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clearly"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "clearly"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "cl(x)"));
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, "go(x)"));
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, ":= 1"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "x"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(nullptr, "clear"));
   EXPECT_FALSE(SymbolTableMayHoldKeyAt(nullptr, "clear"));
   // A key without letters may match anywhere.
   Define(WordRule(RuleXTranslate, ""));
