@@ -139,6 +139,7 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 // the separating blank of a result clause), which then holds the line up to
 // the token.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+  if (!SymbolTableMayMatchAt(table, gLine.token)) return TokenOutcome::NotReplaced;
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, gLine.token, entry);
   if (rule == nullptr) return TokenOutcome::NotReplaced;
@@ -177,6 +178,7 @@ bool RestIsBlank(const char* p) {
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Tables.commandTable;
+  if (!SymbolTableMayMatchAt(table, statement)) return 0;
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, statement, entry);
   if (rule == nullptr) return 0;

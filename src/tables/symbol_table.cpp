@@ -261,8 +261,11 @@ std::uint32_t PrefixHash(const char* text, std::size_t count) {
 }
 static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 
-// The bit of a word of `length` characters whose folded characters hashed
-// to `h` (h = h * 131 + c from 0).
+// The hash of a word's folded characters, one more character `c` taken in
+// (from 0).
+std::uint32_t WordHashStep(std::uint32_t h, int c) { return h * 131u + static_cast<std::uint32_t>(LowerAscii(c)); }
+
+// The bit of a word of `length` characters whose characters hashed to `h`.
 std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
   return ((h ^ static_cast<std::uint32_t>(length) * 0x9E3779B9u) * 2654435761u) >> 16;  // 16 bits: kKeyWordBits
 }
@@ -290,7 +293,7 @@ void KeyWordsAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key, const char
   if (shortest > whole) shortest = whole;
   std::uint32_t h = 0;
   for (std::size_t n = 1; n <= whole; ++n) {
-    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + n - 1)));
+    h = WordHashStep(h, CharAt(text + n - 1));
     if (n >= shortest || !IsIdentChar(CharAt(text + n))) SetBit(prefixes->words, KeyWordBit(h, n));
   }
 }
@@ -625,7 +628,7 @@ bool KeyWordMayBeAt(const SymbolKeyPrefixes* prefixes, const char* text, std::si
   const std::size_t start = i;
   std::uint32_t h = 0;
   do {
-    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + i)));
+    h = WordHashStep(h, CharAt(text + i));
     ++i;
   } while (i < length && IsIdentChar(CharAt(text + i)));
   return prefixes->wordInitials[c] != 0 || HasBit(prefixes->words, KeyWordBit(h, i - start));
@@ -678,6 +681,18 @@ bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
   return prefixes->begins[CharAt(text)] != 0;
+}
+
+bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text) {
+  if (!SymbolTableMayHoldKeyAt(table, text)) return false;
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  const int c = CharAt(text);
+  if ((prefixes->lengths & 1u) != 0 || !IsIdentStart(c) || prefixes->wordInitials[c] != 0) return true;
+  // The word, up to the first other character (the NUL at the latest).
+  std::uint32_t h = 0;
+  std::size_t n = 0;
+  for (; IsIdentChar(CharAt(text + n)); ++n) h = WordHashStep(h, CharAt(text + n));
+  return HasBit(prefixes->words, KeyWordBit(h, n));
 }
 
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {

@@ -193,6 +193,10 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
 // does (no key begins with its first character, case folded); true when
 // one may.
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text);
+// False also when the text begins with a word that is no beginning of a
+// key word that its comparison accepts: no rule of the table can match a
+// text that begins so.
+bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);
