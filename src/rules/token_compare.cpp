@@ -73,6 +73,36 @@ bool AgreeOver(const char* a, const char* b, std::size_t n, bool foldCase) {
   return true;
 }
 
+// The comparison of a keyword with a token that is a run of identifier
+// characters, in one pass over the run: it stops at the first character
+// that differs, and knows the run's length when it ends. The same verdict
+// as comparing `count` characters once the length is known, since the run's
+// characters are never NUL.
+bool WordTokenMatches(const PatternNode* element, const char* text) {
+  const char* word = element->value.text;
+  const std::uint16_t ruleKind = RuleKindOf(element);
+  const bool foldCase = ruleKind != RuleDefine;
+  std::size_t length = 0;
+  for (; IsIdentChar(CharAt(text + length)); ++length) {
+    const int cw = static_cast<unsigned char>(word[length]);
+    const int ct = CharAt(text + length);
+    if (cw != ct && (!foldCase || LowerAscii(cw) != LowerAscii(ct))) return false;
+  }
+  const std::size_t minimum = MinimumOf(element);
+  switch (ruleKind) {
+    case RuleXTranslate:
+    case RuleXCommand:
+    case RuleDefine:
+      // The keyword beyond the run is compared with what follows it.
+      return minimum <= length || AgreeOver(word + length, text + length, minimum - length, foldCase);
+    case RuleTranslate:
+    case RuleCommand:
+      return minimum <= length;
+    default:
+      return false;
+  }
+}
+
 bool CharacterMatches(std::uintptr_t code, const char* text) {
   const int op = LexOperatorOfCode(code);
   if (op == LexAssign) return text[0] == ':' && text[1] == '=';
@@ -111,6 +141,7 @@ bool TokenMatches(const PatternNode* element, const char* text) {
   std::uint16_t elementKind = ElementKindOf(element);
   if (elementKind == PAT_CHAR) return CharacterMatches(element->value.code, text);
   if (!IsKeywordKind(elementKind) || element->value.text == nullptr) return false;
+  if (IsIdentChar(CharAt(text))) return WordTokenMatches(element, text);
   std::size_t count = 0;
   bool foldCase = true;
   bool acceptable = false;

@@ -466,6 +466,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{S, RuleDefine, "Foo", 0, "Foo", true, 0}, CompareCase{S, RuleDefine, "Foo", 0, "FOO", false, 1},
         CompareCase{S, RuleDefine, "Foo", 0, "Food", false, -1},
         CompareCase{PAT_LIST, RuleXCommand, "ab", 0, "AB", true, 0},
+        // a keyword longer than the word at the text goes on over what follows it
+        CompareCase{S, RuleDefine, "12.5", 0, "12.5 x", true, 0}, CompareCase{S, RuleDefine, "12.5", 0, "12.6", false, -1},
+        CompareCase{S, RuleXCommand, "12.5", 0, "12.50", true, 0},
         CompareCase{PAT_TEXT, RuleDefine, "ab", 0, "ab+1", true, 0},
         // characters fold case for every rule kind; operators by spelling
         CompareCase{C, RuleDefine, nullptr, 'a', "A", true, 0}, CompareCase{C, RuleCommand, nullptr, 'b', "c", false, -1},
