@@ -85,9 +85,44 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
+// What the first character of a token tells a token pass, as a table built
+// at compile time: a bracket (the operand flag is kept across it), a blank,
+// a character that begins no replaceable token, and in the define pass the
+// beginning of a word.
+enum TokenRole : unsigned char {
+  kRoleBracket = 1,
+  kRoleBlank = 2,
+  kRoleNeverCandidate = 4,
+  kRoleWordStart = 8,
+};
+
+struct TokenRoleTable {
+  unsigned char role[256];
+};
+
+constexpr TokenRoleTable MakeTokenRoleTable() {
+  TokenRoleTable t{};
+  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
+  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
+  for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
+  t.role[0] |= kRoleNeverCandidate;
+  for (int c = 0; c < 256; ++c)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
+  return t;
+}
+constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
+
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it.
 void TrackBrackets(char first, int& flag, int& saved) {
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
+  if ((role & kRoleBracket) == 0) {
+    if ((role & kRoleBlank) != 0)
+      flag = saved;
+    else
+      saved = flag;
+    return;
+  }
   if (first == '{') saved = 1;
   if (first == '[' || first == '(' || first == '{') BracketPush(saved);
   if (first == ']' || first == ')' || first == '}') {
@@ -95,19 +130,16 @@ void TrackBrackets(char first, int& flag, int& saved) {
     if (first == ')') flag = saved = 1;
     return;
   }
-  if (first == ' ' || first == '\t')
-    flag = saved;
-  else
-    saved = flag;
+  saved = flag;  // an opening bracket is no blank
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
 // separator or a line end, in the define pass a word, a key of `table` may
 // begin with its first character, and no "&" in it.
 bool IsCandidate(const char* token, std::size_t n, SymbolTable* table, int defineMode) {
-  char first = token[0];
-  if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
-  if (defineMode && !IsIdentStart(static_cast<unsigned char>(first))) return false;
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(token[0])];
+  if ((role & kRoleNeverCandidate) != 0) return false;
+  if (defineMode && (role & kRoleWordStart) == 0) return false;
   if (!SymbolTableMayHoldKeyAt(table, token)) return false;
   for (std::size_t i = 0; i < n; ++i)
     if (token[i] == '&') return false;
