@@ -20,10 +20,9 @@ bool IsTextKind(std::uint16_t elementKind) {
          elementKind == PAT_PARAM;
 }
 
-// A copy of `text` where its node lives (a rule memory or the heap).
-char* CopyText(const char* text, bool inRuleMemory) {
-  if (text == nullptr) text = "";
-  std::size_t length = std::strlen(text);
+// A copy of the `length` characters of `text` where its node lives (a rule
+// memory or the heap).
+char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
   bool fromMemory = false;
   char* copy = inRuleMemory ? static_cast<char*>(RuleMemoryTake(length + 1, fromMemory))
                             : static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
@@ -63,16 +62,17 @@ void ListCutFrom(PatternList* list, PatternNode* node) {
   }
 }
 
+// MinimumLength of a text whose length is known.
+std::int16_t MinimumLengthOf(const char* text, std::size_t length, std::uint16_t ruleKind) {
+  if (ruleKind == RuleTranslate || ruleKind == RuleCommand)
+    return static_cast<std::int16_t>(length >= 5 && StartsWithNoCase(text, "colou") ? 5 : length > 4 ? 4 : length);
+  return static_cast<std::int16_t>(length > INT16_MAX ? INT16_MAX : length);
+}
+
 }  // namespace
 
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
-  std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length > INT16_MAX) length = INT16_MAX;
-  if (ruleKind == RuleTranslate || ruleKind == RuleCommand) {
-    if (length > 4) length = 4;
-    if (text != nullptr && StartsWithNoCase(text, "colou")) length = 5;
-  }
-  return static_cast<std::int16_t>(length);
+  return MinimumLengthOf(text, text != nullptr ? std::strlen(text) : 0, ruleKind);
 }
 
 PatternList* PatternListCreate(std::uint16_t kind) {
@@ -86,8 +86,10 @@ PatternList* PatternListCreate(std::uint16_t kind) {
 PatternNode* PatternNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, PatternValue value) {
   PatternNode* node = NodeAllocate(elementKind, ruleKind);
   if (IsTextKind(elementKind)) {
-    node->value.text = CopyText(value.text, node->inRuleMemory);
-    node->minLength = MinimumLength(node->value.text, ruleKind);
+    const char* text = value.text != nullptr ? value.text : "";
+    const std::size_t length = std::strlen(text);
+    node->value.text = CopyText(text, length, node->inRuleMemory);
+    node->minLength = MinimumLengthOf(node->value.text, length, ruleKind);
   } else {
     node->value = value;
   }
@@ -423,7 +425,7 @@ void RuleDestroy(Rule* rule) {
 void RuleSetOrigin(Rule* rule, const char* file, int line) {
   if (rule == nullptr) return;
   RuleMemoryGive(rule->originFile, rule->inRuleMemory);
-  rule->originFile = file != nullptr ? CopyText(file, rule->inRuleMemory) : nullptr;
+  rule->originFile = file != nullptr ? CopyText(file, std::strlen(file), rule->inRuleMemory) : nullptr;
   rule->originLine = line;
 }
 

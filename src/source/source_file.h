@@ -2,6 +2,7 @@
 // character at a time; the library-wide position (CurrentFileName,
 // CurrentLine, IncludeDepth), PendingBlanks, and the include operation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
@@ -76,6 +77,8 @@ void SourceFree(SourceFile* source);
 // A 64-bit hash of the whole loaded text (computed once per source), which
 // with the text's length tells a text read again from one read before.
 std::uint64_t SourceTextHash(SourceFile* source);
+// Mixes `length` bytes into the hash `h` (the hash SourceTextHash uses).
+std::uint64_t HashMixBytes(std::uint64_t h, const char* bytes, std::size_t length);
 
 // The next character (1..255), or -1 at the end. A newline counts the line.
 // A NUL byte in the text is fatal error 514 at its line.

@@ -13,6 +13,7 @@
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "source/source_file.h"
 #include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
@@ -409,14 +410,8 @@ void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
 
 std::uint64_t DefinitionHash(const char* text, std::size_t length, unsigned kind, const char* originFile,
                              int originLine) {
-  std::uint64_t h = 14695981039346656037ull ^ kind;
-  auto mix = [&h](unsigned char c) {
-    h ^= c;
-    h *= 1099511628211ull;
-  };
-  for (std::size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
-  mix(0);
-  for (const char* p = originFile != nullptr ? originFile : ""; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  std::uint64_t h = HashMixBytes(14695981039346656037ull ^ kind, text, length);
+  h = HashMixBytes(h ^ 0xFF, originFile != nullptr ? originFile : "", originFile != nullptr ? std::strlen(originFile) : 0);
   h ^= static_cast<std::uint32_t>(originLine);
   return h * 1099511628211ull;
 }
