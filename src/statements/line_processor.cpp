@@ -279,7 +279,13 @@ bool RunPasses(const SourceFile* source) {
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.
 bool IsNoteLine(const char* line) {
-  return StartsWithNoCase(line, "note") && !IsIdentChar(static_cast<unsigned char>(line[4]));
+  return LowerAscii(CharAt(line)) == 'n' && StartsWithNoCase(line, "note") &&
+         !IsIdentChar(static_cast<unsigned char>(line[4]));
+}
+
+// A line that begins "TEXT INTO" or "TEXT TO", in any letter case.
+bool IsTextIntoLine(const char* line) {
+  return LowerAscii(CharAt(line)) == 't' && (StartsWithNoCase(line, "text into") || StartsWithNoCase(line, "text to"));
 }
 
 }  // namespace
@@ -391,8 +397,7 @@ void WriteLine(SourceFile* source) {
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
     if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
-    if (StartsWithNoCase(gLine.statementLine, "text into") || StartsWithNoCase(gLine.statementLine, "text to"))
-      TextIntoPending = 1;
+    if (IsTextIntoLine(gLine.statementLine)) TextIntoPending = 1;
   } while (IsNoteLine(gLine.statementLine));
   if (!OfferToPlugin()) return;
   QuoteSetArgument(gLine.statementLine, source);
