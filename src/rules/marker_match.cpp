@@ -204,15 +204,27 @@ void Measure(ExpressionForm form, const char* text, char* out, std::size_t size,
   }
 }
 
+// Whether the plain extent of `text` cut after `kept` characters is the
+// plain extent of the whole text, `memo`: the cut leaves the tokens before
+// that extent's end as they are and only white space after them, none of
+// which continues the expression.
+bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t kept) {
+  if (memo->cut != kMeasuredWhole || memo->extent > kept) return false;
+  for (std::size_t i = memo->extent; i < kept; ++i)
+    if (!IsWhiteSpace(CharAt(text + i))) return false;
+  return true;
+}
+
 // The extent of `text` in `form`, cut after `kept` characters (the whole
 // text when `kept` is kMeasuredWhole), copied into the marker text. At a
 // place of the open text an extent measured before with the same cut is
-// copied from the text itself, of which every extent is the leading part.
+// copied from the text itself, of which every extent is the leading part;
+// so is a plain one that the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
   const std::ptrdiff_t place = PlaceOf(text);
   PlaceMeasure* memo = place >= 0 ? &gOpen.measured[form][place] : nullptr;
-  if (memo != nullptr && memo->cut == cut) {
+  if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     std::memcpy(gScratch.markerText, text, memo->extent);
     gScratch.markerText[memo->extent] = '\0';
     return memo->extent;

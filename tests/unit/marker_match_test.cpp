@@ -256,12 +256,14 @@ TEST(RecognizerTest, NoExpressionBeginsAtASeparatorOrCloser) {
 // text opened again at the same address is measured anew.
 TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
   const PatternList* stops = Compile("#command SET <x> TO <y> => x")->source->first->next->value.marker->stopList;
+  // A character stop may cut a word in two: "a <b" is one expression, "a <b> c" is not.
+  const PatternList* greater = Compile("#command SET <x> > <y> => x")->source->first->next->value.marker->stopList;
   char text[] = "a + b TO c, d(e) TO f {1} x";
   const PatternNode* to = Word("TO");  // one word, so that its searches can be remembered
   auto measures = [&](const char* at) {
     std::string all;
     for (ExpressionForm form : {ExpressionMarker, ExpressionPlain}) {
-      for (const PatternList* list : {stops, static_cast<const PatternList*>(nullptr)}) {
+      for (const PatternList* list : {stops, greater, static_cast<const PatternList*>(nullptr)}) {
         const char* recognized = nullptr;
         unsigned length = 0;
         bool ok = LimitedExpression(list, at, form, &recognized, &length);
@@ -279,7 +281,10 @@ TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
     }
     return found;
   };
-  for (int round = 0; round < 2; ++round) {
+  // The same length, other extents; white space of every kind before a stop.
+  const char* const later[] = {"b TO a + c, e TO d(f) x {1}", "a +\tb\nTO c, d(e)\v\tTO f {1}x",
+                               "a <b> c TO d, <e> > f TO g "};
+  for (int round = 0; round < 4; ++round) {
     std::vector<std::string> closed;
     for (const char* at = text; *at != '\0'; ++at) closed.push_back(measures(at));
     const std::vector<int> closedFinds = finds(true);
@@ -291,7 +296,7 @@ TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
       EXPECT_EQ(finds(true), closedFinds);
       EXPECT_EQ(finds(false), closedFinds);
     }
-    std::memcpy(text, "b TO a + c, e TO d(f) x {1}", sizeof text);  // the same length, other extents
+    if (round < 3) std::memcpy(text, later[round], sizeof text);
   }
 }
 
