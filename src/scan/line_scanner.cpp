@@ -184,12 +184,24 @@ void SkipBlankRun(SourceFile* source, int collect) {
   PendingBlanks[n + take] = '\0';
 }
 
+// The character at the read position is there and neither a line end, a
+// NUL, a "/" nor (with `commentStarts`) a "&" or "*": reading it and giving
+// it back would change nothing, so a skip can stop before it at once.
+bool NextIsPlain(const SourceFile* source, bool commentStarts) {
+  const char* p = source->position;
+  if (p == nullptr || p >= source->end) return false;
+  const char c = *p;
+  if (c == '\n' || c == '\0' || c == '/') return false;
+  return !commentStarts || (c != '&' && c != '*');
+}
+
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
   for (;;) {
     const char* p = source->position;
     if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
+    if (NextIsPlain(source, false)) return 1;
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
@@ -212,6 +224,7 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
+    if (NextIsPlain(source, true)) return 1;
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == '&') {
