@@ -184,9 +184,23 @@ void SkipBlankRun(SourceFile* source, int collect) {
   PendingBlanks[n + take] = '\0';
 }
 
+// The character at the read position when it is one that neither skipping
+// function passes over nor reads specially (a blank or tab, "/", "&", "*",
+// a line end, whose reading counts the line, or a NUL, whose reading is
+// fatal): both then return 1 and leave the position where it is; else 0.
+bool StandsStill(const SourceFile* source) {
+  const char* p = source->position;
+  if (p == nullptr || p >= source->end) return false;
+  switch (*p) {
+    case ' ': case '\t': case '/': case '&': case '*': case '\n': case '\0': return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
     const char* p = source->position;
     if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
@@ -210,6 +224,7 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 }
 
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
     int c = SourceNextChar(source);
