@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
@@ -32,8 +33,8 @@ namespace {
 
 // The buffers of statement processing exist once in the process.
 struct LineBuffers {
-  char statementLine[kStatementCapacity];  // the line being processed
-  char workLine[kStatementCapacity];       // the result of the current pass
+  char statementLine[kStatementCapacity];  // the line as read, then a pass input or output (PassTexts)
+  char workLine[kStatementCapacity];       // the other of the two
   char lineAsRead[kStatementCapacity];     // the line before the first pass
   char pendingDirective[kStatementCapacity];  // a directive found by the command pass
   char statement[kStatementCapacity];      // one statement of the command pass
@@ -85,9 +86,44 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
+// What the first character of a token tells a token pass, as a table built
+// at compile time: a bracket (the operand flag is kept across it), a blank,
+// a character that begins no replaceable token, and in the define pass the
+// beginning of a word.
+enum TokenRole : unsigned char {
+  kRoleBracket = 1,
+  kRoleBlank = 2,
+  kRoleNeverCandidate = 4,
+  kRoleWordStart = 8,
+};
+
+struct TokenRoleTable {
+  unsigned char role[256];
+};
+
+constexpr TokenRoleTable MakeTokenRoleTable() {
+  TokenRoleTable t{};
+  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
+  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
+  for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
+  t.role[0] |= kRoleNeverCandidate;
+  for (int c = 0; c < 256; ++c)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
+  return t;
+}
+constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
+
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it.
 void TrackBrackets(char first, int& flag, int& saved) {
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
+  if ((role & kRoleBracket) == 0) {
+    if ((role & kRoleBlank) != 0)
+      flag = saved;
+    else
+      saved = flag;
+    return;
+  }
   if (first == '{') saved = 1;
   if (first == '[' || first == '(' || first == '{') BracketPush(saved);
   if (first == ']' || first == ')' || first == '}') {
@@ -95,19 +131,16 @@ void TrackBrackets(char first, int& flag, int& saved) {
     if (first == ')') flag = saved = 1;
     return;
   }
-  if (first == ' ' || first == '\t')
-    flag = saved;
-  else
-    saved = flag;
+  saved = flag;  // an opening bracket is no blank
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
 // separator or a line end, in the define pass a word, a key of `table` may
 // begin with its first character, and no "&" in it.
 bool IsCandidate(const char* token, std::size_t n, SymbolTable* table, int defineMode) {
-  char first = token[0];
-  if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
-  if (defineMode && !IsIdentStart(static_cast<unsigned char>(first))) return false;
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(token[0])];
+  if ((role & kRoleNeverCandidate) != 0) return false;
+  if (defineMode && (role & kRoleWordStart) == 0) return false;
   if (!SymbolTableMayHoldKeyAt(table, token)) return false;
   for (std::size_t i = 0; i < n; ++i)
     if (token[i] == '&') return false;
@@ -202,8 +235,16 @@ const char* TraceName(const SourceFile* source) { return source->name != nullptr
 
 enum class Pass { Define, Translate, Command };
 
+// The input and the output of a pass: the statement line and the work line
+// at first, which change places after every pass that changed the line, so
+// that its output is the next pass's input without being copied.
+struct PassTexts {
+  char* line;
+  char* work;
+};
+
 // With OptTrace: the pass's heading, then its input and output.
-void Trace(Pass pass, const SourceFile* source) {
+void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -212,7 +253,7 @@ void Trace(Pass pass, const SourceFile* source) {
     case Pass::Translate: std::printf("\n(X)TRANSLATE-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
     case Pass::Command: std::printf("\n(X)COMMAND-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
   }
-  std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", gLine.statementLine, gLine.workLine);
+  std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", texts.line, texts.work);
   if (!OptionIsSet(OptTraceOrigin)) return;
   for (int i = 0; i < gApplied.count; ++i) {
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
@@ -221,26 +262,26 @@ void Trace(Pass pass, const SourceFile* source) {
   }
 }
 
-// Runs one pass over the statement line into the work line; true when it
-// changed the line.
-bool RunPass(Pass pass) {
+// Runs one pass over the line into the work text; true when it changed the
+// line.
+bool RunPass(Pass pass, const PassTexts& texts) {
   gApplied.count = 0;
   switch (pass) {
     case Pass::Define:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1) != 0;
+      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.defineTable, 1) != 0;
     case Pass::Translate:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0) != 0;
-    case Pass::Command: return ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity) != 0;
+      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.translateTable, 0) != 0;
+    case Pass::Command: return ApplyCommandRules(texts.line, texts.work, kStatementCapacity) != 0;
   }
   return false;
 }
 
 // After a command pass that changed the line: where a "#paste" (or else a
-// "#poppaste") stood, counted from the end of the pass input.
-void ComputePasteOffset() {
-  if (std::strchr(gLine.statementLine, '#') == nullptr) return;  // most lines hold neither
-  const char* found = std::strstr(gLine.statementLine, "#paste");
-  if (found == nullptr) found = std::strstr(gLine.statementLine, "#poppaste");
+// "#poppaste") stood, counted from the end of the pass input `input`.
+void ComputePasteOffset(const char* input) {
+  if (std::strchr(input, '#') == nullptr) return;  // most lines hold neither
+  const char* found = std::strstr(input, "#paste");
+  if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
   PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
 }
@@ -254,26 +295,28 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-// Runs passes until nothing changes; false when the pass limit was hit
-// (the line as read is then in the work line).
-bool RunPasses(const SourceFile* source) {
+// Runs passes over the statement line until nothing changes; the text to
+// write is then in `texts.work`. False when the pass limit was hit (the
+// line as read is then in `texts.work`).
+bool RunPasses(const SourceFile* source, PassTexts& texts) {
+  texts = PassTexts{gLine.statementLine, gLine.workLine};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
       PpError(ErrTooManyPasses, source->line, gLine.lineAsRead);
-      CopyLine(gLine.workLine, gLine.lineAsRead);
+      CopyLine(texts.work, gLine.lineAsRead);
       return false;
     }
-    if (RunPass(Pass::Define)) {
-      Trace(Pass::Define, source);
-    } else if (RunPass(Pass::Translate)) {
-      Trace(Pass::Translate, source);
-    } else if (RunPass(Pass::Command)) {
-      Trace(Pass::Command, source);
-      ComputePasteOffset();
+    if (RunPass(Pass::Define, texts)) {
+      Trace(Pass::Define, source, texts);
+    } else if (RunPass(Pass::Translate, texts)) {
+      Trace(Pass::Translate, source, texts);
+    } else if (RunPass(Pass::Command, texts)) {
+      Trace(Pass::Command, source, texts);
+      ComputePasteOffset(texts.line);
     } else {
-      return true;
+      return true;  // the work text equals the line
     }
-    CopyLine(gLine.statementLine, gLine.workLine);
+    std::swap(texts.line, texts.work);
   }
 }
 
@@ -374,22 +417,22 @@ bool OfferToPlugin() {
   return true;
 }
 
-// Writes the processed line: what stands before a TEXT marker and then the
-// block it opens, or the line behind its leading blanks.
-void WriteLine(SourceFile* source) {
+// Writes the processed line `text`: what stands before a TEXT marker and
+// then the block it opens, or the line behind its leading blanks.
+void WriteLine(SourceFile* source, char* text) {
   char variable[kTextVariableCapacity] = "";
   char suffix[kTextSuffixCapacity] = "";
   char option[kTextOptionCapacity] = "";
   char* marker = nullptr;
-  if (FindTextMarker(gLine.workLine, &marker, variable, suffix, option)) {
-    for (const char* p = gLine.workLine; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
+  if (FindTextMarker(text, &marker, variable, suffix, option)) {
+    for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
     ConvertTextBlock(source, marker, variable, suffix, option);
     TextIntoPending = 0;
     PendingBlanks[0] = '\0';  // not written, and not carried to the next statement
     return;
   }
   FlushPendingBlanks();
-  OutputPutString(CurrentOutput, gLine.workLine);
+  OutputPutString(CurrentOutput, text);
 }
 
 }  // namespace
@@ -404,8 +447,9 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   CopyLine(gLine.lineAsRead, gLine.statementLine);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
   gLine.pendingDirective[0] = '\0';
-  bool finished = RunPasses(source);
-  WriteLine(source);
+  PassTexts texts{};
+  bool finished = RunPasses(source, texts);
+  WriteLine(source, texts.work);
   if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
   gLine.pendingDirective[0] = '\0';
 }
