@@ -184,24 +184,27 @@ void SkipBlankRun(SourceFile* source, int collect) {
   PendingBlanks[n + take] = '\0';
 }
 
-// The character at the read position is there and neither a line end, a
-// NUL, a "/" nor (with `commentStarts`) a "&" or "*": reading it and giving
-// it back would change nothing, so a skip can stop before it at once.
-bool NextIsPlain(const SourceFile* source, bool commentStarts) {
+// The character at the read position when it is one that neither skipping
+// function passes over nor reads specially (a blank or tab, "/", "&", "*",
+// a line end, whose reading counts the line, or a NUL, whose reading is
+// fatal): both then return 1 and leave the position where it is; else 0.
+bool StandsStill(const SourceFile* source) {
   const char* p = source->position;
   if (p == nullptr || p >= source->end) return false;
-  const char c = *p;
-  if (c == '\n' || c == '\0' || c == '/') return false;
-  return !commentStarts || (c != '&' && c != '*');
+  switch (*p) {
+    case ' ': case '\t': case '/': case '&': case '*': case '\n': case '\0': return false;
+    default: return true;
+  }
 }
 
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
     const char* p = source->position;
     if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
-    if (NextIsPlain(source, false)) return 1;
+    if (StandsStill(source)) return 1;  // after the blanks
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
@@ -222,9 +225,10 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 }
 
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
-    if (NextIsPlain(source, true)) return 1;
+    if (StandsStill(source)) return 1;  // after the blanks and block comments
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == '&') {
