@@ -204,6 +204,7 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
   for (;;) {
     const char* p = source->position;
     if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
+    if (StandsStill(source)) return 1;  // after the blanks
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
@@ -227,6 +228,7 @@ int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
   if (StandsStill(source)) return 1;
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
+    if (StandsStill(source)) return 1;  // after the blanks and block comments
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == '&') {
