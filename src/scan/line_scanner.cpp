@@ -392,7 +392,10 @@ int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode) 
   } else if (c == '"' || c == '\'') {
     return ReadQuoted(source, buffer, capacity, c);
   } else if (IsIdentStart(c)) {
-    while (n < capacity && IsIdentChar(SourcePeek(source))) buffer[n++] = static_cast<char>(SourceNextChar(source));
+    // Straight from the text: a word's characters are neither line ends nor NULs.
+    char* p = source->position;
+    while (n < capacity && p < source->end && IsIdentChar(static_cast<unsigned char>(*p))) buffer[n++] = *p++;
+    source->position = p;
   } else if (IsDigit(c)) {
     ReadNumber(source, buffer, capacity, n);
   } else {

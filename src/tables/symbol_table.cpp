@@ -527,8 +527,12 @@ void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry) {
   EntryUnlink(table, entry);
   EntryAppend(table, entry);
   entry->active = 1;
-  table->index->nodes[entry->indexNode].value = entry;  // where inserting the key again would lead
-  LookupsForget(table, entry->key);
+  // Where inserting the key again would lead. The remembered searches give
+  // what the index gives, so they hold unless its value changes; the key
+  // was measured for them when it was inserted.
+  SymbolIndexNode& node = table->index->nodes[entry->indexNode];
+  if (node.value != entry) ++table->lookups->generation;
+  node.value = entry;
 }
 
 void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t length, SymbolEntry* entry,

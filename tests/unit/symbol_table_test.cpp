@@ -272,6 +272,13 @@ TEST_F(SymbolTableTest, RememberedSearchesGiveWhatTheSearchGives) {
   Rule* longWord = Define(WordRule(RuleXCommand, word.c_str()));
   EXPECT_EQ(Find((word + tail).c_str()), longWord);  // too long to remember: searched
   EXPECT_EQ(Find((word + "W" + tail).c_str()), nullptr);
+  // Renewing an older entry of a key changes what the search gives.
+  Rule* newer = Define(WordRule(RuleXCommand, "ABCDEFGH"));
+  EXPECT_EQ(Find("ABCDEFGH"), newer);
+  SymbolTableRenew(table_, table_->oldest);
+  EXPECT_EQ(Find("ABCDEFGH"), whole);
+  SymbolTableRenew(table_, table_->newest);  // the newest already
+  EXPECT_EQ(Find("ABCDEFGH"), whole);
 }
 
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {
