@@ -25,10 +25,17 @@
 
 namespace {
 
-// Consumes the line end at the read position as one token.
+// Consumes the line end at the read position as one token. Reading it as a
+// token reads it at last, after the skips before a token have read it and
+// given it back; without the progress display, which counts each reading,
+// that comes to reading it once.
 void CopyEmptyLine(SourceFile* source) {
   OutputPutChar(CurrentOutput, '\n');
   PendingBlanks[0] = '\0';
+  if (!ProgressShown()) {
+    SourceNextChar(source);
+    return;
+  }
   char token[kLineTokenCapacity];
   ReadToken(source, token, sizeof token, ScanLineStart);
 }
