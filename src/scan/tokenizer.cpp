@@ -94,11 +94,11 @@ PlainPart PlainStatementPart(const char* text, std::size_t capacity) {
   const std::size_t room = capacity < kStatementTokenCapacity ? capacity : kStatementTokenCapacity;
   const char* afterString = text;
   const char* p = PastQuotesAndPlainText(text, afterString);
+  const char* const scanned = p;
   const bool whole = *p != '[';
   if (!whole) {
     while (p > afterString && !IsBlank(CharAt(p - 1))) --p;
   }
-  const char* scanned = whole ? p : p + std::strcspn(p, "[");
   const std::size_t length = static_cast<std::size_t>(p - text);
   if (length == 0 || length + 1 >= room) return PlainPart{0, false, scanned};
   return PlainPart{length, whole, scanned};

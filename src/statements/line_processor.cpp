@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
@@ -33,9 +32,12 @@ namespace {
 
 // The buffers of statement processing exist once in the process.
 struct LineBuffers {
-  char statementLine[kStatementCapacity];  // the line as read, then a pass input or output (PassTexts)
-  char workLine[kStatementCapacity];       // the other of the two
-  char lineAsRead[kStatementCapacity];     // the line before the first pass
+  // The line as read, which stays so through the passes: the first pass's
+  // input and the line as it was before the first pass.
+  char statementLine[kStatementCapacity];
+  // The passes' outputs and later inputs, taken in turn (PassTexts).
+  char workLine[kStatementCapacity];
+  char spareLine[kStatementCapacity];
   char pendingDirective[kStatementCapacity];  // a directive found by the command pass
   char statement[kStatementCapacity];      // one statement of the command pass
   char token[kTokenCapacity];              // one token of a token pass
@@ -236,12 +238,19 @@ const char* TraceName(const SourceFile* source) { return source->name != nullptr
 enum class Pass { Define, Translate, Command };
 
 // The input and the output of a pass: the statement line and the work line
-// at first, which change places after every pass that changed the line, so
-// that its output is the next pass's input without being copied.
+// at first. After every pass that changed the line its output becomes the
+// next pass's input without being copied, and the next output goes to
+// whichever of the work and spare lines that input is not; so the
+// statement line stays the line as read.
 struct PassTexts {
   char* line;
   char* work;
 };
+
+void PassTextsAdvance(PassTexts& texts) {
+  texts.line = texts.work;
+  texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
+}
 
 // With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
@@ -302,8 +311,8 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{gLine.statementLine, gLine.workLine};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, gLine.lineAsRead);
-      CopyLine(texts.work, gLine.lineAsRead);
+      PpError(ErrTooManyPasses, source->line, gLine.statementLine);
+      CopyLine(texts.work, gLine.statementLine);
       return false;
     }
     if (RunPass(Pass::Define, texts)) {
@@ -316,7 +325,7 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else {
       return true;  // the work text equals the line
     }
-    std::swap(texts.line, texts.work);
+    PassTextsAdvance(texts);
   }
 }
 
@@ -444,7 +453,6 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   } while (IsNoteLine(gLine.statementLine));
   if (!OfferToPlugin()) return;
   QuoteSetArgument(gLine.statementLine, source);
-  CopyLine(gLine.lineAsRead, gLine.statementLine);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
   gLine.pendingDirective[0] = '\0';
   PassTexts texts{};
