@@ -33,8 +33,21 @@ def build(build_dir):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+def remove_outputs(cmd, cwd):
+    """Removes what earlier runs of the command wrote, so that every run
+    writes its files afresh: a .ppo that already holds the text to be
+    written is kept, not written again, which would flatter every run after
+    the first."""
+    suffix = ".i" if os.path.basename(cmd[0]) == "cpp" else ".ppo"
+    for name in os.listdir(cwd):
+        if name.endswith(suffix):
+            os.remove(os.path.join(cwd, name))
+
+
 def run_once(cmd, cwd):
-    """Wall seconds, CPU seconds and peak resident KiB of one run."""
+    """Wall seconds, CPU seconds and peak resident KiB of one run, started
+    with no outputs of its earlier runs in place."""
+    remove_outputs(cmd, cwd)
     with tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err)

@@ -65,9 +65,11 @@ inline constexpr int kCollectStackEntries = kConditionalEntries;
 
 // ---- identifier tables: the index array grows by 512 nodes, node 0 unused
 inline constexpr std::uint32_t kIndexGrowth = 512;
-// The set of the rules a table holds, by fingerprint: open addressing with
-// room for twice the rules (a power of two), so a probe ends soon.
-inline constexpr std::uint32_t kRuleSetInitialSlots = 1024;
+// The set of the rules a table holds, by fingerprint (and the one by
+// origin): open addressing with room for twice the rules (a power of two),
+// so a probe ends soon; 64 slots at first, doubled at half full, so that a
+// table of few rules touches little memory.
+inline constexpr std::uint32_t kRuleSetInitialSlots = 64;
 // The lookups a table remembers: the index search for a text of which it
 // reads at most 31 characters (words and operators, and the first word of a
 // statement; a longer one is searched each time),
@@ -90,14 +92,23 @@ inline constexpr std::size_t kKeyBeginSetLength = 16;
 // lengthens a walk).
 inline constexpr std::uint32_t kCandidateBuckets = 4096;
 // The rule definitions a table remembers by their text, to recognise one
-// read again without compiling it: open addressing, grown at half full.
-inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 1024;
+// read again without compiling it: open addressing, 64 slots at first,
+// doubled at half full.
+inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 64;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 // Runs over a text of nothing but rule definitions (a header read before
 // every source) remembered to be replayed: 8 of them, each of a text of at
 // most 1 MiB, whose copy is kept, so that they hold at most 8 MiB.
 inline constexpr unsigned kDefinitionRunsKept = 8;
 inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
+
+// ---- rule memory: a table's compiled rules in blocks of 16 KiB, each new
+// block twice the one before up to 1 MiB (a larger part gets a block of its
+// size), so that a small header takes little and a large one few blocks;
+// parts are aligned to 8 bytes, the most any of them needs
+inline constexpr std::size_t kRuleMemoryFirstBlock = 16384;
+inline constexpr std::size_t kRuleMemoryLargestBlock = 1u << 20;
+inline constexpr std::size_t kRuleMemoryAlignment = 8;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

@@ -5,6 +5,7 @@
 
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
+#include "rules/rule_memory.h"
 #include "rules/source_compiler.h"
 #include "scan/text.h"
 #include "source/diagnostics.h"
@@ -48,6 +49,7 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
 }  // namespace
 
 void DefineName(SourceFile* source) {
+  RuleMemoryScope memory(Tables.defineTable != nullptr ? Tables.defineTable->memory : nullptr);  // the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, source->name, source->line);
   PatternList* names = PatternListCreate(RuleDefine);
@@ -61,7 +63,10 @@ void DefineName(SourceFile* source) {
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.held->result = CompileDefineBody(source, names);
-  if (SymbolTableDefine(Tables.defineTable, names->first, rule.held)) rule.release();
+  if (SymbolTableDefine(Tables.defineTable, names->first, rule.held)) {
+    if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
+    rule.release();
+  }
   OutputPutChar(CurrentOutput, '\n');
 }
 

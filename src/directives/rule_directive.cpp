@@ -11,6 +11,7 @@
 #include "vrkpp/vrkcfe.h"
 #include "rules/compile_support.h"
 #include "rules/result_compiler.h"
+#include "rules/rule_memory.h"
 #include "rules/source_compiler.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -94,6 +95,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
     }
   }
   const int reports = Vk2ErrorCount() + Vk2WarningCount();
+  RuleMemoryScope memory(table != nullptr ? table->memory : nullptr);  // declared first: the rule goes first
   RuleGuard rule(RuleCreate(kind));
   RuleSetOrigin(rule.held, source->name, firstLine);
   rule.held->source = CompileSourcePattern(source, kind);
@@ -102,6 +104,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
   PatternNode* first = rule.held->source->first;
   if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
+    if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
     const std::uint32_t written = OutputSize(CurrentOutput) - outputBefore;
     if (remembered && OptionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&

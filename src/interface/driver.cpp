@@ -9,6 +9,7 @@
 #include "interface/version.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
+#include "rules/rule_memory.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -24,10 +25,17 @@
 
 namespace {
 
-// Consumes the line end at the read position as one token.
+// Consumes the line end at the read position as one token. Reading it as a
+// token reads it at last, after the skips before a token have read it and
+// given it back; without the progress display, which counts each reading,
+// that comes to reading it once.
 void CopyEmptyLine(SourceFile* source) {
   OutputPutChar(CurrentOutput, '\n');
   PendingBlanks[0] = '\0';
+  if (!ProgressShown()) {
+    SourceNextChar(source);
+    return;
+  }
   char token[kLineTokenCapacity];
   ReadToken(source, token, sizeof token, ScanLineStart);
 }
@@ -160,11 +168,15 @@ void DefinePredefinedIdentifiers() {
 // identifier defined again by the same maker is recognised as the same rule.
 void DefineIdentifier(const char* name, const char* value, const char* originFile) {
   if (name == nullptr || Tables.defineTable == nullptr) return;
+  RuleMemoryScope memory(Tables.defineTable->memory);  // declared first: the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, originFile, 0);
   rule.held->source = PatternListCreate(RuleDefine);
   rule.held->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule.held->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
-  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) rule.release();
+  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) {
+    if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
+    rule.release();
+  }
 }

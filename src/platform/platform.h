@@ -46,6 +46,10 @@ int PlatformSameFile(const char* a, const char* b);
 // is given, the system's reason ("No space left on device") stored there.
 // A target that exists and is no regular file or directory (a device such
 // as /dev/null or NUL, a FIFO) is written in place instead, never replaced.
+// A target that already holds exactly the text, and is the file a
+// replacement would make (on POSIX: a regular file of this user with one
+// name and the mode a new file gets), may be left as it is with its times
+// made now instead of being replaced.
 int PlatformWriteText(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
                       std::size_t reasonSize = 0);
 // The same, the bytes written exactly as given.

@@ -215,6 +215,50 @@ int WriteInPlace(const char* native, const char* bytes, std::size_t count, bool 
   return error == 0 ? 1 : 0;
 }
 
+// Compares the bytes handed to it with the next bytes of the descriptor
+// `fd`: 0 while they agree, 1 from the first difference on.
+struct Comparison {
+  int fd;
+};
+
+int CompareNext(void* context, const char* bytes, std::size_t count) {
+  int fd = static_cast<Comparison*>(context)->fd;
+  char held[kWriteStagingCapacity];
+  while (count > 0) {
+    const std::size_t want = count < sizeof held ? count : sizeof held;
+    ssize_t n = ::read(fd, held, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(held, bytes, static_cast<std::size_t>(n)) != 0) return 1;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// A target that already holds exactly the text to be written, and is the
+// file replacing it would make (a regular file, no link, with one name, of
+// this user, with the mode a new file gets), is left in place with its
+// times made now: rewriting it would change nothing but its inode, and on
+// some file systems replacing a file by a rename waits for its data to
+// reach the disk. False when the target differs or cannot be compared.
+bool KeepIfSame(const char* native, const char* bytes, std::size_t count, bool crlf, mode_t mode) {
+  int fd = ::open(native, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == geteuid() &&
+              (info.st_mode & 07777) == mode && static_cast<std::size_t>(info.st_size) >= count &&
+              (crlf || static_cast<std::size_t>(info.st_size) == count);
+  if (same) {
+    Comparison comparison{fd};
+    same = (crlf ? PlatformWriteCrLf(CompareNext, &comparison, bytes, count) : CompareNext(&comparison, bytes, count)) == 0;
+    char extra;
+    same = same && ::read(fd, &extra, 1) == 0;  // and nothing after it
+    same = same && futimens(fd, nullptr) == 0;
+  }
+  ::close(fd);
+  return same;
+}
+
 }  // namespace
 
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
@@ -226,8 +270,14 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     return 0;
   }
   struct stat info;
-  if (stat(native, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+  const bool exists = stat(native, &info) == 0;
+  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
     return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
+  // The mode a newly created file gets (mkstemp gives 0600).
+  mode_t mask = umask(0);
+  umask(mask);
+  const mode_t mode = 0666 & ~mask;
+  if (exists && S_ISREG(info.st_mode) && KeepIfSame(native, bytes, count, crlf, mode)) return 1;
   // A short name in the target's directory: the rename stays on one file
   // system, and a target name at the system's length limit still works.
   const char* slash = std::strrchr(native, '/');
@@ -239,10 +289,7 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     return 0;
   }
   PlatformSignalSlot pending{PlatformRemoveOnSignal(temporary)};  // renamed or removed below: a signal before then removes it
-  // mkstemp gives 0600; a .ppo gets the mode a newly created file would.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, mode);  // a .ppo gets the mode a newly created file would
   int error = crlf ? PlatformWriteCrLf(WriteAll, &fd, bytes, count) : WriteAll(&fd, bytes, count);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temporary, native) != 0) error = errno;

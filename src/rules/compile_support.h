@@ -4,6 +4,7 @@
 // definition.
 #pragma once
 #include <cstring>
+#include <utility>
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -61,14 +62,18 @@ template <typename Compiler>
 PatternList* CompilePatternLevel(Compiler& c, int level) {
   PatternListGuard guard(PatternListCreate(c.kind));
   PatternList* list = guard.held;
-  char token[kCompilerTokenCapacity];
-  char previous[kCompilerTokenCapacity] = "";  // the last token; "" after an element
+  // The token read and the one before it ("" after an element), in two
+  // buffers that change places instead of being copied.
+  char buffers[2][kCompilerTokenCapacity];
+  char* token = buffers[0];
+  char* previous = buffers[1];
+  previous[0] = '\0';
   bool stop = false;
-  while (!stop && ReadToken(c.source, token, sizeof token, c.scanMode)) {
+  while (!stop && ReadToken(c.source, token, kCompilerTokenCapacity, c.scanMode)) {
     LevelStep step;
     if (token[0] == '\n') {
       stop = !ContinueAtLineEnd(c.source, list, previous, c.skipLeading);
-      std::strcpy(previous, token);
+      std::swap(previous, token);
       continue;
     } else if (c.clauses && token[0] == '\\') {
       int escaped = ReadEscapedChar(c.source);
@@ -86,8 +91,8 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       step = c.Token(list, token);
     }
     if (step == LevelStep::Ordinary) {
-      std::strcpy(previous, token);
       c.AppendOrdinary(list, token);
+      std::swap(previous, token);
     } else if (step == LevelStep::Element) {
       previous[0] = '\0';
     } else {

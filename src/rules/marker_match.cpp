@@ -38,21 +38,42 @@ static_assert(kStatementCapacity <= 0xFFFF && kStopExpressionCapacity <= 0xFFFF,
 // The text opened by MatchTextOpen, and the extents measured at its places.
 // An extent depends only on the characters from its place to the end (or to
 // the cut), which stay as they are while the text is open.
+// The last search for a word in it is remembered too: a later search for
+// the same word from a place not beyond the occurrence found (or from any
+// later place when there was none) finds the same.
 struct OpenText {
   const char* base;  // null when no text is open
-  std::size_t length;
+  const char* end;   // its NUL
   PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
+  const char* searchedWord;  // null when nothing was searched for yet
+  const char* searchedFrom;
+  const char* searchedFound;
 };
 OpenText gOpen;
 
-// The place of `text` in the open text, or -1 when it lies outside.
+// The place of `text` in the open text, or -1 when it lies outside (or no
+// text is open).
 std::ptrdiff_t PlaceOf(const char* text) {
-  if (gOpen.base == nullptr || text < gOpen.base || text > gOpen.base + gOpen.length) return -1;
+  if (text < gOpen.base || text > gOpen.end) return -1;
   return text - gOpen.base;
 }
 
+const char* FindNoCaseIn(const char* text, const char* word);
+
 // The first occurrence of `word` in `text`, case ignored, or null.
 const char* FindNoCase(const char* text, const char* word) {
+  if (PlaceOf(text) < 0) return FindNoCaseIn(text, word);
+  if (word != gOpen.searchedWord || text < gOpen.searchedFrom ||
+      (gOpen.searchedFound != nullptr && text > gOpen.searchedFound)) {
+    gOpen.searchedWord = word;
+    gOpen.searchedFrom = text;
+    gOpen.searchedFound = FindNoCaseIn(text, word);
+  }
+  return gOpen.searchedFound;
+}
+
+// FindNoCase by the library's search for the places of the first letter.
+const char* FindNoCaseIn(const char* text, const char* word) {
   std::size_t length = std::strlen(word);
   if (length == 0) return text;
   // The places where the first letter stands in either case, found by the
@@ -183,15 +204,27 @@ void Measure(ExpressionForm form, const char* text, char* out, std::size_t size,
   }
 }
 
+// Whether the plain extent of `text` cut after `kept` characters is the
+// plain extent of the whole text, `memo`: the cut leaves the tokens before
+// that extent's end as they are and only white space after them, none of
+// which continues the expression.
+bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t kept) {
+  if (memo->cut != kMeasuredWhole || memo->extent > kept) return false;
+  for (std::size_t i = memo->extent; i < kept; ++i)
+    if (!IsWhiteSpace(CharAt(text + i))) return false;
+  return true;
+}
+
 // The extent of `text` in `form`, cut after `kept` characters (the whole
 // text when `kept` is kMeasuredWhole), copied into the marker text. At a
 // place of the open text an extent measured before with the same cut is
-// copied from the text itself, of which every extent is the leading part.
+// copied from the text itself, of which every extent is the leading part;
+// so is a plain one that the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
   const std::ptrdiff_t place = PlaceOf(text);
   PlaceMeasure* memo = place >= 0 ? &gOpen.measured[form][place] : nullptr;
-  if (memo != nullptr && memo->cut == cut) {
+  if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     std::memcpy(gScratch.markerText, text, memo->extent);
     gScratch.markerText[memo->extent] = '\0';
     return memo->extent;
@@ -374,17 +407,18 @@ bool LimitedExpression(const PatternList* stopList, const char* text, Expression
 }
 
 const char* MatchTextOpen(const char* text) {
-  gOpen.base = nullptr;
+  MatchTextClose(nullptr);
   if (text == nullptr) return nullptr;
   const std::size_t length = strnlen(text, kStatementCapacity);
   if (length >= kStatementCapacity) return nullptr;
   for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, (length + 1) * sizeof measured[0]);
   gOpen.base = text;
-  gOpen.length = length;
+  gOpen.end = text + length;
+  gOpen.searchedWord = nullptr;
   return text;
 }
 
-void MatchTextClose(const char*) { gOpen.base = nullptr; }
+void MatchTextClose(const char*) { gOpen.base = gOpen.end = nullptr; }
 
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "source/diagnostics.h"
+#include "rules/rule_memory.h"
 #include "source/source_file.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
@@ -19,15 +20,28 @@ bool IsTextKind(std::uint16_t elementKind) {
          elementKind == PAT_PARAM;
 }
 
-char* CopyText(const char* text) {
-  if (text == nullptr) text = "";
-  std::size_t length = std::strlen(text);
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+// A copy of the `length` characters of `text` where its node lives (a rule
+// memory or the heap).
+char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
+  bool fromMemory = false;
+  char* copy = inRuleMemory ? static_cast<char*>(RuleMemoryTake(length + 1, fromMemory))
+                            : static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, text, length + 1);
   return copy;
 }
 
 PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
+  bool fromMemory = false;
+  PatternNode* node = static_cast<PatternNode*>(RuleMemoryTake(sizeof(PatternNode), fromMemory));
+  node->kind = KindWord(elementKind, ruleKind);
+  node->ownsValue = true;
+  node->inRuleMemory = fromMemory;
+  return node;
+}
+
+// A captured value's node, always from the heap: it is given back when the
+// match attempt ends.
+PatternNode* HeapNodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
   PatternNode* node = static_cast<PatternNode*>(ndbgcalloc(1, sizeof(PatternNode)));
   node->kind = KindWord(elementKind, ruleKind);
   node->ownsValue = true;
@@ -48,29 +62,34 @@ void ListCutFrom(PatternList* list, PatternNode* node) {
   }
 }
 
+// MinimumLength of a text whose length is known.
+std::int16_t MinimumLengthOf(const char* text, std::size_t length, std::uint16_t ruleKind) {
+  if (ruleKind == RuleTranslate || ruleKind == RuleCommand)
+    return static_cast<std::int16_t>(length >= 5 && StartsWithNoCase(text, "colou") ? 5 : length > 4 ? 4 : length);
+  return static_cast<std::int16_t>(length > INT16_MAX ? INT16_MAX : length);
+}
+
 }  // namespace
 
 std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind) {
-  std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length > INT16_MAX) length = INT16_MAX;
-  if (ruleKind == RuleTranslate || ruleKind == RuleCommand) {
-    if (length > 4) length = 4;
-    if (text != nullptr && StartsWithNoCase(text, "colou")) length = 5;
-  }
-  return static_cast<std::int16_t>(length);
+  return MinimumLengthOf(text, text != nullptr ? std::strlen(text) : 0, ruleKind);
 }
 
 PatternList* PatternListCreate(std::uint16_t kind) {
-  PatternList* list = static_cast<PatternList*>(ndbgcalloc(1, sizeof(PatternList)));
+  bool fromMemory = false;
+  PatternList* list = static_cast<PatternList*>(RuleMemoryTake(sizeof(PatternList), fromMemory));
   list->kind = kind;
+  list->inRuleMemory = fromMemory;
   return list;
 }
 
 PatternNode* PatternNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, PatternValue value) {
   PatternNode* node = NodeAllocate(elementKind, ruleKind);
   if (IsTextKind(elementKind)) {
-    node->value.text = CopyText(value.text);
-    node->minLength = MinimumLength(node->value.text, ruleKind);
+    const char* text = value.text != nullptr ? value.text : "";
+    const std::size_t length = std::strlen(text);
+    node->value.text = CopyText(text, length, node->inRuleMemory);
+    node->minLength = MinimumLengthOf(node->value.text, length, ruleKind);
   } else {
     node->value = value;
   }
@@ -134,25 +153,27 @@ void PatternListDestroy(PatternList* list) {
     PatternNodeDestroy(node);
     node = next;
   }
-  ndbgfree(list);
+  RuleMemoryGive(list, list->inRuleMemory);
 }
 
 void PatternNodeDestroy(PatternNode* node) {
   if (node == nullptr) return;
   std::uint16_t elementKind = ElementKindOf(node);
   if (IsTextKind(elementKind)) {
-    ndbgfree(node->value.text);
+    RuleMemoryGive(node->value.text, node->inRuleMemory);
   } else if (elementKind == PAT_MARKER && node->ownsValue) {
     MarkerDestroy(node->value.marker);
   } else if (elementKind == PAT_OPTION && node->ownsValue) {
     PatternListDestroy(node->value.clause);
   }
-  ndbgfree(node);
+  RuleMemoryGive(node, node->inRuleMemory);
 }
 
 MarkerRecord* MarkerCreate(std::uint8_t type) {
-  MarkerRecord* record = static_cast<MarkerRecord*>(ndbgcalloc(1, sizeof(MarkerRecord)));
+  bool fromMemory = false;
+  MarkerRecord* record = static_cast<MarkerRecord*>(RuleMemoryTake(sizeof(MarkerRecord), fromMemory));
   record->type = type;
+  record->inRuleMemory = fromMemory;
   return record;
 }
 
@@ -163,7 +184,7 @@ void MarkerDestroy(MarkerRecord* record) {
   record->released = 1;
   PatternListDestroy(record->stopList);
   record->stopList = nullptr;
-  ndbgfree(record);
+  RuleMemoryGive(record, record->inRuleMemory);
 }
 
 void MarkerMakeInert(MarkerRecord* record) {
@@ -242,7 +263,7 @@ void CaptureTextRelease(const PatternNode* node) {
 
 PatternNode* CaptureNodeTake(std::uint16_t elementKind, std::uint16_t ruleKind) {
   PatternNode* node = gPool.nodes;
-  if (node == nullptr) return NodeAllocate(elementKind, ruleKind);
+  if (node == nullptr) return HeapNodeAllocate(elementKind, ruleKind);
   gPool.nodes = node->next;
   *node = PatternNode{};
   node->kind = KindWord(elementKind, ruleKind);
@@ -290,7 +311,11 @@ void CaptureListRelease(PatternList* captures) {
 }  // namespace
 
 PatternList* CaptureListCreate(std::uint16_t kind) {
-  if (gPool.listCount == 0) return PatternListCreate(kind);
+  if (gPool.listCount == 0) {
+    PatternList* list = static_cast<PatternList*>(ndbgcalloc(1, sizeof(PatternList)));
+    list->kind = kind;
+    return list;
+  }
   PatternList* list = gPool.lists[--gPool.listCount];
   *list = PatternList{};
   list->kind = kind;
@@ -381,8 +406,10 @@ void ClearCaptures(PatternList* list) {
 }
 
 Rule* RuleCreate(std::uint16_t kind) {
-  Rule* rule = static_cast<Rule*>(ndbgcalloc(1, sizeof(Rule)));
+  bool fromMemory = false;
+  Rule* rule = static_cast<Rule*>(RuleMemoryTake(sizeof(Rule), fromMemory));
   rule->kind = kind;
+  rule->inRuleMemory = fromMemory;
   return rule;
 }
 
@@ -391,19 +418,14 @@ void RuleDestroy(Rule* rule) {
   ClearCaptures(rule->source);
   PatternListDestroy(rule->source);
   PatternListDestroy(rule->result);
-  ndbgfree(rule->originFile);
-  ndbgfree(rule);
+  RuleMemoryGive(rule->originFile, rule->inRuleMemory);
+  RuleMemoryGive(rule, rule->inRuleMemory);
 }
 
 void RuleSetOrigin(Rule* rule, const char* file, int line) {
   if (rule == nullptr) return;
-  ndbgfree(rule->originFile);
-  rule->originFile = nullptr;
-  if (file != nullptr) {
-    std::size_t n = std::strlen(file) + 1;
-    rule->originFile = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
-    std::memcpy(rule->originFile, file, n);
-  }
+  RuleMemoryGive(rule->originFile, rule->inRuleMemory);
+  rule->originFile = file != nullptr ? CopyText(file, std::strlen(file), rule->inRuleMemory) : nullptr;
   rule->originLine = line;
 }
 

@@ -93,6 +93,7 @@ struct MarkerRecord {
   PatternList* stopList;           // owned; stopped match markers only
   PatternList* words;              // owned; restricted markers only
   std::int32_t released;           // 1 while being destroyed
+  bool inRuleMemory;               // the record lives in a rule memory (rules/rule_memory.h)
 };
 
 // What a node's value holds depends on its element kind.
@@ -114,6 +115,7 @@ struct PatternNode {
   PatternNode* prev;
   bool ownsValue;          // false for copies of markers and clauses, which share them; text is always owned
   std::uint8_t textBlock;  // a captured value's text kept for reuse: its block size's index + 1; else 0
+  bool inRuleMemory;       // the node and its text live in a rule memory (rules/rule_memory.h)
 };
 // slot: a PAT_MARKER of a source pattern or PAT_PARAM of a #define name list
 // owns its CaptureList (a PatternList*); a PAT_MARKER of a result pattern or
@@ -123,6 +125,7 @@ struct PatternList {
   std::uint16_t kind;  // RuleKind given to appended nodes
   PatternNode* first;
   PatternNode* last;
+  bool inRuleMemory;   // the record lives in a rule memory (rules/rule_memory.h)
 };
 
 struct Rule {
@@ -131,6 +134,7 @@ struct Rule {
   PatternList* result;  // owned
   char* originFile;     // owned copy of the file that defined it; null when a host defined it
   std::int32_t originLine;  // the line of that file where the definition began
+  bool inRuleMemory;        // the record and its origin live in a rule memory (rules/rule_memory.h)
 };
 
 // The kind word of a node: element kind in the high byte, rule kind in the low.

@@ -118,6 +118,15 @@ std::uint64_t RuleFingerprint(const Rule* rule) {
   return h;
 }
 
+std::uint64_t RuleOriginKey(const Rule* rule) {
+  std::uint64_t h = kFnvOffset;
+  if (rule == nullptr) return h;
+  HashNumber(h, rule->kind);
+  HashText(h, rule->originFile);
+  HashNumber(h, static_cast<std::uint32_t>(rule->originLine));
+  return h;
+}
+
 bool RulesIdentical(const Rule* a, const Rule* b) {
   if (a == nullptr || b == nullptr || a->kind != b->kind) return false;
   if (!TextsEqual(a->originFile, b->originFile) || a->originLine != b->originLine) return false;

@@ -13,5 +13,8 @@ struct Rule;
 // A hash of what RulesIdentical compares: identical rules have equal
 // fingerprints.
 std::uint64_t RuleFingerprint(const Rule* rule);
+// A hash of a rule's kind and origin alone: identical rules have equal
+// origin keys, and it costs little next to a fingerprint.
+std::uint64_t RuleOriginKey(const Rule* rule);
 // True when the two rules are the same rule; false when either is null.
 bool RulesIdentical(const Rule* a, const Rule* b);

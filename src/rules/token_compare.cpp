@@ -27,29 +27,79 @@ std::size_t MinimumOf(const PatternNode* element) {
   return element->minLength > 0 ? static_cast<std::size_t>(element->minLength) : 0;
 }
 
-// The three-way comparison of a keyword with the token at `text`, by rule
-// kind. `acceptable` is false when the kind has no comparison, or when an
-// abbreviating kind meets a token shorter than the minimum or longer than
-// the keyword. Before the end of the text a longer token needs no test: it
-// never compares equal, since the keyword's NUL meets one of its characters.
-int KeywordOrder(const PatternNode* element, const char* text, bool& acceptable) {
-  const char* word = element->value.text;
-  std::size_t length = static_cast<std::size_t>(TokenLength(text));
-  std::size_t minimum = MinimumOf(element);
+// How a keyword is compared with the token at `text` by its rule kind: the
+// number of characters and whether case is ignored; false when the kind has
+// no comparison. `acceptable` is false when an abbreviating kind meets a
+// token shorter than the minimum or longer than the keyword. Before the end
+// of the text a longer token needs no test: it never compares equal, since
+// the keyword's NUL meets one of its characters.
+bool KeywordComparison(const PatternNode* element, const char* text, std::size_t& count, bool& foldCase,
+                       bool& acceptable) {
+  const std::size_t length = static_cast<std::size_t>(TokenLength(text));
+  const std::size_t minimum = MinimumOf(element);
   acceptable = true;
+  foldCase = true;
   switch (RuleKindOf(element)) {
     case RuleXTranslate:
     case RuleXCommand:
-      return CompareCount(word, text, Larger(length, minimum), true);
+      count = Larger(length, minimum);
+      return true;
     case RuleTranslate:
     case RuleCommand:
-      acceptable = minimum <= length && (text[0] != '\0' || length <= std::strlen(word));
-      return CompareCount(word, text, length, true);
+      acceptable = minimum <= length && (text[0] != '\0' || length <= std::strlen(element->value.text));
+      count = length;
+      return true;
     case RuleDefine:
-      return CompareCount(word, text, Larger(length, minimum), false);
+      count = Larger(length, minimum);
+      foldCase = false;
+      return true;
     default:
-      acceptable = false;
-      return -1;
+      return false;
+  }
+}
+
+// CompareCount(a, b, n, foldCase) == 0, most characters being equal as
+// they stand.
+bool AgreeOver(const char* a, const char* b, std::size_t n, bool foldCase) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = static_cast<unsigned char>(a[i]);
+    const int cb = static_cast<unsigned char>(b[i]);
+    if (ca == cb) {
+      if (ca == 0) return true;
+    } else if (!foldCase || LowerAscii(ca) != LowerAscii(cb)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The comparison of a keyword with a token that is a run of identifier
+// characters, in one pass over the run: it stops at the first character
+// that differs, and knows the run's length when it ends. The same verdict
+// as comparing `count` characters once the length is known, since the run's
+// characters are never NUL.
+bool WordTokenMatches(const PatternNode* element, const char* text) {
+  const char* word = element->value.text;
+  const std::uint16_t ruleKind = RuleKindOf(element);
+  const bool foldCase = ruleKind != RuleDefine;
+  std::size_t length = 0;
+  for (; IsIdentChar(CharAt(text + length)); ++length) {
+    const int cw = static_cast<unsigned char>(word[length]);
+    const int ct = CharAt(text + length);
+    if (cw != ct && (!foldCase || LowerAscii(cw) != LowerAscii(ct))) return false;
+  }
+  const std::size_t minimum = MinimumOf(element);
+  switch (ruleKind) {
+    case RuleXTranslate:
+    case RuleXCommand:
+    case RuleDefine:
+      // The keyword beyond the run is compared with what follows it.
+      return minimum <= length || AgreeOver(word + length, text + length, minimum - length, foldCase);
+    case RuleTranslate:
+    case RuleCommand:
+      return minimum <= length;
+    default:
+      return false;
   }
 }
 
@@ -91,9 +141,12 @@ bool TokenMatches(const PatternNode* element, const char* text) {
   std::uint16_t elementKind = ElementKindOf(element);
   if (elementKind == PAT_CHAR) return CharacterMatches(element->value.code, text);
   if (!IsKeywordKind(elementKind) || element->value.text == nullptr) return false;
+  if (IsIdentChar(CharAt(text))) return WordTokenMatches(element, text);
+  std::size_t count = 0;
+  bool foldCase = true;
   bool acceptable = false;
-  int order = KeywordOrder(element, text, acceptable);
-  return acceptable && order == 0;
+  return KeywordComparison(element, text, count, foldCase, acceptable) && acceptable &&
+         AgreeOver(element->value.text, text, count, foldCase);
 }
 
 int TokenCompare(const PatternNode* element, const char* text) {
@@ -101,6 +154,9 @@ int TokenCompare(const PatternNode* element, const char* text) {
   std::uint16_t elementKind = ElementKindOf(element);
   if (elementKind == PAT_CHAR) return CharacterCompare(element->value.code, text);
   if (!IsKeywordKind(elementKind) || element->value.text == nullptr) return -1;
+  std::size_t count = 0;
+  bool foldCase = true;
   bool acceptable = false;
-  return KeywordOrder(element, text, acceptable);
+  if (!KeywordComparison(element, text, count, foldCase, acceptable)) return -1;
+  return CompareCount(element->value.text, text, count, foldCase);
 }

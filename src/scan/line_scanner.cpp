@@ -41,6 +41,53 @@ constexpr PlainLineChars MakePlainLineChars() {
 }
 constexpr PlainLineChars kPlainLineChars = MakePlainLineChars();
 
+// The control characters of IsForbiddenControl, as a string to search for.
+constexpr char kForbiddenControls[] = "\x03\x04\x05\x06\x0E\x0F\x12\x13\x14\x16\x17";
+
+constexpr bool ForbiddenControlsListed() {
+  for (int c = 1; c < 256; ++c) {
+    bool listed = false;
+    for (const char* p = kForbiddenControls; *p != '\0'; ++p) listed = listed || static_cast<unsigned char>(*p) == c;
+    if (listed != IsForbiddenControl(c)) return false;
+  }
+  return true;
+}
+static_assert(ForbiddenControlsListed(), "kForbiddenControls lists exactly the forbidden control characters");
+
+// Whether the source's text holds none of the forbidden control characters
+// anywhere; looked for once per source, a NUL in it passed over.
+bool HasNoForbiddenControl(SourceFile* source) {
+  if (source->controls == kControlsUnknown) {
+    source->controls = kControlsNone;
+    for (const char* p = source->buffer; p != nullptr && p < source->end; ++p) {
+      p += std::strcspn(p, kForbiddenControls);
+      if (p < source->end && *p != '\0') {
+        source->controls = kControlsSome;
+        break;
+      }
+    }
+  }
+  return source->controls == kControlsNone;
+}
+
+// The characters a logical line takes as they stand outside a string in a
+// text without forbidden control characters: all but those below and the NUL.
+constexpr char kLineSpecials[] = "\n\"'[/&;";
+
+// Copies into `out` the run of characters that follow in the source, at
+// most `room`, up to one of kLineSpecials or the NUL, for a text without
+// forbidden control characters; their count.
+std::size_t CopyPlainRun(SourceFile* source, char* out, std::size_t room) {
+  char* p = source->position;
+  if (p == nullptr) return 0;
+  std::size_t n = std::strcspn(p, kLineSpecials);
+  if (n > room) n = room;
+  if (n > static_cast<std::size_t>(source->end - p)) n = static_cast<std::size_t>(source->end - p);
+  std::memcpy(out, p, n);
+  source->position = p + n;
+  return n;
+}
+
 // Copies into `out` the characters that follow in the source, at most
 // `room`, while `plain` holds for them (never for a line end or a NUL, so
 // that the line count and the NUL check stay with SourceNextChar); their count.
@@ -120,23 +167,49 @@ int ReadQuoted(SourceFile* source, char* buffer, std::size_t capacity, int delim
   return 1;
 }
 
+// Skips the blanks and tabs at the read position, straight from the text
+// (neither is a line end or a NUL); with `collect`, appends them to
+// PendingBlanks while it is shorter than its limit.
+void SkipBlankRun(SourceFile* source, int collect) {
+  char* p = source->position;
+  char* const start = p;
+  while (p < source->end && (*p == ' ' || *p == '\t')) ++p;
+  source->position = p;
+  if (!collect || p == start) return;
+  const std::size_t n = std::strlen(PendingBlanks);
+  if (n >= kPendingBlanksCollectLimit) return;
+  std::size_t take = static_cast<std::size_t>(p - start);
+  if (take > kPendingBlanksCollectLimit - n) take = kPendingBlanksCollectLimit - n;
+  std::memcpy(PendingBlanks + n, start, take);
+  PendingBlanks[n + take] = '\0';
+}
+
+// The character at the read position when it is one that neither skipping
+// function passes over nor reads specially (a blank or tab, "/", "&", "*",
+// a line end, whose reading counts the line, or a NUL, whose reading is
+// fatal): both then return 1 and leave the position where it is; else 0.
+bool StandsStill(const SourceFile* source) {
+  const char* p = source->position;
+  if (p == nullptr || p >= source->end) return false;
+  switch (*p) {
+    case ' ': case '\t': case '/': case '&': case '*': case '\n': case '\0': return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
+    const char* p = source->position;
+    if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
+    if (StandsStill(source)) return 1;  // after the blanks
     int c = SourceNextChar(source);
     if (c < 0) return 0;
-    if (c == ' ' || c == '\t') {
-      if (mode == ScanKeepBlanks) {
-        SourcePushBack(source);
-        return 1;
-      }
-      std::size_t n = std::strlen(PendingBlanks);
-      if (collect && n < kPendingBlanksCollectLimit) {
-        PendingBlanks[n] = static_cast<char>(c);
-        PendingBlanks[n + 1] = '\0';
-      }
-      continue;
+    if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
+      SourcePushBack(source);
+      return 1;
     }
     if (c == '/') {
       int d = SourceNextChar(source);
@@ -152,8 +225,10 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 }
 
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
+  if (StandsStill(source)) return 1;
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
+    if (StandsStill(source)) return 1;  // after the blanks and block comments
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == '&') {
@@ -293,7 +368,10 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         break;
       default:
         write(c);
-        n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
+        if (HasNoForbiddenControl(source))
+          n += CopyPlainRun(source, buffer + n, capacity - n);
+        else
+          n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
         break;
     }
   }
@@ -314,7 +392,10 @@ int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode) 
   } else if (c == '"' || c == '\'') {
     return ReadQuoted(source, buffer, capacity, c);
   } else if (IsIdentStart(c)) {
-    while (n < capacity && IsIdentChar(SourcePeek(source))) buffer[n++] = static_cast<char>(SourceNextChar(source));
+    // Straight from the text: a word's characters are neither line ends nor NULs.
+    char* p = source->position;
+    while (n < capacity && p < source->end && IsIdentChar(static_cast<unsigned char>(*p))) buffer[n++] = *p++;
+    source->position = p;
   } else if (IsDigit(c)) {
     ReadNumber(source, buffer, capacity, n);
   } else {

@@ -76,6 +76,7 @@ enum class TokenState { Start, Word, Number, Other, Quoted };
 struct PlainPart {
   std::size_t length;  // characters to copy
   bool whole;          // they are the whole statement
+  const char* scanned;  // where the search stopped: a "[", the ";" or the end
 };
 
 const char* PastQuotesAndPlainText(const char* p, const char*& afterString) {
@@ -93,13 +94,14 @@ PlainPart PlainStatementPart(const char* text, std::size_t capacity) {
   const std::size_t room = capacity < kStatementTokenCapacity ? capacity : kStatementTokenCapacity;
   const char* afterString = text;
   const char* p = PastQuotesAndPlainText(text, afterString);
+  const char* const scanned = p;
   const bool whole = *p != '[';
   if (!whole) {
     while (p > afterString && !IsBlank(CharAt(p - 1))) --p;
   }
   const std::size_t length = static_cast<std::size_t>(p - text);
-  if (length == 0 || length + 1 >= room) return PlainPart{0, false};
-  return PlainPart{length, whole};
+  if (length == 0 || length + 1 >= room) return PlainPart{0, false, scanned};
+  return PlainPart{length, whole, scanned};
 }
 
 // The state machine of a token, for any beginning; `wasOperand` is the
@@ -233,35 +235,46 @@ int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
   while (IsWhiteSpace(CharAt(position))) ++position;
-  // What can be copied as it stands is copied at once (PlainStatementPart).
-  const PlainPart plain = PlainStatementPart(position, capacity);
-  std::memcpy(buffer, position, plain.length);
-  buffer[plain.length] = '\0';
-  position += plain.length;
-  if (plain.whole) return *position == ';' ? 1 : 0;  // the next call reads the ";"
-  // The tokens from here on are only measured, within the room of a
-  // statement token and of the buffer (either running out is fatal 523, as
-  // an append of the token would be), and copied at once when the
-  // statement ends: its text is theirs.
-  std::size_t room = capacity - plain.length;
+  // The statement's text is that of its tokens, copied at once when it
+  // ends. What can be taken as it stands is taken at once (PlainStatementPart):
+  // at the start and again after a blank token beyond the "[" that made the
+  // last such part stop, as then a token begins with no word before. The
+  // rest is measured token by token, within the room of a statement token
+  // and of the buffer: either running out is fatal 523, as an append of the
+  // token would be.
   const char* from = position;
-  int operand = 0;  // no word before: see PlainStatementPart
+  std::size_t room = capacity;
+  int operand = 0;
+  bool plain = true;
+  const char* scanned = position;
   int stopped = 0;
   for (;;) {
+    if (plain && position >= scanned) {
+      const PlainPart part = PlainStatementPart(position, room);
+      position += part.length;
+      room -= part.length;
+      scanned = part.scanned;
+      if (part.whole) {
+        stopped = *position == ';' ? 1 : 0;  // the next call reads the ";"
+        break;
+      }
+      operand = 0;  // no word before: see PlainStatementPart
+    }
     const std::size_t tokenRoom = room < kStatementTokenCapacity ? room : kStatementTokenCapacity;
     const std::size_t taken = TokenSpanAt(position, tokenRoom, operand, TokenRuleMode);
     if (taken == 0) break;
     if (taken == 1 && *position == ';') {
       // The separator stays in the text, unless it is the whole statement.
-      if (plain.length == 0 && position == from) ++position;
+      if (position == from) ++position;
       stopped = 1;
       break;
     }
+    plain = IsBlank(CharAt(position));
     room -= taken;
     position += taken;
   }
   const std::size_t copied = static_cast<std::size_t>(position - from);
-  std::memcpy(buffer + plain.length, from, copied);
-  buffer[plain.length + copied] = '\0';
+  std::memcpy(buffer, from, copied);
+  buffer[copied] = '\0';
   return stopped;
 }

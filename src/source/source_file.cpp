@@ -167,16 +167,34 @@ void SourceFree(SourceFile* source) {
   ndbgfree(source);
 }
 
+namespace {
+
+// One step of the hash: a word of eight bytes mixed in by a multiply and a
+// fold of the high half into the low.
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t word) {
+  h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+std::uint64_t HashMixBytes(std::uint64_t h, const char* bytes, std::size_t length) {
+  std::size_t i = 0;
+  for (; length - i >= 8; i += 8) {  // eight bytes at a time, the tail one by one
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    h = MixWord(h, word);
+  }
+  for (; i < length; ++i) h = MixWord(h, static_cast<unsigned char>(bytes[i]) | 0x100u);
+  return h;
+}
+
 std::uint64_t SourceTextHash(SourceFile* source) {
   if (source->textHashed) return source->textHash;
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char* p = source->buffer; p != nullptr && p < source->end; ++p) {
-    h ^= static_cast<unsigned char>(*p);
-    h *= 1099511628211ull;
-  }
-  source->textHash = h;
+  const std::size_t length = source->buffer != nullptr ? static_cast<std::size_t>(source->end - source->buffer) : 0;
+  source->textHash = HashMixBytes(14695981039346656037ull, source->buffer, length);
   source->textHashed = true;
-  return h;
+  return source->textHash;
 }
 
 int SourceNextChar(SourceFile* source) {

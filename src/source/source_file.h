@@ -2,6 +2,7 @@
 // character at a time; the library-wide position (CurrentFileName,
 // CurrentLine, IncludeDepth), PendingBlanks, and the include operation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include "vrk_limits.h"
@@ -20,7 +21,13 @@ struct SourceFile {
   std::uint16_t flags = 0;      // kSourceClosed while no stream is open
   std::uint64_t textHash = 0;   // SourceTextHash of the loaded text, once asked for
   bool textHashed = false;
+  // Whether the text holds a control character that a statement line
+  // refuses outside a string: kControlsUnknown until the line scanner looks.
+  std::uint8_t controls = 0;
 };
+inline constexpr std::uint8_t kControlsUnknown = 0;
+inline constexpr std::uint8_t kControlsNone = 1;
+inline constexpr std::uint8_t kControlsSome = 2;
 inline constexpr std::uint16_t kSourceClosed = 1;
 
 // Library-wide position, used by diagnostics and line markers.
@@ -70,6 +77,8 @@ void SourceFree(SourceFile* source);
 // A 64-bit hash of the whole loaded text (computed once per source), which
 // with the text's length tells a text read again from one read before.
 std::uint64_t SourceTextHash(SourceFile* source);
+// Mixes `length` bytes into the hash `h` (the hash SourceTextHash uses).
+std::uint64_t HashMixBytes(std::uint64_t h, const char* bytes, std::size_t length);
 
 // The next character (1..255), or -1 at the end. A newline counts the line.
 // A NUL byte in the text is fatal error 514 at its line.

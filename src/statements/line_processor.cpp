@@ -32,9 +32,12 @@ namespace {
 
 // The buffers of statement processing exist once in the process.
 struct LineBuffers {
-  char statementLine[kStatementCapacity];  // the line being processed
-  char workLine[kStatementCapacity];       // the result of the current pass
-  char lineAsRead[kStatementCapacity];     // the line before the first pass
+  // The line as read, which stays so through the passes: the first pass's
+  // input and the line as it was before the first pass.
+  char statementLine[kStatementCapacity];
+  // The passes' outputs and later inputs, taken in turn (PassTexts).
+  char workLine[kStatementCapacity];
+  char spareLine[kStatementCapacity];
   char pendingDirective[kStatementCapacity];  // a directive found by the command pass
   char statement[kStatementCapacity];      // one statement of the command pass
   char token[kTokenCapacity];              // one token of a token pass
@@ -85,9 +88,44 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
+// What the first character of a token tells a token pass, as a table built
+// at compile time: a bracket (the operand flag is kept across it), a blank,
+// a character that begins no replaceable token, and in the define pass the
+// beginning of a word.
+enum TokenRole : unsigned char {
+  kRoleBracket = 1,
+  kRoleBlank = 2,
+  kRoleNeverCandidate = 4,
+  kRoleWordStart = 8,
+};
+
+struct TokenRoleTable {
+  unsigned char role[256];
+};
+
+constexpr TokenRoleTable MakeTokenRoleTable() {
+  TokenRoleTable t{};
+  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
+  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
+  for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
+  t.role[0] |= kRoleNeverCandidate;
+  for (int c = 0; c < 256; ++c)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
+  return t;
+}
+constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
+
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it.
 void TrackBrackets(char first, int& flag, int& saved) {
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
+  if ((role & kRoleBracket) == 0) {
+    if ((role & kRoleBlank) != 0)
+      flag = saved;
+    else
+      saved = flag;
+    return;
+  }
   if (first == '{') saved = 1;
   if (first == '[' || first == '(' || first == '{') BracketPush(saved);
   if (first == ']' || first == ')' || first == '}') {
@@ -95,19 +133,20 @@ void TrackBrackets(char first, int& flag, int& saved) {
     if (first == ')') flag = saved = 1;
     return;
   }
-  if (first == ' ' || first == '\t')
-    flag = saved;
-  else
-    saved = flag;
+  saved = flag;  // an opening bracket is no blank
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
-// separator or a line end, no "&" in it, and in the define pass a word.
-bool IsCandidate(const char* token, std::size_t n, int defineMode) {
-  char first = token[0];
-  if (first == ' ' || first == ';' || first == '\t' || first == '\n' || first == '\0') return false;
-  if (std::memchr(token, '&', n) != nullptr) return false;
-  return !defineMode || IsIdentStart(static_cast<unsigned char>(first));
+// separator or a line end, in the define pass a word, a key of `table` may
+// begin with its first character, and no "&" in it.
+bool IsCandidate(const char* token, std::size_t n, SymbolTable* table, int defineMode) {
+  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(token[0])];
+  if ((role & kRoleNeverCandidate) != 0) return false;
+  if (defineMode && (role & kRoleWordStart) == 0) return false;
+  if (!SymbolTableMayHoldKeyAt(table, token)) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (token[i] == '&') return false;
+  return true;
 }
 
 // The output of a token pass. Up to the replaced token it is the line
@@ -135,6 +174,7 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 // the separating blank of a result clause), which then holds the line up to
 // the token.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+  if (!SymbolTableMayMatchAt(table, gLine.token)) return TokenOutcome::NotReplaced;
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, gLine.token, entry);
   if (rule == nullptr) return TokenOutcome::NotReplaced;
@@ -173,6 +213,7 @@ bool RestIsBlank(const char* p) {
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   SymbolTable* table = Tables.commandTable;
+  if (!SymbolTableMayMatchAt(table, statement)) return 0;
   SymbolEntry* entry = nullptr;
   Rule* rule = SymbolTableFind(table, statement, entry);
   if (rule == nullptr) return 0;
@@ -196,8 +237,23 @@ const char* TraceName(const SourceFile* source) { return source->name != nullptr
 
 enum class Pass { Define, Translate, Command };
 
+// The input and the output of a pass: the statement line and the work line
+// at first. After every pass that changed the line its output becomes the
+// next pass's input without being copied, and the next output goes to
+// whichever of the work and spare lines that input is not; so the
+// statement line stays the line as read.
+struct PassTexts {
+  char* line;
+  char* work;
+};
+
+void PassTextsAdvance(PassTexts& texts) {
+  texts.line = texts.work;
+  texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
+}
+
 // With OptTrace: the pass's heading, then its input and output.
-void Trace(Pass pass, const SourceFile* source) {
+void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -206,7 +262,7 @@ void Trace(Pass pass, const SourceFile* source) {
     case Pass::Translate: std::printf("\n(X)TRANSLATE-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
     case Pass::Command: std::printf("\n(X)COMMAND-DIRECTIVE: File: %s  Line: %d\n", name, line); break;
   }
-  std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", gLine.statementLine, gLine.workLine);
+  std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", texts.line, texts.work);
   if (!OptionIsSet(OptTraceOrigin)) return;
   for (int i = 0; i < gApplied.count; ++i) {
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
@@ -215,26 +271,26 @@ void Trace(Pass pass, const SourceFile* source) {
   }
 }
 
-// Runs one pass over the statement line into the work line; true when it
-// changed the line.
-bool RunPass(Pass pass) {
+// Runs one pass over the line into the work text; true when it changed the
+// line.
+bool RunPass(Pass pass, const PassTexts& texts) {
   gApplied.count = 0;
   switch (pass) {
     case Pass::Define:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.defineTable, 1) != 0;
+      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.defineTable, 1) != 0;
     case Pass::Translate:
-      return ApplyTokenRules(gLine.statementLine, gLine.workLine, kStatementCapacity, Tables.translateTable, 0) != 0;
-    case Pass::Command: return ApplyCommandRules(gLine.statementLine, gLine.workLine, kStatementCapacity) != 0;
+      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.translateTable, 0) != 0;
+    case Pass::Command: return ApplyCommandRules(texts.line, texts.work, kStatementCapacity) != 0;
   }
   return false;
 }
 
 // After a command pass that changed the line: where a "#paste" (or else a
-// "#poppaste") stood, counted from the end of the pass input.
-void ComputePasteOffset() {
-  if (std::strchr(gLine.statementLine, '#') == nullptr) return;  // most lines hold neither
-  const char* found = std::strstr(gLine.statementLine, "#paste");
-  if (found == nullptr) found = std::strstr(gLine.statementLine, "#poppaste");
+// "#poppaste") stood, counted from the end of the pass input `input`.
+void ComputePasteOffset(const char* input) {
+  if (std::strchr(input, '#') == nullptr) return;  // most lines hold neither
+  const char* found = std::strstr(input, "#paste");
+  if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
   PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
 }
@@ -248,32 +304,40 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-// Runs passes until nothing changes; false when the pass limit was hit
-// (the line as read is then in the work line).
-bool RunPasses(const SourceFile* source) {
+// Runs passes over the statement line until nothing changes; the text to
+// write is then in `texts.work`. False when the pass limit was hit (the
+// line as read is then in `texts.work`).
+bool RunPasses(const SourceFile* source, PassTexts& texts) {
+  texts = PassTexts{gLine.statementLine, gLine.workLine};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, gLine.lineAsRead);
-      CopyLine(gLine.workLine, gLine.lineAsRead);
+      PpError(ErrTooManyPasses, source->line, gLine.statementLine);
+      CopyLine(texts.work, gLine.statementLine);
       return false;
     }
-    if (RunPass(Pass::Define)) {
-      Trace(Pass::Define, source);
-    } else if (RunPass(Pass::Translate)) {
-      Trace(Pass::Translate, source);
-    } else if (RunPass(Pass::Command)) {
-      Trace(Pass::Command, source);
-      ComputePasteOffset();
+    if (RunPass(Pass::Define, texts)) {
+      Trace(Pass::Define, source, texts);
+    } else if (RunPass(Pass::Translate, texts)) {
+      Trace(Pass::Translate, source, texts);
+    } else if (RunPass(Pass::Command, texts)) {
+      Trace(Pass::Command, source, texts);
+      ComputePasteOffset(texts.line);
     } else {
-      return true;
+      return true;  // the work text equals the line
     }
-    CopyLine(gLine.statementLine, gLine.workLine);
+    PassTextsAdvance(texts);
   }
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.
 bool IsNoteLine(const char* line) {
-  return StartsWithNoCase(line, "note") && !IsIdentChar(static_cast<unsigned char>(line[4]));
+  return LowerAscii(CharAt(line)) == 'n' && StartsWithNoCase(line, "note") &&
+         !IsIdentChar(static_cast<unsigned char>(line[4]));
+}
+
+// A line that begins "TEXT INTO" or "TEXT TO", in any letter case.
+bool IsTextIntoLine(const char* line) {
+  return LowerAscii(CharAt(line)) == 't' && (StartsWithNoCase(line, "text into") || StartsWithNoCase(line, "text to"));
 }
 
 }  // namespace
@@ -298,7 +362,7 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
     TrackBrackets(position[0], flag, saved);
-    if (IsCandidate(position, n, defineMode) && SymbolTableMayHoldKeyAt(table, position)) {
+    if (IsCandidate(position, n, table, defineMode)) {
       std::memcpy(gLine.token, position, n);
       gLine.token[n] = '\0';
       const char* matchEnd = position;
@@ -362,22 +426,22 @@ bool OfferToPlugin() {
   return true;
 }
 
-// Writes the processed line: what stands before a TEXT marker and then the
-// block it opens, or the line behind its leading blanks.
-void WriteLine(SourceFile* source) {
+// Writes the processed line `text`: what stands before a TEXT marker and
+// then the block it opens, or the line behind its leading blanks.
+void WriteLine(SourceFile* source, char* text) {
   char variable[kTextVariableCapacity] = "";
   char suffix[kTextSuffixCapacity] = "";
   char option[kTextOptionCapacity] = "";
   char* marker = nullptr;
-  if (FindTextMarker(gLine.workLine, &marker, variable, suffix, option)) {
-    for (const char* p = gLine.workLine; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
+  if (FindTextMarker(text, &marker, variable, suffix, option)) {
+    for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
     ConvertTextBlock(source, marker, variable, suffix, option);
     TextIntoPending = 0;
     PendingBlanks[0] = '\0';  // not written, and not carried to the next statement
     return;
   }
   FlushPendingBlanks();
-  OutputPutString(CurrentOutput, gLine.workLine);
+  OutputPutString(CurrentOutput, text);
 }
 
 }  // namespace
@@ -385,16 +449,15 @@ void WriteLine(SourceFile* source) {
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
     if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
-    if (StartsWithNoCase(gLine.statementLine, "text into") || StartsWithNoCase(gLine.statementLine, "text to"))
-      TextIntoPending = 1;
+    if (IsTextIntoLine(gLine.statementLine)) TextIntoPending = 1;
   } while (IsNoteLine(gLine.statementLine));
   if (!OfferToPlugin()) return;
   QuoteSetArgument(gLine.statementLine, source);
-  CopyLine(gLine.lineAsRead, gLine.statementLine);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
   gLine.pendingDirective[0] = '\0';
-  bool finished = RunPasses(source);
-  WriteLine(source);
+  PassTexts texts{};
+  bool finished = RunPasses(source, texts);
+  WriteLine(source, texts.work);
   if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
   gLine.pendingDirective[0] = '\0';
 }

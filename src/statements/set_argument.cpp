@@ -18,9 +18,11 @@ constexpr SetPrefix kSetPrefixes[] = {
     {"set path to", "SET PATH TO \""},
     {"set default to", "SET DEFAULT TO \""},
 };
+static_assert(kSetPrefixes[0].tested[0] == 's' && kSetPrefixes[1].tested[0] == 's', "SetArgumentStart tests for an s");
 
 // The argument after a qualifying prefix, white space skipped, or null.
 const char* SetArgumentStart(const char* line, const char** written) {
+  if (LowerAscii(CharAt(line)) != 's') return nullptr;  // the letter both prefixes begin with
   for (const SetPrefix& prefix : kSetPrefixes) {
     if (!StartsWithNoCase(line, prefix.tested)) continue;
     *written = prefix.written;

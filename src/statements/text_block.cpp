@@ -14,6 +14,7 @@ int TextIntoPending = 0;
 
 namespace {
 
+constexpr char kMarkerStart[] = "text ";  // how both markers begin
 constexpr char kQOutMarker[] = "text QOut";
 constexpr char kLiteralMarker[] = "text literal";
 constexpr char kEndWord[] = "endtext";
@@ -61,6 +62,24 @@ int ReadBlockLine(SourceFile* source) {
   return 1;
 }
 
+bool StartsWith(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }
+
+// The first "text QOut" in the line, or when there is none the first
+// "text literal" (`literal` set), or null: one search for their common
+// beginning, which most lines do not hold.
+char* FindMarkerText(char* line, bool& literal) {
+  char* firstLiteral = nullptr;
+  for (char* p = std::strstr(line, kMarkerStart); p != nullptr; p = std::strstr(p + 1, kMarkerStart)) {
+    if (StartsWith(p, kQOutMarker)) {
+      literal = false;
+      return p;
+    }
+    if (firstLiteral == nullptr && StartsWith(p, kLiteralMarker)) firstLiteral = p;
+  }
+  literal = firstLiteral != nullptr;
+  return firstLiteral;
+}
+
 void WriteQuoted(const char* text, char open) {
   OutputPutChar(CurrentOutput, open);
   OutputPutString(CurrentOutput, text);
@@ -70,10 +89,10 @@ void WriteQuoted(const char* text, char open) {
 }  // namespace
 
 int FindTextMarker(char* line, char** marker, char* field1, char* field2, char* field3) {
-  char* found = std::strstr(line, kQOutMarker);
-  if (found == nullptr) {
-    found = std::strstr(line, kLiteralMarker);
-    if (found == nullptr) return 0;
+  bool literal = false;
+  char* found = FindMarkerText(line, literal);
+  if (found == nullptr) return 0;
+  if (literal) {
     Field fields[3] = {{field1, kTextVariableCapacity}, {field2, kTextSuffixCapacity}, {field3, kTextOptionCapacity}};
     SplitFields(found + std::strlen(kLiteralMarker), fields);
   }

@@ -5,12 +5,15 @@
 #include "tables/symbol_table.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
+#include "rules/rule_memory.h"
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "source/source_file.h"
 #include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
@@ -182,6 +185,40 @@ SymbolEntry* RuleSetFind(const SymbolRuleSet* set, std::uint64_t fingerprint, co
   return nullptr;
 }
 
+// The first entry stored whose rule has this origin key, or null.
+SymbolEntry* RuleSetFirst(const SymbolRuleSet* set, std::uint64_t key) {
+  for (std::uint32_t i = static_cast<std::uint32_t>(key) & (set->capacity - 1); set->slots[i].entry != nullptr;
+       i = (i + 1) & (set->capacity - 1))
+    if (set->slots[i].fingerprint == key) return set->slots[i].entry;
+  return nullptr;
+}
+
+void Fingerprint(SymbolTable* table, SymbolEntry* entry) {
+  RuleSetPut(table->rules, RuleFingerprint(entry->data), entry);
+  entry->fingerprinted = true;
+}
+
+// Files a new entry's rule. Only a rule of the same origin (kind, file and
+// line) can be identical to it, so the first rule of an origin is filed by
+// its origin alone, and fingerprinted only when another rule of that origin
+// comes: most rules (each line of a header) are never fingerprinted.
+void RuleSetAdd(SymbolTable* table, SymbolEntry* entry) {
+  const std::uint64_t origin = RuleOriginKey(entry->data);
+  if (RuleSetFirst(table->origins, origin) == nullptr)
+    RuleSetPut(table->origins, origin, entry);
+  else
+    Fingerprint(table, entry);
+}
+
+// The entry holding a rule identical to `rule`, or null. Every rule of the
+// rule's origin key is fingerprinted by then.
+SymbolEntry* HeldIdentical(SymbolTable* table, const Rule* rule) {
+  SymbolEntry* first = RuleSetFirst(table->origins, RuleOriginKey(rule));
+  if (first == nullptr) return nullptr;
+  if (!first->fingerprinted) Fingerprint(table, first);
+  return RuleSetFind(table->rules, RuleFingerprint(rule), rule);
+}
+
 // The folded first character of the texts a key can match: a word's first
 // letter, an operator's first character, a character folded.
 unsigned char KeyInitial(const PatternNode* key) {
@@ -224,8 +261,11 @@ std::uint32_t PrefixHash(const char* text, std::size_t count) {
 }
 static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 
-// The bit of a word of `length` characters whose folded characters hashed
-// to `h` (h = h * 131 + c from 0).
+// The hash of a word's folded characters, one more character `c` taken in
+// (from 0).
+std::uint32_t WordHashStep(std::uint32_t h, int c) { return h * 131u + static_cast<std::uint32_t>(LowerAscii(c)); }
+
+// The bit of a word of `length` characters whose characters hashed to `h`.
 std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
   return ((h ^ static_cast<std::uint32_t>(length) * 0x9E3779B9u) * 2654435761u) >> 16;  // 16 bits: kKeyWordBits
 }
@@ -253,7 +293,7 @@ void KeyWordsAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key, const char
   if (shortest > whole) shortest = whole;
   std::uint32_t h = 0;
   for (std::size_t n = 1; n <= whole; ++n) {
-    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + n - 1)));
+    h = WordHashStep(h, CharAt(text + n - 1));
     if (n >= shortest || !IsIdentChar(CharAt(text + n))) SetBit(prefixes->words, KeyWordBit(h, n));
   }
 }
@@ -370,14 +410,8 @@ void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
 
 std::uint64_t DefinitionHash(const char* text, std::size_t length, unsigned kind, const char* originFile,
                              int originLine) {
-  std::uint64_t h = 14695981039346656037ull ^ kind;
-  auto mix = [&h](unsigned char c) {
-    h ^= c;
-    h *= 1099511628211ull;
-  };
-  for (std::size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
-  mix(0);
-  for (const char* p = originFile != nullptr ? originFile : ""; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
+  std::uint64_t h = HashMixBytes(14695981039346656037ull ^ kind, text, length);
+  h = HashMixBytes(h ^ 0xFF, originFile != nullptr ? originFile : "", originFile != nullptr ? std::strlen(originFile) : 0);
   h ^= static_cast<std::uint32_t>(originLine);
   return h * 1099511628211ull;
 }
@@ -419,6 +453,8 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
   table->index = IndexCreate();
   table->rules = RuleSetCreate();
+  table->memory = RuleMemoryCreate();
+  table->origins = RuleSetCreate();
   table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
   table->lookups->generation = 1;
   table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
@@ -450,10 +486,12 @@ void SymbolTableDestroy(SymbolTable** table) {
   ndbgfree((*table)->prefixes);
   ndbgfree((*table)->newestByBucket);
   DefinitionsDestroy((*table)->definitions);
-  if ((*table)->rules != nullptr) {
-    ndbgfree((*table)->rules->slots);
-    ndbgfree((*table)->rules);
+  for (SymbolRuleSet* set : {(*table)->rules, (*table)->origins}) {
+    if (set == nullptr) continue;
+    ndbgfree(set->slots);
+    ndbgfree(set);
   }
+  RuleMemoryDestroy((*table)->memory);  // the rules compiled there are gone
   ndbgfree(*table);
   *table = nullptr;
   DefinitionRunsForget();  // a run may name the entries just freed
@@ -471,13 +509,13 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   char single[2];
   entry->indexNode = IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table, keyNode);
-  if (data != nullptr) RuleSetPut(table->rules, RuleFingerprint(data), entry);
+  if (data != nullptr) RuleSetAdd(table, entry);
   return 1;
 }
 
 int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   if (table == nullptr || keyNode == nullptr) return 0;
-  SymbolEntry* held = data != nullptr ? RuleSetFind(table->rules, RuleFingerprint(data), data) : nullptr;
+  SymbolEntry* held = data != nullptr ? HeldIdentical(table, data) : nullptr;
   if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
   RuleDestroy(data);
   SymbolTableRenew(table, held);
@@ -489,8 +527,12 @@ void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry) {
   EntryUnlink(table, entry);
   EntryAppend(table, entry);
   entry->active = 1;
-  table->index->nodes[entry->indexNode].value = entry;  // where inserting the key again would lead
-  LookupsForget(table, entry->key);
+  // Where inserting the key again would lead. The remembered searches give
+  // what the index gives, so they hold unless its value changes; the key
+  // was measured for them when it was inserted.
+  SymbolIndexNode& node = table->index->nodes[entry->indexNode];
+  if (node.value != entry) ++table->lookups->generation;
+  node.value = entry;
 }
 
 void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t length, SymbolEntry* entry,
@@ -590,7 +632,7 @@ bool KeyWordMayBeAt(const SymbolKeyPrefixes* prefixes, const char* text, std::si
   const std::size_t start = i;
   std::uint32_t h = 0;
   do {
-    h = h * 131u + static_cast<std::uint32_t>(LowerAscii(CharAt(text + i)));
+    h = WordHashStep(h, CharAt(text + i));
     ++i;
   } while (i < length && IsIdentChar(CharAt(text + i)));
   return prefixes->wordInitials[c] != 0 || HasBit(prefixes->words, KeyWordBit(h, i - start));
@@ -643,6 +685,18 @@ bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   const SymbolKeyPrefixes* prefixes = table->prefixes;
   if ((prefixes->lengths & 1u) != 0) return true;
   return prefixes->begins[CharAt(text)] != 0;
+}
+
+bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text) {
+  if (!SymbolTableMayHoldKeyAt(table, text)) return false;
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  const int c = CharAt(text);
+  if ((prefixes->lengths & 1u) != 0 || !IsIdentStart(c) || prefixes->wordInitials[c] != 0) return true;
+  // The word, up to the first other character (the NUL at the latest).
+  std::uint32_t h = 0;
+  std::size_t n = 0;
+  for (; IsIdentChar(CharAt(text + n)); ++n) h = WordHashStep(h, CharAt(text + n));
+  return HasBit(prefixes->words, KeyWordBit(h, n));
 }
 
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {

@@ -8,6 +8,7 @@
 
 struct PatternNode;
 struct Rule;
+struct RuleMemory;
 
 struct SymbolEntry {
   PatternNode* key;     // first node of the definition's source pattern
@@ -33,6 +34,7 @@ struct SymbolEntry {
   // The index node that holds the entry's key: the search for that key
   // always ends there, since the tree only grows at its leaves.
   std::uint32_t indexNode;
+  bool fingerprinted;  // the rule is in the table's set by fingerprint
 };
 
 // An index node: key, newest entry for the key, and the node numbers to
@@ -52,7 +54,8 @@ struct SymbolIndex {
   std::uint32_t capacity;
 };
 
-// The rules of a table by fingerprint, to recognise a rule defined again.
+// The rules of a table by fingerprint, to recognise a rule defined again;
+// and the first rule of each origin by its origin key (the same slots).
 struct SymbolRuleSlot {
   std::uint64_t fingerprint;
   SymbolEntry* entry;  // null: a free slot
@@ -126,13 +129,15 @@ struct SymbolTable {
   SymbolEntry* oldest;
   SymbolEntry* newest;
   SymbolIndex* index;
-  SymbolRuleSet* rules;
+  SymbolRuleSet* rules;    // by fingerprint: the rules whose origin another rule shares
+  SymbolRuleSet* origins;  // by origin key: the first rule of each origin
   SymbolLookupCache* lookups;
   SymbolEntry** newestByInitial;  // 256 chains, by folded first character
   SymbolKeyPrefixes* prefixes;
   SymbolEntry** newestByBucket;  // kCandidateBuckets chains
   std::uint32_t nextOrder;
   SymbolDefinitionCache* definitions;
+  RuleMemory* memory;  // where the rules stored here are compiled (rules/rule_memory.h)
 };
 
 // What a candidate search knows of the text a rule is to match at: the key
@@ -158,8 +163,8 @@ bool TablesCreate();
 void TablesDestroy();
 
 SymbolTable* SymbolTableCreate();
-// Destroys every entry with its rule, the index and the table; sets *table
-// to null, and forgets the remembered runs of definitions
+// Destroys every entry with its rule, the index, the rule memory and the
+// table; sets *table to null, and forgets the remembered runs of definitions
 // (tables/definition_runs.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
 // Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
@@ -188,6 +193,10 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
 // does (no key begins with its first character, case folded); true when
 // one may.
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text);
+// False also when the text begins with a word that is no beginning of a
+// key word that its comparison accepts: no rule of the table can match a
+// text that begins so.
+bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "interface/library_state.h"
+#include "platform/platform.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "test_support.h"
@@ -137,6 +139,56 @@ TEST(Output, AFailedOrKilledWriteLeavesThePreviousFileAsItWas) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   EXPECT_EQ(ReadFileBytes(path), previous);
+}
+
+// A target that already holds the text is left in place with its times
+// made now (a build tool sees it made again); one that differs, or that a
+// replacement would not reproduce (another mode, another name linked to
+// it), is replaced.
+TEST(Output, ATargetHoldingTheTextAlreadyKeepsItsFileAndGetsNewTimes) {
+  const std::string dir = TestTempDir("output_same");
+  const std::string path = dir + "/a.ppo";
+  auto inode = [&path] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  auto modified = [&path] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_mtim.tv_sec;
+  };
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nb\n", 4), 1);
+  const ino_t first = inode();
+  const struct timespec past[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nb\n", 4), 1);
+  EXPECT_EQ(inode(), first);
+  EXPECT_GT(modified(), 1000);
+  EXPECT_EQ(ReadFileBytes(path), "a\r\nb\r\n");
+
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nbc", 4), 1);  // another text
+  EXPECT_EQ(ReadFileBytes(path), "a\r\nbc");
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nb", 3), 1);  // a prefix of what is there
+  EXPECT_EQ(ReadFileBytes(path), "a\r\nb");
+
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const ino_t readOnly = inode();
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nb", 3), 1);
+  EXPECT_NE(inode(), readOnly);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+
+  const std::string other = dir + "/b.ppo";
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  const ino_t linked = inode();
+  ASSERT_EQ(PlatformWriteText(path.c_str(), "a\nb", 3), 1);
+  EXPECT_NE(inode(), linked);
+  EXPECT_EQ(ReadFileBytes(other), "a\r\nb");
+  EXPECT_EQ(OtherFiles(dir, "a.ppo"), std::vector<std::string>{"b.ppo"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // protected strings, tokens, and the pending blanks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ TEST_F(LineScanner, SkipBlanksAndCommentsStopsBeforeTheFirstSignificantCharacter
       {"  x", ScanKeepBlanks, 1, "  x", ""},
       {"   // c", ScanInline, 0, "", ""},
       {"", ScanLineStart, 0, "", ""},
+      {"x  ", ScanLineStart, 1, "x  ", ""},  // at a character nothing skips
+      {"#x", ScanInline, 1, "#x", ""},
+      {"\nx", ScanLineStart, 1, "\nx", ""},  // a line end stays, and its line is not counted
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -63,6 +67,7 @@ TEST_F(LineScanner, SkipBlanksAndCommentsStopsBeforeTheFirstSignificantCharacter
     EXPECT_EQ(SkipBlanksAndComments(s, r.mode, 0), r.result);
     EXPECT_EQ(Rest(s), r.rest);
     EXPECT_EQ(OutputText(), r.output);
+    EXPECT_EQ(s->line, 1 + static_cast<int>(std::count(r.text, r.text + std::strlen(r.text) - std::strlen(r.rest), '\n')));
   }
   EXPECT_STREQ(PendingBlanks, "") << "nothing collected without collect";
 }
@@ -221,6 +226,14 @@ TEST_F(LineScanner, ReadLogicalLineStopsAtAForbiddenControlCharacter) {
   // Inside a string the same characters are text.
   SourceFile* s = Source("x := '\x04\x17'\n");
   EXPECT_EQ(Line(s), "x := '\x04\x17'");
+  // Lines before the one that holds such a character read as they stand.
+  SourceFile* later = Source("a := 'b' + c\nx := \x13\n");
+  char buffer[64];
+  ASSERT_EQ(ReadLogicalLine(later, buffer, sizeof buffer, 0), 1);
+  EXPECT_STREQ(buffer, "a := 'b' + c");
+  SourceNextChar(later);  // the line end
+  EXPECT_EQ(StopValueOf([&] { ReadLogicalLine(later, buffer, sizeof buffer, 0); }),
+            ErrSourceUnreadable - kStopValueBase);
 }
 
 TEST_F(LineScanner, ReadLogicalLineReportsTheControlCharacterAtItsLine) {

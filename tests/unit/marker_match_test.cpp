@@ -238,35 +238,65 @@ TEST(RecognizerTest, AWordBeginsAnExpression) {
   }
 }
 
-// With a text open, every place measures as it does with none open, however
-// often it is asked, and a text opened again at the same address is measured
-// anew.
+// ... and ends its walk, without measuring, at a character that only
+// separates or closes, at the ";" that ends the recognizer's input, and at
+// the end: no expression begins there.
+TEST(RecognizerTest, NoExpressionBeginsAtASeparatorOrCloser) {
+  const char* const texts[] = {", TO", ") TO", "] TO", "} TO", "; TO", ""};
+  for (const char* text : texts) {
+    char out[kStopExpressionCapacity];
+    unsigned length = 99;
+    PlainExpressionExtent(text, out, sizeof out, &length);
+    EXPECT_EQ(length, 0u) << text;
+  }
+}
+
+// With a text open, every place measures (and finds a keyword) as it does
+// with none open, however often and in whatever order it is asked, and a
+// text opened again at the same address is measured anew.
 TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
   const PatternList* stops = Compile("#command SET <x> TO <y> => x")->source->first->next->value.marker->stopList;
+  // A character stop may cut a word in two: "a <b" is one expression, "a <b> c" is not.
+  const PatternList* greater = Compile("#command SET <x> > <y> => x")->source->first->next->value.marker->stopList;
   char text[] = "a + b TO c, d(e) TO f {1} x";
+  const PatternNode* to = Word("TO");  // one word, so that its searches can be remembered
   auto measures = [&](const char* at) {
     std::string all;
     for (ExpressionForm form : {ExpressionMarker, ExpressionPlain}) {
-      for (const PatternList* list : {stops, static_cast<const PatternList*>(nullptr)}) {
+      for (const PatternList* list : {stops, greater, static_cast<const PatternList*>(nullptr)}) {
         const char* recognized = nullptr;
         unsigned length = 0;
         bool ok = LimitedExpression(list, at, form, &recognized, &length);
         all += std::to_string(ok) + ":" + (ok ? std::string(recognized) + "/" + std::to_string(length) : "") + "|";
       }
     }
-    return all + std::to_string(Find(at, Word("TO")));
+    return all;
   };
-  for (int round = 0; round < 2; ++round) {
+  // The keyword searches of every place, in the given order of places.
+  auto finds = [&](bool ascending) {
+    std::vector<int> found(std::strlen(text));
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      std::size_t i = ascending ? k : found.size() - 1 - k;
+      found[i] = Find(text + i, to);
+    }
+    return found;
+  };
+  // The same length, other extents; white space of every kind before a stop.
+  const char* const later[] = {"b TO a + c, e TO d(f) x {1}", "a +\tb\nTO c, d(e)\v\tTO f {1}x",
+                               "a <b> c TO d, <e> > f TO g "};
+  for (int round = 0; round < 4; ++round) {
     std::vector<std::string> closed;
     for (const char* at = text; *at != '\0'; ++at) closed.push_back(measures(at));
+    const std::vector<int> closedFinds = finds(true);
     {
       MatchTextGuard open(MatchTextOpen(text));
       ASSERT_EQ(open.held, text);
-      for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
-      }
+      for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
+      for (std::size_t i = closed.size(); i-- > 0;) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
+      EXPECT_EQ(finds(true), closedFinds);
+      EXPECT_EQ(finds(false), closedFinds);
     }
-    std::memcpy(text, "b TO a + c, e TO d(f) x {1}", sizeof text);  // the same length, other extents
+    if (round < 3) std::memcpy(text, later[round], sizeof text);
   }
 }
 

@@ -104,6 +104,34 @@ TEST_F(SymbolTableTest, DefineRenewsTheEntryOfAnIdenticalRule) {
   EXPECT_EQ(table_->oldest->data, between);
 }
 
+// Only a rule of the same kind and origin can be identical: the first rule
+// of an origin is filed without a fingerprint, and an identical rule is
+// recognised whether it came first or later in its origin.
+TEST_F(SymbolTableTest, AnIdenticalRuleIsRecognisedFirstOrLaterInItsOrigin) {
+  auto made = [](const char* word, const char* file, int line) {
+    Rule* rule = WordRule(RuleCommand, word);
+    RuleSetOrigin(rule, file, line);
+    return rule;
+  };
+  Rule* first = Define(made("CLS", "a.ch", 3));
+  Rule* second = Define(made("EJECT", "a.ch", 3));
+  Define(made("CLS", "a.ch", 4));
+  EXPECT_FALSE(table_->oldest->fingerprinted);
+  EXPECT_FALSE(table_->newest->fingerprinted);  // an origin of its own
+  Rule* again = made("EJECT", "a.ch", 3);
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
+  EXPECT_EQ(table_->newest->data, second);
+  again = made("CLS", "a.ch", 3);
+  EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
+  EXPECT_EQ(table_->newest->data, first);
+  Rule* elsewhere = made("CLS", "b.ch", 3);  // the same rule from another file is another rule
+  EXPECT_EQ(SymbolTableDefine(table_, elsewhere->source->first, elsewhere), 1);
+  EXPECT_EQ(table_->newest->data, elsewhere);
+  int entries = 0;
+  for (const SymbolEntry* e = table_->oldest; e != nullptr; e = e->newer) ++entries;
+  EXPECT_EQ(entries, 4);
+}
+
 TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
   Rule* value = Define(WordRule(RuleDefine, "DEBUG"));
   Define(WordRule(RuleDefine, "OTHER"));
@@ -211,6 +239,15 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clear"));
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, ":= 1"));
   EXPECT_FALSE(SymbolTableMayHoldKeyAt(table_, "x"));
+  // A rule is tried on a word only when a key accepts it.
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, "CLEA SCREEN"));
+  EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clearly"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "clearly"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "cl(x)"));
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, "go(x)"));
+  EXPECT_TRUE(SymbolTableMayMatchAt(table_, ":= 1"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(table_, "x"));
+  EXPECT_FALSE(SymbolTableMayMatchAt(nullptr, "clear"));
   EXPECT_FALSE(SymbolTableMayHoldKeyAt(nullptr, "clear"));
   // A key without letters may match anywhere.
   Define(WordRule(RuleXTranslate, ""));
@@ -235,6 +272,13 @@ TEST_F(SymbolTableTest, RememberedSearchesGiveWhatTheSearchGives) {
   Rule* longWord = Define(WordRule(RuleXCommand, word.c_str()));
   EXPECT_EQ(Find((word + tail).c_str()), longWord);  // too long to remember: searched
   EXPECT_EQ(Find((word + "W" + tail).c_str()), nullptr);
+  // Renewing an older entry of a key changes what the search gives.
+  Rule* newer = Define(WordRule(RuleXCommand, "ABCDEFGH"));
+  EXPECT_EQ(Find("ABCDEFGH"), newer);
+  SymbolTableRenew(table_, table_->oldest);
+  EXPECT_EQ(Find("ABCDEFGH"), whole);
+  SymbolTableRenew(table_, table_->newest);  // the newest already
+  EXPECT_EQ(Find("ABCDEFGH"), whole);
 }
 
 TEST_F(SymbolTableTest, DefinitionOrderIsKeptInBothDirections) {
@@ -429,6 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{S, RuleDefine, "Foo", 0, "Foo", true, 0}, CompareCase{S, RuleDefine, "Foo", 0, "FOO", false, 1},
         CompareCase{S, RuleDefine, "Foo", 0, "Food", false, -1},
         CompareCase{PAT_LIST, RuleXCommand, "ab", 0, "AB", true, 0},
+        // a keyword longer than the word at the text goes on over what follows it
+        CompareCase{S, RuleDefine, "12.5", 0, "12.5 x", true, 0}, CompareCase{S, RuleDefine, "12.5", 0, "12.6", false, -1},
+        CompareCase{S, RuleXCommand, "12.5", 0, "12.50", true, 0},
         CompareCase{PAT_TEXT, RuleDefine, "ab", 0, "ab+1", true, 0},
         // characters fold case for every rule kind; operators by spelling
         CompareCase{C, RuleDefine, nullptr, 'a', "A", true, 0}, CompareCase{C, RuleCommand, nullptr, 'b', "c", false, -1},

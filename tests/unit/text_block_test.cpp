@@ -45,6 +45,7 @@ TEST(FindTextMarker, TheMarkerCountsAtTheStartOfAStatement) {
       // "text QOut" is looked for first, and only where it is found.
       {"text QOut; text literal v", 1, 0}, {"y text QOut ; text literal v", 0, -1},
       {"text literal v ; text QOut", 1, 17},
+      {"text x;text literal v", 1, 7},  {"text text QOut", 0, -1},  // a "text " that begins neither
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);

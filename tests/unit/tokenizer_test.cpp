@@ -207,6 +207,9 @@ TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
       {"a ; 'b;c' ; d", {"1:a ", "1:;", "1:'b;c' ", "1:;", "0:d"}},
       {"x[1;2]", {"1:x[1", "1:;", "0:2]"}},
       {"a[1] ;; b", {"1:a[1] ", "1:;", "1:;", "0:b"}},  // a separator read token by token
+      {"x[1] [a;b] ; y", {"1:x[1] [a;b] ", "1:;", "0:y"}},  // after a blank "[" opens a string again
+      {"a[1] 'q;r' b[2;3]", {"1:a[1] 'q;r' b[2", "1:;", "0:3]"}},
+      {"f(a[1], b) + c [d;e] x;y", {"1:f(a[1], b) + c [d;e] x", "1:;", "0:y"}},
       {"? [a;b] ; \"c;\"", {"1:? [a;b] ", "1:;", "0:\"c;\""}},
       {"SET COLOR TO W/B", {"0:SET COLOR TO W/B"}},
       {"? a [b;c] ; d", {"1:? a [b;c] ", "1:;", "0:d"}},     // "[" after a blank opens a string

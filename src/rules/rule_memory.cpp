@@ -1,0 +1,92 @@
+// Rule memory: blocks of growing size, each filled from its start.
+#include "rules/rule_memory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "vrk_limits.h"
+#include "vrkpp/vrkerr.h"
+
+struct RuleMemoryBlock {
+  RuleMemoryBlock* older;
+  std::size_t size;  // bytes of room after the header
+  std::size_t used;
+};
+
+namespace {
+
+RuleMemory* gCurrent = nullptr;
+
+constexpr std::size_t kAlignment = kRuleMemoryAlignment;
+constexpr std::size_t kHeader = (sizeof(RuleMemoryBlock) + kAlignment - 1) / kAlignment * kAlignment;
+static_assert(alignof(void*) <= kAlignment && alignof(std::uint64_t) <= kAlignment, "parts hold pointers");
+
+char* RoomOf(RuleMemoryBlock* block) { return reinterpret_cast<char*>(block) + kHeader; }
+
+// A new newest block with room for at least `bytes`, twice the size of the
+// one before up to the largest size.
+RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
+  std::size_t size = memory->newest != nullptr ? memory->newest->size * 2 : kRuleMemoryFirstBlock;
+  if (size > kRuleMemoryLargestBlock) size = kRuleMemoryLargestBlock;
+  if (size < bytes) size = bytes;
+  // Room not handed out is kept zero-filled, so parts need no clearing.
+  auto* block = static_cast<RuleMemoryBlock*>(ndbgcalloc(1, static_cast<unsigned>(kHeader + size)));
+  block->older = memory->newest;
+  block->size = size;
+  block->used = 0;
+  memory->newest = block;
+  return block;
+}
+
+void* Carve(RuleMemory* memory, std::size_t bytes) {
+  bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  RuleMemoryBlock* block = memory->newest;
+  if (block == nullptr || block->size - block->used < bytes) block = BlockAdd(memory, bytes);
+  char* room = RoomOf(block) + block->used;
+  block->used += bytes;
+  return room;
+}
+
+}  // namespace
+
+RuleMemory* RuleMemoryCreate() { return new (ndbgcalloc(1, sizeof(RuleMemory))) RuleMemory{}; }
+
+void RuleMemoryDestroy(RuleMemory* memory) {
+  if (memory == nullptr) return;
+  while (RuleMemoryBlock* block = memory->newest) {
+    memory->newest = block->older;
+    ndbgfree(block);
+  }
+  ndbgfree(memory);
+}
+
+void* RuleMemoryTake(std::size_t bytes, bool& fromMemory) {
+  fromMemory = gCurrent != nullptr;
+  if (fromMemory) return Carve(gCurrent, bytes);
+  return ndbgcalloc(1, static_cast<unsigned>(bytes));
+}
+
+void RuleMemoryGive(void* block, bool fromMemory) {
+  if (!fromMemory) ndbgfree(block);
+}
+
+RuleMemoryScope::RuleMemoryScope(RuleMemory* memory)
+    : memory_(memory), previous_(gCurrent), block_(memory != nullptr ? memory->newest : nullptr),
+      used_(block_ != nullptr ? block_->used : 0) {
+  gCurrent = memory;
+}
+
+RuleMemoryScope::~RuleMemoryScope() {
+  gCurrent = previous_;
+  if (kept_ || memory_ == nullptr) return;
+  while (memory_->newest != block_) {  // the blocks added since
+    RuleMemoryBlock* block = memory_->newest;
+    memory_->newest = block->older;
+    ndbgfree(block);
+  }
+  if (block_ != nullptr) {
+    std::memset(RoomOf(block_) + used_, 0, block_->used - used_);  // zero again, as room not handed out is
+    block_->used = used_;
+  }
+}
