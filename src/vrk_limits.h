@@ -115,9 +115,10 @@ inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NU
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
 // The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
-// whole when half its slots or all its key bytes are used.
-inline constexpr unsigned kExtentMemoSlots = 8192;
-inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 20;
+// whole when half its entries or all its key bytes are used. An entry is
+// eight characters of a remembered part (24 bytes): 768 KiB.
+inline constexpr unsigned kExtentMemoEntries = 1u << 15;
+inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 19;
 // The texts whose remembered part a lookup found lately, by their form,
 // length and beginning: a text asked about again is checked against that
 // part alone. Enough for the lookups of some thousand statements (128 KiB).

@@ -1,9 +1,16 @@
-// The memory of extents: an open-addressed table of the examined parts of
-// texts (their bytes kept in one arena) with the extent found for each, and
-// per form the part lengths in use, shortest first, so that a lookup hashes
-// the text once from its start and probes only at those lengths. A text of
-// the same form, length and beginning as one looked up lately is first
-// checked against the part found for that one.
+// The memory of extents: a tree of the remembered parts. Each form has a
+// root node; an edge leads from a node over the next characters to the next
+// node (eight characters to an edge for the first 64, then 64), and a part
+// ends at the node its whole edges reach, in an entry for its last
+// characters. Edges and endings are entries of one open-addressed table
+// keyed by (node, characters, count): the characters themselves on the short
+// edges, a hash of them on the long ones. Each node records which counts of
+// last characters end parts there. A lookup follows the text edge by edge
+// and tries only those counts; it stops where no edge goes on, so a text
+// that begins unlike every remembered part costs little. The parts'
+// characters are kept too, in one arena: a part found is checked against
+// them, and a text of the same form, length and first 16 characters as one
+// looked up lately is first checked against the part found for that one.
 #include "expr/extent_memo.h"
 
 #include <bit>
@@ -14,106 +21,151 @@
 
 namespace {
 
-constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
-constexpr std::uint64_t kHashPrime = 1099511628211ull;
-constexpr unsigned kLengthWords = (kExpressionMaxText + 1 + 63) / 64;
-constexpr unsigned kFilterBits = 1u << 16;
+constexpr unsigned kShortEdge = 8;   // characters on an edge among the first kShortReach
+constexpr unsigned kShortReach = 64;
+constexpr unsigned kLongEdge = 64;   // characters on an edge after them
 
-struct MemoSlot {
-  std::uint64_t hash;       // of the part's bytes
-  std::uint32_t keyOffset;  // where the part's bytes start in the arena
-  std::uint16_t length;     // the part's length
-  std::uint16_t extent;
-  std::uint8_t form;
-  std::uint8_t end;         // the part took in the end of its text
-  std::uint8_t used;
+// The characters on the edge that leaves a node at `at`.
+unsigned EdgeLength(unsigned at) { return at < kShortReach ? kShortEdge : kLongEdge; }
+
+struct MemoEntry {
+  std::uint64_t piece;   // the characters (the first in the lowest byte, the rest zero), or their hash
+  std::uint32_t node;    // the node it leaves from; 0: an unused entry
+  std::uint32_t link;    // an edge (count 8): the node it leads to; an ending: its part in the arena
+  std::uint16_t extent;  // an ending: the extent of its part
+  std::uint16_t extentAtEnd;  // an ending: the extent of its part that took in the end
+  std::uint16_t length;  // an ending: of its part
+  std::uint8_t count;    // of the characters in `piece`
+  std::uint8_t ends;     // an ending: bit 0 a part ends here, bit 1 one that took in the end
 };
 
-// The part a lookup found lately for a text of this form, length and
-// beginning (the key): a text asked about again, as the matcher does over
-// and over within a statement's attempts and for statements that repeat,
-// is checked against that part alone instead of walking the lengths in use.
-// The key only chooses the part to check; the check is of the text itself.
+// The ending a lookup found lately for a text of this form, length and
+// first characters (the key): a text asked about again, as the matcher does
+// within a statement's attempts and for statements that repeat, is checked
+// against that part alone. The key only chooses the part to check.
 struct RecentText {
   std::uint64_t key;
-  std::uint32_t slot;
+  std::uint32_t entry;
   std::uint32_t clears;  // the count of clearings when it was noted
 };
 
+constexpr std::uint8_t kEndsOpen = 1;
+constexpr std::uint8_t kEndsAtEnd = 2;
+
 struct ExtentMemory {
-  MemoSlot slots[kExtentMemoSlots];
-  unsigned slotsUsed;
-  char keys[kExtentMemoKeyBytes];
+  MemoEntry entries[kExtentMemoEntries];
+  unsigned entriesUsed;
+  // Per node: bit c set when parts end there after c more characters.
+  std::uint64_t endingCounts[kExtentMemoEntries + 2];
+  unsigned nodesUsed;  // nodes 1 and 2 are the roots of the two forms
+  char keys[kExtentMemoKeyBytes];  // the characters of the parts
   std::size_t keysUsed;
-  std::uint64_t lengths[2][kLengthWords];  // bit n: a part of length n is remembered
-  std::uint16_t sorted[2][kExpressionMaxText + 1];  // those lengths, shortest first
-  unsigned lengthCount[2];
-  std::uint64_t filter[kFilterBits / 64];
   std::uint32_t clears;  // clearings so far
   RecentText recent[kExtentMemoRecentTexts];
 };
 ExtentMemory gMemory;
 
-static_assert((kExtentMemoSlots & (kExtentMemoSlots - 1)) == 0, "the slot count is a power of two");
-static_assert((kExtentMemoRecentTexts & (kExtentMemoRecentTexts - 1)) == 0, "the recent count is a power of two");
-static_assert(kExpressionMaxText < 65536, "part lengths fit 16 bits");
+static_assert((kExtentMemoEntries & (kExtentMemoEntries - 1)) == 0, "the entry count is a power of two");
+static_assert(kExpressionMaxText < 65536, "extents fit 16 bits");
+static_assert(kLongEdge <= 64 && kShortReach % kShortEdge == 0, "the counts of a node fit its 64 bits");
 
-bool LengthUsed(ExtentForm form, unsigned n) { return (gMemory.lengths[form][n / 64] >> (n % 64)) & 1u; }
+unsigned RootOf(ExtentForm form) { return form == ExtentPlain ? 1u : 2u; }
 
-std::uint64_t Mixed(ExtentForm form, std::uint64_t hash, unsigned length, bool end) {
-  return (hash ^ (std::uint64_t{length} << 2) ^ (std::uint64_t{form} << 1) ^ (end ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+unsigned EntryIndex(unsigned node, std::uint64_t piece, unsigned count) {
+  const std::uint64_t mixed = (piece * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{node} << 4 | count);
+  return static_cast<unsigned>((mixed * 0xC2B2AE3D27D4EB4Full) >> 40) & (kExtentMemoEntries - 1);
 }
 
-unsigned SlotOf(std::uint64_t mixed) { return static_cast<unsigned>(mixed >> 40) & (kExtentMemoSlots - 1); }
-
-// The bit of the filter that a remembered part sets: a lookup probes the
-// table only where its bit is set.
-unsigned FilterBit(std::uint64_t mixed) { return static_cast<unsigned>(mixed >> 8) & (kFilterBits - 1); }
-
-bool FilterHas(std::uint64_t mixed) {
-  unsigned bit = FilterBit(mixed);
-  return (gMemory.filter[bit / 64] >> (bit % 64)) & 1u;
-}
-
-std::uint64_t HashStep(std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * kHashPrime; }
-
-// The slot of the part of `length` characters of `text` whose hash and
-// mixed hash are given, searched only once the filter has its bit.
-// 0 when there is none, else the slot's index + 1.
-unsigned SlotFind(ExtentForm form, const char* text, unsigned length, std::uint64_t hash, bool end,
-                  std::uint64_t mixed) {
-  for (unsigned i = SlotOf(mixed);; i = (i + 1) & (kExtentMemoSlots - 1)) {
-    const MemoSlot& slot = gMemory.slots[i];
-    if (!slot.used) return 0;
-    if (slot.hash == hash && slot.length == length && slot.form == form && slot.end == end &&
-        std::memcmp(gMemory.keys + slot.keyOffset, text, length) == 0) {
-      return i + 1;
-    }
+// The entry of (node, piece, count), or null.
+const MemoEntry* EntryFind(unsigned node, std::uint64_t piece, unsigned count) {
+  for (unsigned i = EntryIndex(node, piece, count);; i = (i + 1) & (kExtentMemoEntries - 1)) {
+    const MemoEntry& e = gMemory.entries[i];
+    if (e.node == 0) return nullptr;
+    if (e.node == node && e.piece == piece && e.count == count) return &e;
   }
 }
 
-// Adds `length` to the form's lengths in use, kept shortest first.
-void RememberLength(ExtentForm form, unsigned length) {
-  gMemory.lengths[form][length / 64] |= std::uint64_t{1} << (length % 64);
-  std::uint16_t* sorted = gMemory.sorted[form];
-  unsigned i = gMemory.lengthCount[form]++;
-  for (; i > 0 && sorted[i - 1] > length; --i) sorted[i] = sorted[i - 1];
-  sorted[i] = static_cast<std::uint16_t>(length);
+// The entry of (node, piece, count), added when there is none.
+MemoEntry& EntryFindOrAdd(unsigned node, std::uint64_t piece, unsigned count) {
+  unsigned i = EntryIndex(node, piece, count);
+  for (;; i = (i + 1) & (kExtentMemoEntries - 1)) {
+    const MemoEntry& e = gMemory.entries[i];
+    if (e.node == 0) break;
+    if (e.node == node && e.piece == piece && e.count == count) return gMemory.entries[i];
+  }
+  MemoEntry& e = gMemory.entries[i];
+  e = MemoEntry{piece, node, 0, 0, 0, 0, static_cast<std::uint8_t>(count), 0};
+  ++gMemory.entriesUsed;
+  return e;
 }
 
-// Whether a text whose first `n` characters are known ends there as far as
-// the recognizer is concerned: its end follows, or it reaches the limit.
-bool EndsAt(const char* text, unsigned n) { return text[n] == '\0' || n == kExpressionMaxText; }
+// The `count` (at most 8) characters at `text`, as a piece.
+std::uint64_t PieceAt(const char* text, unsigned count) {
+  std::uint64_t piece = 0;
+  if (count == kShortEdge) {
+    std::memcpy(&piece, text, sizeof piece);  // edges are compared only with edges
+    return piece;
+  }
+  for (unsigned i = 0; i < count; ++i) piece |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return piece;
+}
+
+// The first `count` (below 8) characters of `piece`.
+std::uint64_t PieceStart(std::uint64_t piece, unsigned count) {
+  return piece & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+std::uint64_t HashStep(std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; }
+constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
+
+// The key of the `count` characters at `text` on an edge of `edge` characters.
+std::uint64_t PieceKey(const char* text, unsigned count, unsigned edge) {
+  if (edge == kShortEdge) return PieceAt(text, count);
+  std::uint64_t hash = kHashBasis;
+  for (unsigned i = 0; i < count; ++i) hash = HashStep(hash, text[i]);
+  return hash;
+}
+
+// The extent of the part of ending `e` for a text whose part it is (that
+// ends right after it when `endsThere`), or -1.
+int EndingExtent(const MemoEntry& e, bool endsThere) {
+  if (e.ends & kEndsOpen) return e.extent;
+  if ((e.ends & kEndsAtEnd) && endsThere) return e.extentAtEnd;
+  return -1;
+}
+
+// Whether the memory lacks room for a part of `length` characters.
+bool Full(unsigned length) {
+  const unsigned pieces = (length < kShortReach ? length : kShortReach) / kShortEdge + length / kLongEdge + 1;
+  return gMemory.entriesUsed + pieces > kExtentMemoEntries / 2 || gMemory.nodesUsed + pieces > kExtentMemoEntries ||
+         gMemory.keysUsed + length > kExtentMemoKeyBytes;
+}
+
+// Whether the part of ending `e` begins the text of `length` characters.
+bool BeginsWithPart(const MemoEntry& e, const char* text, unsigned length) {
+  return e.length <= length && std::memcmp(gMemory.keys + e.link, text, e.length) == 0;
+}
+
+// The ending at `node` of the part of `count` more characters (the text of
+// `length` characters going on at `at`) when it holds for the text; or null.
+const MemoEntry* EndingHolding(unsigned node, std::uint64_t key, unsigned count, const char* text, unsigned at,
+                               unsigned length) {
+  const MemoEntry* e = EntryFind(node, key, count);
+  if (e == nullptr || !BeginsWithPart(*e, text, length)) return nullptr;
+  return EndingExtent(*e, at + count == length) >= 0 ? e : nullptr;
+}
 
 // The key of a recent text: its form, its length as far as the recognizer
-// reads it and its first 16 characters.
-std::uint64_t RecentKey(ExtentForm form, const char* text, std::size_t length) {
+// reads it and its first 16 characters (of a shorter text its first and
+// last 8, or all).
+std::uint64_t RecentKey(ExtentForm form, const char* text, unsigned length) {
   std::uint64_t words[2] = {0, 0};
-  if (length >= sizeof words) {
+  if (length >= sizeof words[0]) {
+    const unsigned second = length >= sizeof words ? sizeof words[0] : length - sizeof words[0];
     std::memcpy(&words[0], text, sizeof words[0]);
-    std::memcpy(&words[1], text + sizeof words[0], sizeof words[1]);
+    std::memcpy(&words[1], text + second, sizeof words[1]);
   } else {
-    for (std::size_t i = 0; i < length; ++i) words[i / 8] |= std::uint64_t{static_cast<unsigned char>(text[i])} << (i % 8 * 8);
+    words[0] = PieceAt(text, length);
   }
   const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ words[1] ^ (std::uint64_t{length} << 1) ^ form;
   return mixed * 0xC2B2AE3D27D4EB4Full;
@@ -122,97 +174,108 @@ std::uint64_t RecentKey(ExtentForm form, const char* text, std::size_t length) {
 // The top bits of a key, which its last multiplication mixed best.
 RecentText& RecentOf(std::uint64_t key) { return gMemory.recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))]; }
 
-// Whether the text of `length` characters begins with the part of `slot`,
-// and ends there if the part took in the end.
-bool BeginsWithPart(const char* text, std::size_t length, const MemoSlot& slot) {
-  if (slot.length > length || std::memcmp(gMemory.keys + slot.keyOffset, text, slot.length) != 0) return false;
-  return !slot.end || slot.length == length || slot.length == kExpressionMaxText;
-}
-
-// The slot noted for the text of `key` when it still holds for it; else null.
-const MemoSlot* RecentSlot(std::uint64_t key, const char* text, std::size_t length) {
+// The extent noted for the text of `key` when its part still begins the
+// text (of `length` characters as far as the recognizer reads); else -1.
+int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
   const RecentText& recent = RecentOf(key);
-  if (recent.key != key || recent.clears != gMemory.clears) return nullptr;
-  const MemoSlot& slot = gMemory.slots[recent.slot];
-  return BeginsWithPart(text, length, slot) ? &slot : nullptr;
+  if (recent.key != key || recent.clears != gMemory.clears) return -1;
+  const MemoEntry& e = gMemory.entries[recent.entry];
+  return BeginsWithPart(e, text, length) ? EndingExtent(e, e.length == length) : -1;
 }
 
-void NoteRecent(std::uint64_t key, unsigned slot) {
-  RecentText& recent = RecentOf(key);
-  recent.key = key;
-  recent.slot = slot;
-  recent.clears = gMemory.clears;
-}
-
-// The lookup proper: the parts at each length in use, shortest first, in a
-// text of `available` characters or more. 0 when there is none, else the
-// slot's index + 1.
-unsigned FindByLengths(ExtentForm form, const char* text, std::size_t available) {
-  const unsigned count = gMemory.lengthCount[form];
-  std::uint64_t hash = kHashBasis;
-  unsigned n = 0;
-  for (unsigned i = 0; i < count && gMemory.sorted[form][i] <= available; ++i) {
-    for (const unsigned length = gMemory.sorted[form][i]; n < length; ++n) hash = HashStep(hash, text[n]);
-    // The filter is tested here, without a call: most lengths fail it.
-    const std::uint64_t mixed = Mixed(form, hash, n, false);
-    unsigned found = FilterHas(mixed) ? SlotFind(form, text, n, hash, false, mixed) : 0;
-    if (found == 0 && EndsAt(text, n)) {
-      const std::uint64_t mixedEnd = Mixed(form, hash, n, true);
-      if (FilterHas(mixedEnd)) found = SlotFind(form, text, n, hash, true, mixedEnd);
+// The ending whose part begins the text (of `length` characters as far as
+// the recognizer reads) and holds for it, or null: down the tree, a short
+// edge at a time and then a long one.
+const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) {
+  unsigned node = RootOf(form);
+  unsigned at = 0;
+  for (; at < kShortReach; at += kShortEdge) {
+    const unsigned rest = length - at;
+    std::uint64_t counts = gMemory.endingCounts[node];  // only counts below 8 here
+    if (rest < kShortEdge) counts &= (2u << rest) - 1;
+    const std::uint64_t piece = PieceAt(text + at, rest < kShortEdge ? rest : kShortEdge);
+    for (unsigned c = 0; counts != 0; ++c, counts >>= 1) {
+      if (!(counts & 1u)) continue;
+      if (const MemoEntry* e = EndingHolding(node, PieceStart(piece, c), c, text, at, length)) return e;
     }
-    if (found != 0) return found;
+    if (rest < kShortEdge) return nullptr;
+    const MemoEntry* edge = EntryFind(node, piece, kShortEdge);
+    if (edge == nullptr || edge->link == 0) return nullptr;
+    node = edge->link;
   }
-  return 0;
+  for (;; at += kLongEdge) {
+    const unsigned rest = length - at;
+    std::uint64_t counts = gMemory.endingCounts[node];
+    if (rest < kLongEdge) counts &= (std::uint64_t{2} << rest) - 1;
+    std::uint64_t hash = kHashBasis;
+    unsigned hashed = 0;
+    for (; counts != 0; counts &= counts - 1) {
+      const auto c = static_cast<unsigned>(std::countr_zero(counts));
+      for (; hashed < c; ++hashed) hash = HashStep(hash, text[at + hashed]);
+      if (const MemoEntry* e = EndingHolding(node, hash, c, text, at, length)) return e;
+    }
+    if (rest < kLongEdge) return nullptr;
+    for (; hashed < kLongEdge; ++hashed) hash = HashStep(hash, text[at + hashed]);
+    const MemoEntry* edge = EntryFind(node, hash, kLongEdge);
+    if (edge == nullptr || edge->link == 0) return nullptr;
+    node = edge->link;
+  }
 }
 
 }  // namespace
 
 int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
-  if (text == nullptr || extent == nullptr || gMemory.slotsUsed == 0) return 0;
-  const std::size_t length = strnlen(text, kExpressionMaxText);
+  if (text == nullptr || extent == nullptr || gMemory.entriesUsed == 0) return 0;
+  // As far as the recognizer reads: a text at the limit ends there for it.
+  const auto length = static_cast<unsigned>(strnlen(text, kExpressionMaxText));
   const std::uint64_t key = RecentKey(form, text, length);
-  if (const MemoSlot* slot = RecentSlot(key, text, length)) {
-    *extent = slot->extent;
-    return 1;
+  int found = RecentExtent(key, text, length);
+  if (found < 0) {
+    const MemoEntry* e = EndingFind(form, text, length);
+    if (e == nullptr) return 0;
+    RecentText& recent = RecentOf(key);
+    recent = RecentText{key, static_cast<std::uint32_t>(e - gMemory.entries), gMemory.clears};
+    found = EndingExtent(*e, e->length == length);
   }
-  const unsigned found = FindByLengths(form, text, length);
-  if (found == 0) return 0;
-  NoteRecent(key, found - 1);
-  *extent = gMemory.slots[found - 1].extent;
+  *extent = static_cast<unsigned>(found);
   return 1;
 }
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
   if (text == nullptr || examined > kExpressionMaxText || extent > examined) return;
-  if (gMemory.slotsUsed + 1 > kExtentMemoSlots / 2 || gMemory.keysUsed + examined > kExtentMemoKeyBytes)
-    ExtentMemoClear();
-  std::uint64_t hash = kHashBasis;
-  for (unsigned n = 0; n < examined; ++n) hash = HashStep(hash, text[n]);
-  const std::uint64_t mixed = Mixed(form, hash, examined, examinedEnd);
-  unsigned bit = FilterBit(mixed);
-  gMemory.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-  unsigned i = SlotOf(mixed);
-  while (gMemory.slots[i].used) i = (i + 1) & (kExtentMemoSlots - 1);
-  MemoSlot& slot = gMemory.slots[i];
-  slot.hash = hash;
-  slot.keyOffset = static_cast<std::uint32_t>(gMemory.keysUsed);
-  slot.length = static_cast<std::uint16_t>(examined);
-  slot.extent = static_cast<std::uint16_t>(extent);
-  slot.form = form;
-  slot.end = examinedEnd ? 1 : 0;
-  slot.used = 1;
-  std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
-  gMemory.keysUsed += examined;
-  ++gMemory.slotsUsed;
-  if (!LengthUsed(form, examined)) RememberLength(form, examined);
+  if (Full(examined) || gMemory.nodesUsed == 0) ExtentMemoClear();
+  unsigned node = RootOf(form);
+  unsigned at = 0;
+  for (unsigned edge = EdgeLength(at); examined - at >= edge; at += edge, edge = EdgeLength(at)) {
+    MemoEntry& entry = EntryFindOrAdd(node, PieceKey(text + at, edge, edge), edge);
+    if (entry.link == 0) entry.link = ++gMemory.nodesUsed;
+    node = entry.link;
+  }
+  const unsigned count = examined - at;
+  MemoEntry& ending = EntryFindOrAdd(node, PieceKey(text + at, count, EdgeLength(at)), count);
+  if (ending.ends == 0) {
+    ending.link = static_cast<std::uint32_t>(gMemory.keysUsed);
+    ending.length = static_cast<std::uint16_t>(examined);
+    std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
+    gMemory.keysUsed += examined;
+  } else if (ending.length != examined || std::memcmp(gMemory.keys + ending.link, text, examined) != 0) {
+    return;  // another part of the same hash holds the ending: this one is not remembered
+  }
+  if (examinedEnd) {
+    ending.ends |= kEndsAtEnd;
+    ending.extentAtEnd = static_cast<std::uint16_t>(extent);
+  } else {
+    ending.ends |= kEndsOpen;
+    ending.extent = static_cast<std::uint16_t>(extent);
+  }
+  gMemory.endingCounts[node] |= std::uint64_t{1} << count;
 }
 
 void ExtentMemoClear() {
-  if (gMemory.slotsUsed != 0) std::memset(gMemory.slots, 0, sizeof gMemory.slots);
-  gMemory.slotsUsed = 0;
+  if (gMemory.entriesUsed != 0) std::memset(gMemory.entries, 0, sizeof gMemory.entries);
+  if (gMemory.nodesUsed != 0) std::memset(gMemory.endingCounts, 0, (gMemory.nodesUsed + 1) * sizeof gMemory.endingCounts[0]);
+  gMemory.entriesUsed = 0;
+  gMemory.nodesUsed = 2;
   gMemory.keysUsed = 0;
-  std::memset(gMemory.lengths, 0, sizeof gMemory.lengths);
-  std::memset(gMemory.filter, 0, sizeof gMemory.filter);
-  gMemory.lengthCount[0] = gMemory.lengthCount[1] = 0;
   ++gMemory.clears;
 }

@@ -57,8 +57,8 @@ TEST(ExtentMemo, APartThatTookInTheEndHoldsOnlyForTextsEndingThere) {
   EXPECT_EQ(Remembered(ExtentPlain, "x + y"), -1);
 }
 
-// A text asked about again at the same address is answered from the part
-// found for it last time only while it still begins (and ends) as that part.
+// A text rewritten in place is given a remembered extent only while it still
+// begins (and ends) as the part.
 TEST(ExtentMemo, ATextRewrittenInPlaceIsLookedUpAgain) {
   MemoScope scope;
   ExtentMemoStore(ExtentMarker, "abc def", 4, false, 3);
@@ -81,10 +81,9 @@ TEST(ExtentMemo, ATextRewrittenInPlaceIsLookedUpAgain) {
   EXPECT_EQ(Remembered(ExtentPlain, text), -1);
 }
 
-// A lookup first checks the part found lately for a text of the same form,
-// length and first characters; a text that differs from it further on is
-// not given that part.
-TEST(ExtentMemo, ATextLikeOneFoundLatelyIsCheckedItself) {
+// Texts of the same length that share their first characters with a
+// remembered part are given its extent only when they begin with all of it.
+TEST(ExtentMemo, ATextLikeARememberedOneIsCheckedToItsPartsEnd) {
   MemoScope scope;
   ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqrst", 20, false, 9);
   ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqXY", 19, true, 4);
@@ -92,8 +91,8 @@ TEST(ExtentMemo, ATextLikeOneFoundLatelyIsCheckedItself) {
     const char* text;
     int extent;
   } kCases[] = {
-      {"abcdefghijklmnopqrstuv", 9},  // noted for its key
-      {"abcdefghijklmnopqXstuv", -1},  // same key, another text
+      {"abcdefghijklmnopqrstuv", 9},
+      {"abcdefghijklmnopqXstuv", -1},
       {"abcdefghijklmnopqrstuv", 9},
       {"abcdefghijklmnopqXY", 4},
       {"abcdefghijklmnopqXZ", -1},
@@ -102,9 +101,45 @@ TEST(ExtentMemo, ATextLikeOneFoundLatelyIsCheckedItself) {
   for (const auto& c : kCases) EXPECT_EQ(Remembered(ExtentPlain, c.text), c.extent) << c.text;
 }
 
+// Parts are remembered eight characters at a time: parts that end on such a
+// step or inside one, that share their first steps, or that belong to the
+// other form are told apart.
+TEST(ExtentMemo, PartsSharingTheirFirstCharactersAreToldApart) {
+  MemoScope scope;
+  ExtentMemoStore(ExtentPlain, "abcdefgh", 8, false, 5);
+  ExtentMemoStore(ExtentPlain, "12345678abcdefgh", 16, true, 7);
+  ExtentMemoStore(ExtentMarker, "12345678ab", 10, false, 2);
+  const struct {
+    ExtentForm form;
+    const char* text;
+    int extent;
+  } kCases[] = {
+      {ExtentPlain, "abcdefgh", 5},          {ExtentPlain, "abcdefgh + 1", 5},
+      {ExtentPlain, "abcdefg", -1},          {ExtentMarker, "abcdefgh", -1},
+      {ExtentPlain, "12345678abcdefgh", 7},  {ExtentPlain, "12345678abcdefghi", -1},
+      {ExtentPlain, "12345678abcdefg", -1},  {ExtentPlain, "12345678ab", -1},
+      {ExtentMarker, "12345678abc", 2},      {ExtentMarker, "12345678ab", 2},
+      {ExtentMarker, "12345678a", -1},       {ExtentMarker, "12345678abcdefgh", 2},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Remembered(c.form, c.text), c.extent) << c.text;
+  // Past the first 64 characters, 64 at a time.
+  const std::string a130(130, 'a');
+  const std::string q128(128, 'q');
+  ExtentMemoStore(ExtentPlain, (a130 + "b").c_str(), 131, false, 3);
+  ExtentMemoStore(ExtentPlain, q128.c_str(), 128, true, 6);
+  EXPECT_EQ(Remembered(ExtentPlain, a130 + "b"), 3);
+  EXPECT_EQ(Remembered(ExtentPlain, a130 + "b + 1"), 3);
+  EXPECT_EQ(Remembered(ExtentPlain, a130 + "c"), -1);
+  EXPECT_EQ(Remembered(ExtentPlain, a130), -1);
+  EXPECT_EQ(Remembered(ExtentPlain, "a" + a130), -1);
+  EXPECT_EQ(Remembered(ExtentPlain, q128), 6);
+  EXPECT_EQ(Remembered(ExtentPlain, q128 + "q"), -1);
+  EXPECT_EQ(Remembered(ExtentPlain, q128.substr(1)), -1);
+}
+
 TEST(ExtentMemo, AFullMemoryStartsAfresh) {
   MemoScope scope;
-  for (unsigned i = 0; i < kExtentMemoSlots; ++i) {
+  for (unsigned i = 0; i < kExtentMemoEntries; ++i) {
     std::string text = "w" + std::to_string(i);
     ExtentMemoStore(ExtentPlain, text.c_str(), static_cast<unsigned>(text.size()), true, 1);
     ASSERT_EQ(Remembered(ExtentPlain, text), 1) << i;  // the newest is always there
