@@ -225,6 +225,8 @@ static bool EndsOperand(int terminal) {
   }
 }
 
+constexpr unsigned kLongestSpelling = 17;  // "context.paramlist"
+
 // The characters a word, number or path token may run through, with the
 // "&" of a macro word and the sign of an exponent.
 static int IsWordRunChar(int c) { return IsPathChar(c) || c == '&' || c == '+' || c == '-'; }
@@ -234,7 +236,6 @@ static int IsWordRunChar(int c) { return IsPathChar(c) || c == '&' || c == '+' |
 // prefix, or inside a marker word), the longest fixed spelling, and for a
 // quoted or bracketed string the text up to its closer or the end.
 static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
-  constexpr unsigned kLongestSpelling = 17;  // "context.paramlist"
   const char* s = text + pos;
   unsigned end = RunLength(s, IsWordRunChar) + 1;
   if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
@@ -254,6 +255,16 @@ static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
     if (string > end) end = string;
   }
   return pos + end;
+}
+
+// ExaminedEnd for a plain word of `length` characters at `pos`: no drive
+// prefix, marker word or string is looked at there, and the word run goes
+// on past the word only over the sign of an exponent.
+static unsigned PlainWordExaminedEnd(const char* s, unsigned pos, unsigned length) {
+  unsigned run = length;
+  if (s[run] == '+' || s[run] == '-') run += RunLength(s + run, IsWordRunChar);
+  const auto fixed = static_cast<unsigned>(strnlen(s, kLongestSpelling));
+  return pos + (run > fixed ? run : fixed) + 1;
 }
 
 static void NoteExamined(ExprScanner& scanner, unsigned end) {
@@ -282,13 +293,14 @@ int ExprScannerNext(ExprScanner& scanner) {
     scanner.operand = false;
     return TK_END;
   }
-  NoteExamined(scanner, ExaminedEnd(scanner.text, pos, scanner.operand));
   if (const unsigned word = PlainWordLength(s)) {
+    NoteExamined(scanner, PlainWordExaminedEnd(s, pos, word));
     scanner.position = scanner.tokenEnd = pos + word;
     if (scanner.position > scanner.reach) scanner.reach = scanner.position;
     scanner.operand = true;
     return word == 3 && EqualsNoCase(s, "nil", 3) ? TK_NIL : TK_NAME_WORD;
   }
+  NoteExamined(scanner, ExaminedEnd(scanner.text, pos, scanner.operand));
   int terminal = TK_BAD;
   unsigned length = FixedLength(s, terminal);
   if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string

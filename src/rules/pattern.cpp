@@ -166,7 +166,54 @@ void PatternNodeDestroy(PatternNode* node) {
   } else if (elementKind == PAT_OPTION && node->ownsValue) {
     PatternListDestroy(node->value.clause);
   }
+  if (IsLiteralKind(elementKind) && node->slot != nullptr) ndbgfree(node->slot);  // its LiteralRun
   RuleMemoryGive(node, node->inRuleMemory);
+}
+
+namespace {
+
+// What a literal node writes, and its length.
+const char* LiteralText(const PatternNode* node, char (&character)[2], std::size_t& length) {
+  if (ElementKindOf(node) != PAT_CHAR) {
+    length = std::strlen(node->value.text);
+    return node->value.text;
+  }
+  character[0] = static_cast<char>(node->value.code);
+  length = 1;
+  return character;
+}
+
+// A run of the literal nodes from `first` to `last`.
+LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last) {
+  const PatternNode* after = last->next;
+  std::size_t total = 0;
+  char character[2] = {};
+  std::size_t length = 0;
+  for (const PatternNode* node = first; node != after; node = node->next) {
+    LiteralText(node, character, length);
+    total += length;
+  }
+  auto* run = static_cast<LiteralRun*>(ndbgcalloc(1, static_cast<unsigned>(sizeof(LiteralRun) + total)));
+  run->last = last;
+  run->length = static_cast<std::uint32_t>(total);
+  char* at = run->text;
+  for (const PatternNode* node = first; node != after; node = node->next) {
+    const char* text = LiteralText(node, character, length);
+    std::memcpy(at, text, length);
+    at += length;
+  }
+  *at = '\0';
+  return run;
+}
+
+}  // namespace
+
+const LiteralRun* LiteralRunMake(const PatternNode* node) {
+  const PatternNode* last = node;
+  while (last->next != nullptr && IsLiteralKind(ElementKindOf(last->next))) last = last->next;
+  LiteralRun* run = MakeRun(node, last);
+  const_cast<PatternNode*>(node)->slot = run;  // kept as the node's own
+  return run;
 }
 
 MarkerRecord* MarkerCreate(std::uint8_t type) {

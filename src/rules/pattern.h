@@ -146,6 +146,19 @@ inline std::uint16_t RuleKindOf(const PatternNode* node) { return node->kind & k
 // The CaptureList held in a source node's slot.
 inline PatternList* CaptureListOf(const PatternNode* node) { return static_cast<PatternList*>(node->slot); }
 
+// The literal nodes of a result pattern or #define body (characters and
+// texts; not parameters, markers or clauses) that follow one another,
+// written as one text. Held, owned, in the slot of the first of them, which
+// a literal node otherwise leaves null (see LiteralRunFrom).
+struct LiteralRun {
+  const PatternNode* last;  // the run's last node
+  std::uint32_t length;     // of `text`
+  char text[1];             // the nodes' characters and texts in order, NUL-terminated (the record is sized to hold them)
+};
+inline bool IsLiteralKind(std::uint16_t elementKind) {
+  return elementKind == PAT_CHAR || elementKind == PAT_STRING || elementKind == PAT_LIST || elementKind == PAT_TEXT;
+}
+
 PatternList* PatternListCreate(std::uint16_t kind);
 // A new unlinked node; text kinds copy `text`, PAT_CHAR stores `code`,
 // PAT_MARKER / PAT_OPTION take ownership of the record / clause.
@@ -163,8 +176,19 @@ int PatternListAppendCopy(PatternList* list, const PatternNode* node);
 void PatternListDropLast(PatternList* list);
 // Destroys every node, then the list; null is ignored.
 void PatternListDestroy(PatternList* list);
-// Releases what the node owns, then the node. Its slot must be clear.
+// Releases what the node owns (its LiteralRun included), then the node.
+// Its slot must otherwise be clear.
 void PatternNodeDestroy(PatternNode* node);
+// For a literal node of a result pattern or #define body, the run of
+// literal nodes from it to the next node of another kind: made (from the
+// heap, by LiteralRunMake) at the first call and held by the node from then
+// on, so the list must not change afterwards. Null for a node of any other
+// kind.
+const LiteralRun* LiteralRunMake(const PatternNode* node);
+inline const LiteralRun* LiteralRunFrom(const PatternNode* node) {
+  if (!IsLiteralKind(ElementKindOf(node))) return nullptr;
+  return node->slot != nullptr ? static_cast<const LiteralRun*>(node->slot) : LiteralRunMake(node);
+}
 // A new record of `type` with an empty name and no lists.
 MarkerRecord* MarkerCreate(std::uint8_t type);
 // Destroys a marker record once (guarded by `released`), with its word list

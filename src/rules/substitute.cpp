@@ -14,6 +14,10 @@
 
 namespace {
 
+// A text shorter than this is copied character by character rather than by
+// the library's copy, whose set-up costs more.
+constexpr std::uint32_t kShortSpan = 8;
+
 // The text being written to, its end (its NUL) and the room left.
 struct Output {
   char* text;
@@ -22,6 +26,17 @@ struct Output {
 
   void Char(char c) { AppendCharAt(end, c, room); }
   void Text(const char* t) { AppendTextAt(end, t, room); }
+  // A text of known length; fatal 523 as AppendTextAt would be.
+  void Span(const char* t, std::uint32_t n) {
+    if (room <= n) PpFatalError(ErrBufferOverflow, 0, nullptr);
+    if (n < kShortSpan) {
+      for (std::uint32_t i = 0; i <= n; ++i) end[i] = t[i];
+    } else {
+      std::memcpy(end, t, n + 1);
+    }
+    end += n;
+    room -= n;
+  }
   // After a writer that appends at `end` and finds its own end.
   void Advance() { end += std::strlen(end); }
 };
@@ -208,15 +223,14 @@ void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
   }
 }
 
-// Writes a character or text node; false for a node of any other kind.
-bool WriteLiteral(const PatternNode* node, Output& out) {
-  switch (ElementKindOf(node)) {
-    case PAT_CHAR: out.Char(static_cast<char>(node->value.code)); return true;
-    case PAT_STRING:
-    case PAT_LIST:
-    case PAT_TEXT: out.Text(node->value.text); return true;
-    default: return false;
-  }
+// Writes the run of literal nodes that begins at `node`, which then moves
+// to the run's last node; false for a node of any other kind.
+bool WriteLiteral(const PatternNode*& node, Output& out) {
+  const LiteralRun* run = LiteralRunFrom(node);
+  if (run == nullptr) return false;
+  out.Span(run->text, run->length);
+  node = run->last;
+  return true;
 }
 
 // An optional result clause, once per repetition of its most repeated

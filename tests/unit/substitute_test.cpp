@@ -168,6 +168,35 @@ TEST_F(MatchTest, OutputCapacityCountsEveryWrite) {
   EXPECT_EQ(StopValueOf([&] { SubstituteResult(rule->result, output, room); }), ErrBufferOverflow - kStopValueBase);
 }
 
+// Literal nodes that follow one another are written as one run, made at
+// the first use: their characters and texts in order, up to the next
+// marker or clause. The run needs the room its pieces need together.
+TEST_F(MatchTest, LiteralNodesAreWrittenAsOneRun) {
+  Rule* rule = Compile("#command T <a> => Fn( 1, <a> ) [X<a>]");
+  const PatternNode* first = rule->result->first;
+  const LiteralRun* run = LiteralRunFrom(first);
+  ASSERT_NE(run, nullptr);
+  EXPECT_STREQ(run->text, "Fn( 1, ");
+  EXPECT_EQ(run->length, 7u);
+  ASSERT_NE(run->last->next, nullptr);
+  EXPECT_EQ(ElementKindOf(run->last->next), PAT_MARKER);
+  EXPECT_EQ(LiteralRunFrom(first), run);  // made once
+  EXPECT_EQ(LiteralRunFrom(run->last->next), nullptr);
+  ASSERT_TRUE(Match(rule, "T 1").matched);
+  EXPECT_EQ(Substitute(rule), "Fn( 1, 1 ) X 1");  // the clause's value after its own blank
+
+  Rule* words = Compile("#command T => ab cd");
+  static char output[16];
+  output[0] = '\0';
+  std::uint32_t room = 6;  // "ab cd" and the NUL
+  EXPECT_TRUE(SubstituteResult(words->result, output, room));
+  EXPECT_STREQ(output, "ab cd");
+  EXPECT_EQ(room, 1u);
+  output[0] = '\0';
+  room = 5;
+  EXPECT_EQ(StopValueOf([&] { SubstituteResult(words->result, output, room); }), ErrBufferOverflow - kStopValueBase);
+}
+
 // A stop in the substitution unwinds through the caller's guard, which
 // clears the captures: the rule's next use starts from none, as after any
 // other attempt.
