@@ -10,6 +10,7 @@
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/text.h"
+#include "source/diagnostics.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -290,11 +291,14 @@ bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** po
   return true;
 }
 
-// Adds `text` to the joined text J of a list match.
+// Adds the `length` characters of `text` (none of them a NUL) to the
+// joined text J of a list match; fatal 523 when J and its NUL would not fit
+// a captured text, as for any append.
 void JoinText(std::size_t& joined, const char* text, std::size_t length) {
-  std::uint32_t room = static_cast<std::uint32_t>(kStatementCapacity - joined);
-  AppendCount(gScratch.listText + joined, text, static_cast<std::uint32_t>(length), room);
+  if (kStatementCapacity - joined <= length) PpFatalError(ErrBufferOverflow, 0, nullptr);
+  std::memcpy(gScratch.listText + joined, text, length);
   joined += length;
+  gScratch.listText[joined] = '\0';
 }
 
 // Elements separated by commas, each cut at the stop list; always succeeds.
@@ -323,7 +327,7 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     }
     if (*p == '\0') break;
   }
-  if (capture) Capture(node, PAT_LIST, gScratch.listText);
+  if (capture) CaptureListAppendCount(CaptureListFor(node), PAT_LIST, gScratch.listText, joined);
   *position = p;
   return true;
 }
