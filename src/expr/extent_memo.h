@@ -24,7 +24,9 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent);
 // <= examined). With `examinedEnd`, the recognizer also looked at the end of
 // the text, so the extent holds only for texts that end right after those
 // characters, or that go on past kExpressionMaxText when `examined` is that
-// limit. When the memory is full it forgets everything first.
+// limit. When the memory is full it forgets everything first. A part past
+// the first 64 characters whose place is taken by another one of the same
+// hash is not remembered.
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent);
 
 // Forgets every remembered extent.
