@@ -447,6 +447,26 @@ void DefinitionsDestroy(SymbolDefinitionCache* cache) {
   ndbgfree(cache);
 }
 
+// The zero-filled arrays of a table in one block, in this order: the
+// chains by initial, the bucket chains, the key prefixes and the lookups
+// (which installation does not touch). So large a block is given fresh from the system, which zero-fills it itself
+// page by page as it is first touched, so that a table touches only the
+// parts of them it uses.
+struct TableArrays {
+  SymbolEntry* newestByInitial[256];
+  SymbolEntry* newestByBucket[kCandidateBuckets];
+  SymbolKeyPrefixes prefixes;
+  SymbolLookupCache lookups;
+};
+
+void TableArraysCreate(SymbolTable* table) {
+  auto* arrays = static_cast<TableArrays*>(ndbgcalloc(1, sizeof(TableArrays)));
+  table->newestByInitial = arrays->newestByInitial;  // the block's start, which frees it
+  table->newestByBucket = arrays->newestByBucket;
+  table->lookups = &arrays->lookups;
+  table->prefixes = &arrays->prefixes;
+}
+
 }  // namespace
 
 SymbolTable* SymbolTableCreate() {
@@ -455,11 +475,8 @@ SymbolTable* SymbolTableCreate() {
   table->rules = RuleSetCreate();
   table->memory = RuleMemoryCreate();
   table->origins = RuleSetCreate();
-  table->lookups = static_cast<SymbolLookupCache*>(ndbgcalloc(1, sizeof(SymbolLookupCache)));
+  TableArraysCreate(table);
   table->lookups->generation = 1;
-  table->newestByInitial = static_cast<SymbolEntry**>(ndbgcalloc(256, sizeof(SymbolEntry*)));
-  table->prefixes = static_cast<SymbolKeyPrefixes*>(ndbgcalloc(1, sizeof(SymbolKeyPrefixes)));
-  table->newestByBucket = static_cast<SymbolEntry**>(ndbgcalloc(kCandidateBuckets, sizeof(SymbolEntry*)));
   table->definitions = static_cast<SymbolDefinitionCache*>(ndbgcalloc(1, sizeof(SymbolDefinitionCache)));
   table->definitions->capacity = kDefinitionCacheInitialSlots;
   table->definitions->slots =
@@ -481,10 +498,7 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index->nodes);
     ndbgfree(index);
   }
-  ndbgfree((*table)->lookups);
-  ndbgfree((*table)->newestByInitial);
-  ndbgfree((*table)->prefixes);
-  ndbgfree((*table)->newestByBucket);
+  ndbgfree((*table)->newestByInitial);  // with the other arrays of its block
   DefinitionsDestroy((*table)->definitions);
   for (SymbolRuleSet* set : {(*table)->rules, (*table)->origins}) {
     if (set == nullptr) continue;
