@@ -97,6 +97,7 @@ enum TokenRole : unsigned char {
   kRoleBlank = 2,
   kRoleNeverCandidate = 4,
   kRoleWordStart = 8,
+  kRolePlain = 16,
 };
 
 struct TokenRoleTable {
@@ -111,9 +112,33 @@ constexpr TokenRoleTable MakeTokenRoleTable() {
   t.role[0] |= kRoleNeverCandidate;
   for (int c = 0; c < 256; ++c)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
+  for (int c = 0; c < 256; ++c)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.role[c] |= kRolePlain;
+  for (const char* p = " \t|*+-/%,!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRolePlain;
   return t;
 }
 constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
+
+// Skips the tokens of `line` that lie wholly before `limit` in a plain
+// stretch at its start: identifier characters, blanks and the operator
+// characters that are tokens by themselves, brackets, quotes, "&", ".",
+// ":" and ";" excepted. Every token there is a word, a number or one
+// character, so a token begins behind any character other than an
+// identifier character, and no bracket is open. Returns where the walk goes
+// on, and sets the operand flag and its saved copy as the walk over the
+// skipped tokens would: 1 when the last of them that is no blank is a word.
+const char* SkipPlainTokens(const char* line, const char* limit, int& flag, int& saved) {
+  const char* plainEnd = line;
+  while (plainEnd < limit && (kTokenRoles.role[static_cast<unsigned char>(*plainEnd)] & kRolePlain) != 0) ++plainEnd;
+  const char* resume = plainEnd;
+  while (resume > line && IsIdentChar(CharAt(resume - 1))) --resume;
+  const char* last = resume;
+  while (last > line && IsBlank(CharAt(last - 1))) --last;
+  bool word = false;  // a run of identifier characters holds a word unless it is all digits
+  for (; last > line && IsIdentChar(CharAt(last - 1)); --last) word = word || !IsDigit(CharAt(last - 1));
+  flag = saved = word ? 1 : 0;
+  return resume;
+}
 
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it.
@@ -348,7 +373,11 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
   // as the walk over its tokens would give it; a line as long as the token
   // buffer is walked, for its fatal error.
   const std::size_t length = std::strlen(line);
-  if (length + 1 < sizeof gLine.token && length < size && !SymbolTableMayHoldKeyIn(table, line, length)) {
+  const char* const lineEnd = line + length;
+  // Tokens that begin before `keyPlace` are no candidates: no key can
+  // begin there.
+  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
+  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) {
     std::memcpy(out, line, length + 1);
     return 0;
   }
@@ -357,7 +386,9 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
   int flag = 0;
   int saved = 0;
   const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
-  const char* position = line;
+  // No token is as long as the token buffer, whose fatal error the skip
+  // would pass over.
+  const char* position = length + 1 < sizeof gLine.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   for (;;) {
     const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
