@@ -460,9 +460,11 @@ bool OfferToPlugin() {
 // Writes the processed line `text`: what stands before a TEXT marker and
 // then the block it opens, or the line behind its leading blanks.
 void WriteLine(SourceFile* source, char* text) {
-  char variable[kTextVariableCapacity] = "";
-  char suffix[kTextSuffixCapacity] = "";
-  char option[kTextOptionCapacity] = "";
+  // The fields are read only as texts, up to their NULs.
+  char variable[kTextVariableCapacity];
+  char suffix[kTextSuffixCapacity];
+  char option[kTextOptionCapacity];
+  variable[0] = suffix[0] = option[0] = '\0';
   char* marker = nullptr;
   if (FindTextMarker(text, &marker, variable, suffix, option)) {
     for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
