@@ -116,7 +116,8 @@ inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
 // The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
 // whole when half its entries or all its key bytes are used. An entry is
-// eight characters of a remembered part (24 bytes): 768 KiB.
+// an edge or the end of a remembered part (24 bytes): 768 KiB, with 256 KiB
+// for what ends at each node; the parts' characters take at most 512 KiB.
 inline constexpr unsigned kExtentMemoEntries = 1u << 15;
 inline constexpr std::size_t kExtentMemoKeyBytes = 1u << 19;
 // The texts whose remembered part a lookup found lately, by their form,

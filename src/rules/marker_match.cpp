@@ -10,6 +10,7 @@
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/text.h"
+#include "source/diagnostics.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -58,23 +59,23 @@ std::ptrdiff_t PlaceOf(const char* text) {
   return text - gOpen.base;
 }
 
-const char* FindNoCaseIn(const char* text, const char* word);
+const char* FindNoCaseIn(const char* text, const char* word, std::size_t length);
 
-// The first occurrence of `word` in `text`, case ignored, or null.
-const char* FindNoCase(const char* text, const char* word) {
-  if (PlaceOf(text) < 0) return FindNoCaseIn(text, word);
+// The first occurrence of `word` (`length` characters) in `text`, case
+// ignored, or null; `open` tells that `text` lies in the open text.
+const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
+  if (!open) return FindNoCaseIn(text, word, length);
   if (word != gOpen.searchedWord || text < gOpen.searchedFrom ||
       (gOpen.searchedFound != nullptr && text > gOpen.searchedFound)) {
     gOpen.searchedWord = word;
     gOpen.searchedFrom = text;
-    gOpen.searchedFound = FindNoCaseIn(text, word);
+    gOpen.searchedFound = FindNoCaseIn(text, word, length);
   }
   return gOpen.searchedFound;
 }
 
 // FindNoCase by the library's search for the places of the first letter.
-const char* FindNoCaseIn(const char* text, const char* word) {
-  std::size_t length = std::strlen(word);
+const char* FindNoCaseIn(const char* text, const char* word, std::size_t length) {
   if (length == 0) return text;
   // The places where the first letter stands in either case, found by the
   // library's search.
@@ -92,15 +93,15 @@ std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
 
 // The plain extent at `q` as the keyword walk sees it: at most
 // kStopExpressionCapacity - 1 characters. At a place of the open text it is
-// the plain extent of the whole text there, measured once.
-unsigned WalkExtent(const char* q) {
-  const std::ptrdiff_t place = PlaceOf(q);
+// the plain extent of the whole text there, measured once (`open` tells
+// that `q` lies in the open text).
+unsigned WalkExtent(const char* q, bool open) {
   unsigned length = 0;
-  if (place < 0) {
+  if (!open) {
     PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
     return length;
   }
-  PlaceMeasure& memo = gOpen.measured[ExpressionPlain][place];
+  PlaceMeasure& memo = gOpen.measured[ExpressionPlain][q - gOpen.base];
   if (memo.cut != kMeasuredWhole) {
     PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
     memo = PlaceMeasure{kMeasuredWhole, static_cast<std::uint16_t>(length)};
@@ -116,22 +117,23 @@ bool BeginsNoExpression(int c) { return c == '\0' || c == ';' || c == ',' || c =
 // time, arrives at an expression whose first token is the keyword. The walk
 // ends early where the keyword no longer occurs; a place that begins with a
 // word begins an expression (a name or NIL), so the keyword found there
-// needs no measuring.
-const char* FindKeyword(const char* text, const char* word) {
-  const char* next = FindNoCase(text, word);  // the first occurrence not before q
+// needs no measuring. The walk stays in `text`, so within the open text
+// when `open`.
+const char* FindKeyword(const char* text, const char* word, bool open) {
   const std::size_t wordLength = std::strlen(word);
+  const char* next = FindNoCase(text, word, wordLength, open);  // the first occurrence not before q
   const char* q = text;
   while (next != nullptr) {
     while (IsWhiteSpace(CharAt(q))) ++q;
     if (next < q) {
-      next = FindNoCase(q, word);
+      next = FindNoCase(q, word, wordLength, open);
       continue;
     }
     const bool atKeyword =
         q == next && EqualsNoCase(q, word, Larger(static_cast<std::size_t>(TokenLength(q)), wordLength));
     if (atKeyword && IsIdentStart(CharAt(q))) return q;
     if (BeginsNoExpression(CharAt(q))) return nullptr;
-    const unsigned length = WalkExtent(q);
+    const unsigned length = WalkExtent(q, open);
     if (length == 0) return nullptr;
     if (atKeyword) return q;
     q += length;
@@ -153,13 +155,20 @@ bool RunIsListWord(const PatternList* words, const char* text) {
   return false;
 }
 
+// FindWord, `open` telling that `text` lies in the open text.
+const char* FindWordIn(const char* text, const char* word, bool open) {
+  const char* found = FindNoCase(text, word, std::strlen(word), open);
+  if (found == nullptr || InsideStringLiteral(text, found)) return nullptr;
+  return found;
+}
+
 // A restricted marker as a stop element: its first word that FindWord finds,
 // when the whole identifier-led run there is one of its words.
-const char* FindRestricted(const char* text, const PatternList* words) {
+const char* FindRestricted(const char* text, const PatternList* words, bool open) {
   if (words == nullptr) return nullptr;
   for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
     if (!IsWord(entry)) continue;
-    const char* found = FindWord(text, entry->value.text);
+    const char* found = FindWordIn(text, entry->value.text, open);
     if (found == nullptr) continue;
     const char* start = found;
     while (start > text && IsIdentChar(CharAt(start - 1))) --start;
@@ -168,7 +177,7 @@ const char* FindRestricted(const char* text, const PatternList* words) {
   return nullptr;
 }
 
-const char* FindStopCharacter(const char* text, std::uintptr_t code) {
+const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) {
   switch (code) {
     case ',':
     case ')':
@@ -180,13 +189,26 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code) {
     case OpAnd:
     case OpOr:
     case OpNot: {
-      const char* found = FindWord(text, OperatorSpelling(code));
+      const char* found = FindWordIn(text, OperatorSpelling(code), open);
       const char* other = LexOperatorOtherSpelling(LexOperatorOfCode(code));
-      return found != nullptr || other == nullptr ? found : FindWord(text, other);
+      return found != nullptr || other == nullptr ? found : FindWordIn(text, other, open);
     }
+    case '\0':
+      return open ? gOpen.end : text + std::strlen(text);  // the end of the text
     default:
-      return std::strchr(text, static_cast<char>(code & 0xFF));  // the NUL is found at the end
+      return std::strchr(text, static_cast<char>(code & 0xFF));
   }
+}
+
+// FindStopElement, `open` telling that `text` lies in the open text.
+const char* FindStop(const char* text, const PatternNode* element, bool open) {
+  std::uint16_t kind = ElementKindOf(element);
+  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code, open);
+  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text, open);
+  if (kind == PAT_MARKER && element->value.marker->type == MarkerRestricted) {
+    return FindRestricted(text, element->value.marker->words, open);
+  }
+  return nullptr;
 }
 
 // Its length when the text is shorter than `limit`, else `limit`.
@@ -220,10 +242,9 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
 // place of the open text an extent measured before with the same cut is
 // copied from the text itself, of which every extent is the leading part;
 // so is a plain one that the cut keeps.
-unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept) {
+unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  const std::ptrdiff_t place = PlaceOf(text);
-  PlaceMeasure* memo = place >= 0 ? &gOpen.measured[form][place] : nullptr;
+  PlaceMeasure* memo = open ? &gOpen.measured[form][text - gOpen.base] : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     std::memcpy(gScratch.markerText, text, memo->extent);
     gScratch.markerText[memo->extent] = '\0';
@@ -270,11 +291,14 @@ bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** po
   return true;
 }
 
-// Adds `text` to the joined text J of a list match.
+// Adds the `length` characters of `text` (none of them a NUL) to the
+// joined text J of a list match; fatal 523 when J and its NUL would not fit
+// a captured text, as for any append.
 void JoinText(std::size_t& joined, const char* text, std::size_t length) {
-  std::uint32_t room = static_cast<std::uint32_t>(kStatementCapacity - joined);
-  AppendCount(gScratch.listText + joined, text, static_cast<std::uint32_t>(length), room);
+  if (kStatementCapacity - joined <= length) PpFatalError(ErrBufferOverflow, 0, nullptr);
+  std::memcpy(gScratch.listText + joined, text, length);
   joined += length;
+  gScratch.listText[joined] = '\0';
 }
 
 // Elements separated by commas, each cut at the stop list; always succeeds.
@@ -303,7 +327,7 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     }
     if (*p == '\0') break;
   }
-  if (capture) Capture(node, PAT_LIST, gScratch.listText);
+  if (capture) CaptureListAppendCount(CaptureListFor(node), PAT_LIST, gScratch.listText, joined);
   *position = p;
   return true;
 }
@@ -386,11 +410,12 @@ bool MatchDefineParam(PatternNode* node, const char** position) {
 bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
                        unsigned* length) {
   // An open text is shorter than that.
-  if (PlaceOf(text) < 0 && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
+  const bool open = PlaceOf(text) >= 0;
+  if (!open && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
   const char* cut = nullptr;
   if (stopList != nullptr) {
     for (const PatternNode* element = stopList->first; element != nullptr; element = element->next) {
-      const char* found = FindStopElement(text, element);
+      const char* found = FindStop(text, element, open);
       if (found == text) return false;  // the marker cannot begin on what should follow it
       if (found != nullptr && (cut == nullptr || found < cut)) cut = found;
     }
@@ -401,7 +426,7 @@ bool LimitedExpression(const PatternList* stopList, const char* text, Expression
     kept = static_cast<std::size_t>(cut - text);
     if (kept > kExpressionMaxText) kept = kExpressionMaxText;
   }
-  *length = MeasureCut(form, text, kept);
+  *length = MeasureCut(form, text, kept, open);
   *recognized = gScratch.markerText;
   return true;
 }
@@ -422,20 +447,12 @@ void MatchTextClose(const char*) { gOpen.base = gOpen.end = nullptr; }
 
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;
-  std::uint16_t kind = ElementKindOf(element);
-  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code);
-  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text);
-  if (kind == PAT_MARKER && element->value.marker->type == MarkerRestricted) {
-    return FindRestricted(text, element->value.marker->words);
-  }
-  return nullptr;
+  return FindStop(text, element, PlaceOf(text) >= 0);
 }
 
 const char* FindWord(const char* text, const char* word) {
   if (text == nullptr || word == nullptr) return nullptr;
-  const char* found = FindNoCase(text, word);
-  if (found == nullptr || InsideStringLiteral(text, found)) return nullptr;
-  return found;
+  return FindWordIn(text, word, PlaceOf(text) >= 0);
 }
 
 bool InsideStringLiteral(const char* text, const char* position) {

@@ -97,6 +97,7 @@ enum TokenRole : unsigned char {
   kRoleBlank = 2,
   kRoleNeverCandidate = 4,
   kRoleWordStart = 8,
+  kRolePlain = 16,
 };
 
 struct TokenRoleTable {
@@ -111,9 +112,33 @@ constexpr TokenRoleTable MakeTokenRoleTable() {
   t.role[0] |= kRoleNeverCandidate;
   for (int c = 0; c < 256; ++c)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
+  for (int c = 0; c < 256; ++c)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.role[c] |= kRolePlain;
+  for (const char* p = " \t|*+-/%,!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRolePlain;
   return t;
 }
 constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
+
+// Skips the tokens of `line` that lie wholly before `limit` in a plain
+// stretch at its start: identifier characters, blanks and the operator
+// characters that are tokens by themselves, brackets, quotes, "&", ".",
+// ":" and ";" excepted. Every token there is a word, a number or one
+// character, so a token begins behind any character other than an
+// identifier character, and no bracket is open. Returns where the walk goes
+// on, and sets the operand flag and its saved copy as the walk over the
+// skipped tokens would: 1 when the last of them that is no blank is a word.
+const char* SkipPlainTokens(const char* line, const char* limit, int& flag, int& saved) {
+  const char* plainEnd = line;
+  while (plainEnd < limit && (kTokenRoles.role[static_cast<unsigned char>(*plainEnd)] & kRolePlain) != 0) ++plainEnd;
+  const char* resume = plainEnd;
+  while (resume > line && IsIdentChar(CharAt(resume - 1))) --resume;
+  const char* last = resume;
+  while (last > line && IsBlank(CharAt(last - 1))) --last;
+  bool word = false;  // a run of identifier characters holds a word unless it is all digits
+  for (; last > line && IsIdentChar(CharAt(last - 1)); --last) word = word || !IsDigit(CharAt(last - 1));
+  flag = saved = word ? 1 : 0;
+  return resume;
+}
 
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it.
@@ -245,10 +270,13 @@ enum class Pass { Define, Translate, Command };
 struct PassTexts {
   char* line;
   char* work;
+  std::size_t length;  // of the line
+  std::size_t workLength;  // of the work text, after a token pass that changed the line
 };
 
-void PassTextsAdvance(PassTexts& texts) {
+void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
   texts.line = texts.work;
+  texts.length = workLength;
   texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
 }
 
@@ -271,16 +299,25 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   }
 }
 
+int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
+              int defineMode, std::size_t& outLength);
+
 // Runs one pass over the line into the work text; true when it changed the
-// line.
-bool RunPass(Pass pass, const PassTexts& texts) {
+// line. A token pass that changes nothing leaves the work text undefined:
+// the command pass, which comes next, fills it.
+bool RunPass(Pass pass, PassTexts& texts) {
   gApplied.count = 0;
   switch (pass) {
     case Pass::Define:
-      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.defineTable, 1) != 0;
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
+                       texts.workLength) != 0;
     case Pass::Translate:
-      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.translateTable, 0) != 0;
-    case Pass::Command: return ApplyCommandRules(texts.line, texts.work, kStatementCapacity) != 0;
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
+                       texts.workLength) != 0;
+    case Pass::Command:
+      if (ApplyCommandRules(texts.line, texts.work, kStatementCapacity) == 0) return false;
+      texts.workLength = std::strlen(texts.work);
+      return true;
   }
   return false;
 }
@@ -308,7 +345,7 @@ void CopyLine(char* dest, const char* src) {
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
-  texts = PassTexts{gLine.statementLine, gLine.workLine};
+  texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
       PpError(ErrTooManyPasses, source->line, gLine.statementLine);
@@ -325,7 +362,7 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else {
       return true;  // the work text equals the line
     }
-    PassTextsAdvance(texts);
+    PassTextsAdvance(texts, texts.workLength);
   }
 }
 
@@ -342,22 +379,30 @@ bool IsTextIntoLine(const char* line) {
 
 }  // namespace
 
-int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
+namespace {
+
+// ApplyTokenRules over a line of `length` characters, but `out` is left
+// undefined when the line stays as it was (0); after a replacement
+// `outLength` is the length of `out`.
+int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
+              int defineMode, std::size_t& outLength) {
   out[0] = '\0';
-  // A line in which no key of the table can begin is given back as it is,
-  // as the walk over its tokens would give it; a line as long as the token
-  // buffer is walked, for its fatal error.
-  const std::size_t length = std::strlen(line);
-  if (length + 1 < sizeof gLine.token && length < size && !SymbolTableMayHoldKeyIn(table, line, length)) {
-    std::memcpy(out, line, length + 1);
-    return 0;
-  }
+  // A line in which no key of the table can begin stays as it is, as the
+  // walk over its tokens would leave it; a line as long as the token buffer
+  // is walked, for its fatal error.
+  const char* const lineEnd = line + length;
+  // Tokens that begin before `keyPlace` are no candidates: no key can
+  // begin there.
+  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
+  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) return 0;
   TokenPassOutput output{out, out, size, line};
   gBrackets.count = gBrackets.overflow = 0;
   int flag = 0;
   int saved = 0;
   const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
-  const char* position = line;
+  // No token is as long as the token buffer, whose fatal error the skip
+  // would pass over.
+  const char* position = length + 1 < sizeof gLine.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   for (;;) {
     const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
@@ -369,6 +414,7 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
       TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
       if (outcome == TokenOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
+        outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
       if (outcome == TokenOutcome::SubstitutionFailed) {
@@ -378,8 +424,20 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     }
     position += n;
   }
-  CatchUp(output, position);
+  // Copying the line behind a failed substitution may run out of room,
+  // which is fatal as in a copy of the whole pass.
+  if (output.copied != line || length >= size) CatchUp(output, position);
   return 0;  // every token stayed as it was
+}
+
+}  // namespace
+
+int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
+  const std::size_t length = std::strlen(line);
+  std::size_t outLength = 0;
+  if (TokenPass(line, length, out, size, table, defineMode, outLength) != 0) return 1;
+  std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
+  return 0;
 }
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
@@ -429,9 +487,11 @@ bool OfferToPlugin() {
 // Writes the processed line `text`: what stands before a TEXT marker and
 // then the block it opens, or the line behind its leading blanks.
 void WriteLine(SourceFile* source, char* text) {
-  char variable[kTextVariableCapacity] = "";
-  char suffix[kTextSuffixCapacity] = "";
-  char option[kTextOptionCapacity] = "";
+  // The fields are read only as texts, up to their NULs.
+  char variable[kTextVariableCapacity];
+  char suffix[kTextSuffixCapacity];
+  char option[kTextOptionCapacity];
+  variable[0] = suffix[0] = option[0] = '\0';
   char* marker = nullptr;
   if (FindTextMarker(text, &marker, variable, suffix, option)) {
     for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);

@@ -675,11 +675,11 @@ bool KeyMayBeAtBeginning(const SymbolKeyPrefixes* prefixes, const char* text, st
 
 }  // namespace
 
-bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
-  if (table == nullptr || text == nullptr) return false;  // no table holds no key
+std::size_t SymbolTableFirstKeyPlace(const SymbolTable* table, const char* text, std::size_t length) {
+  if (table == nullptr || text == nullptr) return length;  // no table holds no key
   const SymbolKeyPrefixes* prefixes = table->prefixes;
-  if ((prefixes->lengths & 1u) != 0) return true;
-  if (prefixes->lengths == 0) return false;  // no key at all
+  if ((prefixes->lengths & 1u) != 0) return 0;
+  if (prefixes->lengths == 0) return length;  // no key at all
   // The places where keys begin, found by a string search for the bytes
   // they begin with when those are few, else one by one.
   const bool bySet = prefixes->beginCount <= kKeyBeginSetLength;
@@ -689,9 +689,14 @@ bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::si
     } else {
       while (i < length && prefixes->begins[CharAt(text + i)] == 0) ++i;
     }
-    if (i >= length) return false;
-    if (KeyMayBeAtBeginning(prefixes, text, i, length)) return true;
+    if (i >= length) return length;
+    const std::size_t place = i;
+    if (KeyMayBeAtBeginning(prefixes, text, i, length)) return place;
   }
+}
+
+bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
+  return SymbolTableFirstKeyPlace(table, text, length) < length;
 }
 
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {

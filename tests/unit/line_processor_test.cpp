@@ -172,9 +172,10 @@ TEST_F(LineProcessor, AFailedSubstitutionKeepsTheTextAndTheTokenPassGoesOn) {
 // The operand flag that decides whether "[" opens a string survives blanks
 // and brackets: after ")" and after a closed "[...]" or "{...}" the "[" is
 // an index, after an operator it opens a string. In rule mode "[" followed
-// by "(" is no string; in define mode it is.
+// by "(" is no string; in define mode it is. A run of digits is a number,
+// no operand, and letters behind digits are a word of their own.
 TEST_F(LineProcessor, TheOperandFlagIsKeptAcrossBlanksAndBrackets) {
-  Rules("#xtranslate OTHER => done\n#xtranslate FOO(<a>) => f(<a>)\n#define BAR(a) b(a)\n");
+  Rules("#xtranslate OTHER => done\n#xtranslate FOO(<a>) => f(<a>)\n#define BAR(a) b(a)\n#define Z 7\n");
   const PassRow translate[] = {
       {"x := [OTHER]", "x := [OTHER]", 0},
       {"(a) [OTHER]", "(a) [done]", 1},
@@ -190,6 +191,14 @@ TEST_F(LineProcessor, TheOperandFlagIsKeptAcrossBlanksAndBrackets) {
   const PassRow define[] = {
       {"x := [BAR(1)]", "x := [BAR(1)]", 0},
       {"x := BAR(1)", "x := b(1)", 1},
+      {"abc  [Z]", "abc  [7]", 1},
+      {"12 [Z]", "12 [Z]", 0},
+      {"a + 12 [Z]", "a + 12 [Z]", 0},
+      {"n12 [Z]", "n12 [7]", 1},
+      {"12n [Z]", "12n [7]", 1},
+      {"a = b [Z]", "a = b [7]", 1},
+      {"b * [Z]", "b * [Z]", 0},
+      {"x) [Z]", "x) [7]", 1},
   };
   ExpectTokenPass(define, 1);
 }
