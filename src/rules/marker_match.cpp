@@ -332,6 +332,75 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
   return true;
 }
 
+// The number of characters a list word of `wordLength` is compared over at
+// `text`.
+std::size_t ComparedLength(const char* text, std::size_t wordLength, RestrictedVariant variant) {
+  std::size_t token = static_cast<std::size_t>(TokenLength(text));
+  if (variant == RestrictedAbbreviating) return token >= 4 ? token : wordLength;
+  return Larger(token, wordLength);
+}
+
+// The words and white space a restricted marker matched, kept by their
+// length: an append that would leave no room for the NUL is fatal 523.
+struct MatchedWords {
+  char* text;
+  std::size_t used;
+
+  void Add(const char* from, std::size_t n) {
+    if (kMatchTokenCapacity - used <= n) PpFatalError(ErrBufferOverflow, 0, nullptr);
+    std::memcpy(text + used, from, n);
+    used += n;
+  }
+};
+
+// MatchRestricted, which also gives the captured text's length.
+bool MatchWords(const PatternList* words, const char* position, RestrictedVariant variant, const char** captured,
+                std::size_t* length, unsigned* consumed) {
+  MatchedWords matched{gScratch.words, 0};
+  std::size_t count = 0;
+  const char* q = position;
+  bool any = false;
+  auto reset = [&] {
+    matched.used = 0;
+    count = 0;
+    q = position;
+    any = false;
+  };
+  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
+    if (!IsWord(entry)) {
+      if (any) break;  // a separator after a matched alternative
+      reset();
+      continue;
+    }
+    const char* word = entry->value.text;
+    const std::size_t wordLength = std::strlen(word);
+    const std::size_t compared = ComparedLength(q, wordLength, variant);
+    if (!EqualsNoCase(q, word, compared)) {
+      reset();
+      continue;
+    }
+    matched.Add(word, wordLength);
+    q += compared;
+    count += compared;
+    std::size_t blanks = 0;
+    while (IsWhiteSpace(CharAt(q + blanks))) ++blanks;
+    matched.Add(q, blanks);
+    q += blanks;
+    count += blanks;
+    any = true;
+  }
+  if (!any) return false;
+  while (matched.used > 0 && IsWhiteSpace(CharAt(matched.text + matched.used - 1))) {
+    --matched.used;
+    --count;
+  }
+  matched.text[matched.used] = '\0';
+  *captured = matched.text;
+  *length = matched.used;
+  *consumed = static_cast<unsigned>(count);
+  return true;
+}
+
 bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate || ruleKind == RuleCommand; }
 
 bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
@@ -339,17 +408,19 @@ bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const 
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
   const char* captured = nullptr;
+  std::size_t length = 0;
   unsigned consumed = 0;
-  if (!MatchRestricted(record->words, start, variant, &captured, &consumed)) return false;
+  if (record->words == nullptr || !MatchWords(record->words, start, variant, &captured, &length, &consumed)) return false;
   const char* end = start + consumed;
   if (captured[0] == '&') {
     // A macro: the whole expression from the marker's start, without stops.
-    unsigned length = 0;
-    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &length);
+    unsigned extent = 0;
+    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &extent);
     captured = gScratch.markerText;
-    end = start + length;
+    length = extent;
+    end = start + extent;
   }
-  if (mode == MatchCapture) Capture(node, PAT_STRING, captured);
+  if (mode == MatchCapture) CaptureListAppendCount(CaptureListFor(node), PAT_STRING, captured, length);
   *position = end;
   return true;
 }
@@ -376,13 +447,6 @@ bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
   return true;
 }
 
-// The number of characters a list word is compared over at `text`.
-std::size_t ComparedLength(const char* text, const char* word, RestrictedVariant variant) {
-  std::size_t token = static_cast<std::size_t>(TokenLength(text));
-  std::size_t length = std::strlen(word);
-  if (variant == RestrictedAbbreviating) return token >= 4 ? token : length;
-  return Larger(token, length);
-}
 
 }  // namespace
 
@@ -470,44 +534,6 @@ bool InsideStringLiteral(const char* text, const char* position) {
 bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
                      const char** captured, unsigned* consumed) {
   if (words == nullptr || position == nullptr) return false;
-  char* matchedText = gScratch.words;
-  std::uint32_t room = kMatchTokenCapacity;
-  matchedText[0] = '\0';
-  std::size_t count = 0;
-  const char* q = position;
-  bool matched = false;
-  auto reset = [&] {
-    matchedText[0] = '\0';
-    room = kMatchTokenCapacity;
-    count = 0;
-    q = position;
-    matched = false;
-  };
-  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
-    if (!IsWord(entry)) {
-      if (matched) break;  // a separator after a matched alternative
-      reset();
-      continue;
-    }
-    const char* word = entry->value.text;
-    std::size_t compared = ComparedLength(q, word, variant);
-    if (!EqualsNoCase(q, word, compared)) {
-      reset();
-      continue;
-    }
-    AppendText(matchedText, word, room);
-    q += compared;
-    count += compared;
-    for (; IsWhiteSpace(CharAt(q)); ++q, ++count) AppendChar(matchedText, *q, room);
-    matched = true;
-  }
-  if (!matched) return false;
-  std::size_t length = std::strlen(matchedText);
-  while (length > 0 && IsWhiteSpace(CharAt(matchedText + length - 1))) {
-    matchedText[--length] = '\0';
-    --count;
-  }
-  *captured = matchedText;
-  *consumed = static_cast<unsigned>(count);
-  return true;
+  std::size_t length = 0;
+  return MatchWords(words, position, variant, captured, &length, consumed);
 }
