@@ -27,10 +27,12 @@ MarkerScratch gScratch;
 
 // What was measured at a place of the open text, in one form: the cut it
 // was measured with (its length + 1, or kMeasuredWhole for the text to its
-// end; 0 when nothing was) and the extent found.
+// end; 0 when nothing was) and the extent found, for the opening of the
+// text that `opening` names (an entry of an earlier one measured nothing).
 struct PlaceMeasure {
   std::uint16_t cut;
   std::uint16_t extent;
+  std::uint16_t opening;
 };
 constexpr std::uint16_t kMeasuredWhole = 0xFFFF;
 static_assert(kExpressionMaxText + 1 < kMeasuredWhole, "a cut's length + 1 differs from the mark of the whole text");
@@ -46,6 +48,7 @@ struct OpenText {
   const char* base;  // null when no text is open
   const char* end;   // its NUL
   PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
+  std::uint16_t opening;  // counts the openings, so that they need not clear what was measured
   const char* searchedWord;  // null when nothing was searched for yet
   const char* searchedFrom;
   const char* searchedFound;
@@ -57,6 +60,13 @@ OpenText gOpen;
 std::ptrdiff_t PlaceOf(const char* text) {
   if (text < gOpen.base || text > gOpen.end) return -1;
   return text - gOpen.base;
+}
+
+// What was measured at `place` of the open text in `form`.
+PlaceMeasure& MeasuredAt(ExpressionForm form, std::ptrdiff_t place) {
+  PlaceMeasure& memo = gOpen.measured[form][place];
+  if (memo.opening != gOpen.opening) memo = PlaceMeasure{0, 0, gOpen.opening};
+  return memo;
 }
 
 const char* FindNoCaseIn(const char* text, const char* word, std::size_t length);
@@ -101,10 +111,11 @@ unsigned WalkExtent(const char* q, bool open) {
     PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
     return length;
   }
-  PlaceMeasure& memo = gOpen.measured[ExpressionPlain][q - gOpen.base];
+  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - gOpen.base);
   if (memo.cut != kMeasuredWhole) {
     PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
-    memo = PlaceMeasure{kMeasuredWhole, static_cast<std::uint16_t>(length)};
+    memo.cut = kMeasuredWhole;
+    memo.extent = static_cast<std::uint16_t>(length);
   }
   return memo.extent < kStopExpressionCapacity - 1 ? memo.extent : kStopExpressionCapacity - 1;
 }
@@ -244,7 +255,7 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
 // so is a plain one that the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  PlaceMeasure* memo = open ? &gOpen.measured[form][text - gOpen.base] : nullptr;
+  PlaceMeasure* memo = open ? &MeasuredAt(form, text - gOpen.base) : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     std::memcpy(gScratch.markerText, text, memo->extent);
     gScratch.markerText[memo->extent] = '\0';
@@ -258,7 +269,10 @@ unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, boo
   }
   unsigned length = 0;
   Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, &length);
-  if (memo != nullptr) *memo = PlaceMeasure{cut, static_cast<std::uint16_t>(length)};
+  if (memo != nullptr) {
+    memo->cut = cut;
+    memo->extent = static_cast<std::uint16_t>(length);
+  }
   return length;
 }
 
@@ -500,7 +514,10 @@ const char* MatchTextOpen(const char* text) {
   if (text == nullptr) return nullptr;
   const std::size_t length = strnlen(text, kStatementCapacity);
   if (length >= kStatementCapacity) return nullptr;
-  for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, (length + 1) * sizeof measured[0]);
+  if (++gOpen.opening == 0) {  // the count went round: what its earlier values measured is cleared
+    for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
+    gOpen.opening = 1;
+  }
   gOpen.base = text;
   gOpen.end = text + length;
   gOpen.searchedWord = nullptr;
