@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,17 +127,21 @@ std::string PpoName(const std::string& file) { return ReplaceExtension(file, ".p
 
 // Writes `bytes` to `target` ("-": standard output) through a temporary
 // file; false after reporting why it failed.
-bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf) {
+bool WriteTarget(const std::string& target, const char* bytes, std::size_t count, bool crlf) {
   if (target == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fwrite(bytes, 1, count, stdout);
     return std::fflush(stdout) == 0;
   }
   char reason[256] = "";
-  int ok = crlf ? PlatformWriteText(target.c_str(), bytes.data(), bytes.size(), reason, sizeof reason)
-                : PlatformWriteFile(target.c_str(), bytes.data(), bytes.size(), reason, sizeof reason);
+  int ok = crlf ? PlatformWriteText(target.c_str(), bytes, count, reason, sizeof reason)
+                : PlatformWriteFile(target.c_str(), bytes, count, reason, sizeof reason);
   if (ok) return true;
   CliReportOwn(target, std::string("cannot write the file: ") + reason);
   return false;
+}
+
+bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf) {
+  return WriteTarget(target, bytes.data(), bytes.size(), crlf);
 }
 
 // A failed run leaves no output that a build could take for a good one.
@@ -202,9 +207,14 @@ CliReportConfig ReportConfig(const CliOptions& o) {
   return c;
 }
 
+// Gives the library's output buffer back.
+struct CodeBufFree {
+  void operator()(struct CodeBuf* buffer) const { CodeBufDelete(&buffer); }
+};
+
 // What one file's run produced.
 struct FileRun {
-  std::string text;   // the preprocessed text (LF line ends)
+  std::unique_ptr<struct CodeBuf, CodeBufFree> text;  // the preprocessed text (LF line ends); null when stopped
   bool ok = false;    // no error, no stop
   bool stopped = true;  // no text: the run was stopped
   std::vector<CliOpenedFile> opened;
@@ -230,12 +240,10 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-" ||
                   (o.deps.only && o.deps.file.empty());
     if (divert) PlatformStdoutToStderr(true);
-    struct CodeBuf* text = preprocess(Text(loadName), 0);
+    run.text.reset(preprocess(Text(loadName), 0));
     if (divert) PlatformStdoutToStderr(false);
-    if (text != nullptr) {
+    if (run.text != nullptr) {
       run.stopped = false;
-      run.text.assign(text->bytes, text->count);
-      CodeBufDelete(&text);
     } else {
       CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
     }
@@ -245,6 +253,14 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
   run.opened = CliReportOpenedFiles();
   CliReportEnd();
   return run;
+}
+
+// Writes the text of a run that was not stopped to `target`, with the
+// hidden name of a temporary input shown as the input's own name.
+bool WriteRunText(const std::string& target, const FileRun& run, const std::string& hidden, bool crlf) {
+  const char* bytes = run.text->bytes != nullptr ? run.text->bytes : "";
+  if (hidden.empty()) return WriteTarget(target, bytes, run.text->count, crlf);
+  return WriteTarget(target, Renamed(std::string(bytes, run.text->count), hidden, kStdinShown), crlf);
 }
 
 int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess) {
@@ -271,13 +287,13 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
     // text, and the exit status says that it failed.
-    if (!o.deps.only && ppo == "-" && !run.stopped) WriteTarget(ppo, Renamed(run.text, config.hiddenName, kStdinShown), false);
+    if (!o.deps.only && ppo == "-" && !run.stopped) WriteRunText(ppo, run, config.hiddenName, false);
     if (!o.deps.only) RemoveTarget(ppo);
     RemoveTarget(depFile);
     return CliErrors;
   }
   bool written = true;
-  if (!o.deps.only) written = WriteTarget(ppo, Renamed(run.text, config.hiddenName, kStdinShown), ppo != "-");
+  if (!o.deps.only) written = WriteRunText(ppo, run, config.hiddenName, ppo != "-");
   if (written && o.deps.wanted()) {
     std::vector<CliOpenedFile> files;
     if (file != "-") files.push_back({file, false});

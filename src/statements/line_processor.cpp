@@ -270,10 +270,13 @@ enum class Pass { Define, Translate, Command };
 struct PassTexts {
   char* line;
   char* work;
+  std::size_t length;  // of the line
+  std::size_t workLength;  // of the work text, after a token pass that changed the line
 };
 
-void PassTextsAdvance(PassTexts& texts) {
+void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
   texts.line = texts.work;
+  texts.length = workLength;
   texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
 }
 
@@ -296,16 +299,25 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   }
 }
 
+int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
+              int defineMode, std::size_t& outLength);
+
 // Runs one pass over the line into the work text; true when it changed the
-// line.
-bool RunPass(Pass pass, const PassTexts& texts) {
+// line. A token pass that changes nothing leaves the work text undefined:
+// the command pass, which comes next, fills it.
+bool RunPass(Pass pass, PassTexts& texts) {
   gApplied.count = 0;
   switch (pass) {
     case Pass::Define:
-      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.defineTable, 1) != 0;
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
+                       texts.workLength) != 0;
     case Pass::Translate:
-      return ApplyTokenRules(texts.line, texts.work, kStatementCapacity, Tables.translateTable, 0) != 0;
-    case Pass::Command: return ApplyCommandRules(texts.line, texts.work, kStatementCapacity) != 0;
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
+                       texts.workLength) != 0;
+    case Pass::Command:
+      if (ApplyCommandRules(texts.line, texts.work, kStatementCapacity) == 0) return false;
+      texts.workLength = std::strlen(texts.work);
+      return true;
   }
   return false;
 }
@@ -333,7 +345,7 @@ void CopyLine(char* dest, const char* src) {
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
-  texts = PassTexts{gLine.statementLine, gLine.workLine};
+  texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
       PpError(ErrTooManyPasses, source->line, gLine.statementLine);
@@ -350,7 +362,7 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else {
       return true;  // the work text equals the line
     }
-    PassTextsAdvance(texts);
+    PassTextsAdvance(texts, texts.workLength);
   }
 }
 
@@ -367,20 +379,22 @@ bool IsTextIntoLine(const char* line) {
 
 }  // namespace
 
-int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
+namespace {
+
+// ApplyTokenRules over a line of `length` characters, but `out` is left
+// undefined when the line stays as it was (0); after a replacement
+// `outLength` is the length of `out`.
+int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
+              int defineMode, std::size_t& outLength) {
   out[0] = '\0';
-  // A line in which no key of the table can begin is given back as it is,
-  // as the walk over its tokens would give it; a line as long as the token
-  // buffer is walked, for its fatal error.
-  const std::size_t length = std::strlen(line);
+  // A line in which no key of the table can begin stays as it is, as the
+  // walk over its tokens would leave it; a line as long as the token buffer
+  // is walked, for its fatal error.
   const char* const lineEnd = line + length;
   // Tokens that begin before `keyPlace` are no candidates: no key can
   // begin there.
   const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
-  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) {
-    std::memcpy(out, line, length + 1);
-    return 0;
-  }
+  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) return 0;
   TokenPassOutput output{out, out, size, line};
   gBrackets.count = gBrackets.overflow = 0;
   int flag = 0;
@@ -400,6 +414,7 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
       TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
       if (outcome == TokenOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
+        outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
       if (outcome == TokenOutcome::SubstitutionFailed) {
@@ -409,8 +424,20 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
     }
     position += n;
   }
-  CatchUp(output, position);
+  // Copying the line behind a failed substitution may run out of room,
+  // which is fatal as in a copy of the whole pass.
+  if (output.copied != line || length >= size) CatchUp(output, position);
   return 0;  // every token stayed as it was
+}
+
+}  // namespace
+
+int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
+  const std::size_t length = std::strlen(line);
+  std::size_t outLength = 0;
+  if (TokenPass(line, length, out, size, table, defineMode, outLength) != 0) return 1;
+  std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
+  return 0;
 }
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
@@ -460,9 +487,11 @@ bool OfferToPlugin() {
 // Writes the processed line `text`: what stands before a TEXT marker and
 // then the block it opens, or the line behind its leading blanks.
 void WriteLine(SourceFile* source, char* text) {
-  char variable[kTextVariableCapacity] = "";
-  char suffix[kTextSuffixCapacity] = "";
-  char option[kTextOptionCapacity] = "";
+  // The fields are read only as texts, up to their NULs.
+  char variable[kTextVariableCapacity];
+  char suffix[kTextSuffixCapacity];
+  char option[kTextOptionCapacity];
+  variable[0] = suffix[0] = option[0] = '\0';
   char* marker = nullptr;
   if (FindTextMarker(text, &marker, variable, suffix, option)) {
     for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
