@@ -114,8 +114,10 @@ struct RunRecorder {
     if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
         PendingBlanks[0] != '\0' || OptionalDepth != 0 || !OnlyNewlinesWritten())
       return;
-    DefinitionRunRemember(&recording, source->name, source->buffer, TextLength(source), polls,
-                          source->line - firstLine, OutputSize(CurrentOutput) - outputStart);
+    // The run has read the whole text: the source gives it to the run.
+    const std::size_t length = TextLength(source);
+    DefinitionRunRemember(&recording, source->name, SourceTakeText(source), length, polls, source->line - firstLine,
+                          OutputSize(CurrentOutput) - outputStart);
   }
 };
 

@@ -27,10 +27,12 @@ MarkerScratch gScratch;
 
 // What was measured at a place of the open text, in one form: the cut it
 // was measured with (its length + 1, or kMeasuredWhole for the text to its
-// end; 0 when nothing was) and the extent found.
+// end; 0 when nothing was) and the extent found, for the opening of the
+// text that `opening` names (an entry of an earlier one measured nothing).
 struct PlaceMeasure {
   std::uint16_t cut;
   std::uint16_t extent;
+  std::uint16_t opening;
 };
 constexpr std::uint16_t kMeasuredWhole = 0xFFFF;
 static_assert(kExpressionMaxText + 1 < kMeasuredWhole, "a cut's length + 1 differs from the mark of the whole text");
@@ -46,6 +48,7 @@ struct OpenText {
   const char* base;  // null when no text is open
   const char* end;   // its NUL
   PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
+  std::uint16_t opening;  // counts the openings, so that they need not clear what was measured
   const char* searchedWord;  // null when nothing was searched for yet
   const char* searchedFrom;
   const char* searchedFound;
@@ -57,6 +60,13 @@ OpenText gOpen;
 std::ptrdiff_t PlaceOf(const char* text) {
   if (text < gOpen.base || text > gOpen.end) return -1;
   return text - gOpen.base;
+}
+
+// What was measured at `place` of the open text in `form`.
+PlaceMeasure& MeasuredAt(ExpressionForm form, std::ptrdiff_t place) {
+  PlaceMeasure& memo = gOpen.measured[form][place];
+  if (memo.opening != gOpen.opening) memo = PlaceMeasure{0, 0, gOpen.opening};
+  return memo;
 }
 
 const char* FindNoCaseIn(const char* text, const char* word, std::size_t length);
@@ -101,10 +111,11 @@ unsigned WalkExtent(const char* q, bool open) {
     PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
     return length;
   }
-  PlaceMeasure& memo = gOpen.measured[ExpressionPlain][q - gOpen.base];
+  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - gOpen.base);
   if (memo.cut != kMeasuredWhole) {
     PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
-    memo = PlaceMeasure{kMeasuredWhole, static_cast<std::uint16_t>(length)};
+    memo.cut = kMeasuredWhole;
+    memo.extent = static_cast<std::uint16_t>(length);
   }
   return memo.extent < kStopExpressionCapacity - 1 ? memo.extent : kStopExpressionCapacity - 1;
 }
@@ -244,7 +255,7 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
 // so is a plain one that the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  PlaceMeasure* memo = open ? &gOpen.measured[form][text - gOpen.base] : nullptr;
+  PlaceMeasure* memo = open ? &MeasuredAt(form, text - gOpen.base) : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     std::memcpy(gScratch.markerText, text, memo->extent);
     gScratch.markerText[memo->extent] = '\0';
@@ -258,7 +269,10 @@ unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, boo
   }
   unsigned length = 0;
   Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, &length);
-  if (memo != nullptr) *memo = PlaceMeasure{cut, static_cast<std::uint16_t>(length)};
+  if (memo != nullptr) {
+    memo->cut = cut;
+    memo->extent = static_cast<std::uint16_t>(length);
+  }
   return length;
 }
 
@@ -332,6 +346,75 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
   return true;
 }
 
+// The number of characters a list word of `wordLength` is compared over at
+// `text`.
+std::size_t ComparedLength(const char* text, std::size_t wordLength, RestrictedVariant variant) {
+  std::size_t token = static_cast<std::size_t>(TokenLength(text));
+  if (variant == RestrictedAbbreviating) return token >= 4 ? token : wordLength;
+  return Larger(token, wordLength);
+}
+
+// The words and white space a restricted marker matched, kept by their
+// length: an append that would leave no room for the NUL is fatal 523.
+struct MatchedWords {
+  char* text;
+  std::size_t used;
+
+  void Add(const char* from, std::size_t n) {
+    if (kMatchTokenCapacity - used <= n) PpFatalError(ErrBufferOverflow, 0, nullptr);
+    std::memcpy(text + used, from, n);
+    used += n;
+  }
+};
+
+// MatchRestricted, which also gives the captured text's length.
+bool MatchWords(const PatternList* words, const char* position, RestrictedVariant variant, const char** captured,
+                std::size_t* length, unsigned* consumed) {
+  MatchedWords matched{gScratch.words, 0};
+  std::size_t count = 0;
+  const char* q = position;
+  bool any = false;
+  auto reset = [&] {
+    matched.used = 0;
+    count = 0;
+    q = position;
+    any = false;
+  };
+  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
+    if (!IsWord(entry)) {
+      if (any) break;  // a separator after a matched alternative
+      reset();
+      continue;
+    }
+    const char* word = entry->value.text;
+    const std::size_t wordLength = std::strlen(word);
+    const std::size_t compared = ComparedLength(q, wordLength, variant);
+    if (!EqualsNoCase(q, word, compared)) {
+      reset();
+      continue;
+    }
+    matched.Add(word, wordLength);
+    q += compared;
+    count += compared;
+    std::size_t blanks = 0;
+    while (IsWhiteSpace(CharAt(q + blanks))) ++blanks;
+    matched.Add(q, blanks);
+    q += blanks;
+    count += blanks;
+    any = true;
+  }
+  if (!any) return false;
+  while (matched.used > 0 && IsWhiteSpace(CharAt(matched.text + matched.used - 1))) {
+    --matched.used;
+    --count;
+  }
+  matched.text[matched.used] = '\0';
+  *captured = matched.text;
+  *length = matched.used;
+  *consumed = static_cast<unsigned>(count);
+  return true;
+}
+
 bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate || ruleKind == RuleCommand; }
 
 bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
@@ -339,17 +422,19 @@ bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const 
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
   const char* captured = nullptr;
+  std::size_t length = 0;
   unsigned consumed = 0;
-  if (!MatchRestricted(record->words, start, variant, &captured, &consumed)) return false;
+  if (record->words == nullptr || !MatchWords(record->words, start, variant, &captured, &length, &consumed)) return false;
   const char* end = start + consumed;
   if (captured[0] == '&') {
     // A macro: the whole expression from the marker's start, without stops.
-    unsigned length = 0;
-    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &length);
+    unsigned extent = 0;
+    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &extent);
     captured = gScratch.markerText;
-    end = start + length;
+    length = extent;
+    end = start + extent;
   }
-  if (mode == MatchCapture) Capture(node, PAT_STRING, captured);
+  if (mode == MatchCapture) CaptureListAppendCount(CaptureListFor(node), PAT_STRING, captured, length);
   *position = end;
   return true;
 }
@@ -376,13 +461,6 @@ bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
   return true;
 }
 
-// The number of characters a list word is compared over at `text`.
-std::size_t ComparedLength(const char* text, const char* word, RestrictedVariant variant) {
-  std::size_t token = static_cast<std::size_t>(TokenLength(text));
-  std::size_t length = std::strlen(word);
-  if (variant == RestrictedAbbreviating) return token >= 4 ? token : length;
-  return Larger(token, length);
-}
 
 }  // namespace
 
@@ -436,7 +514,10 @@ const char* MatchTextOpen(const char* text) {
   if (text == nullptr) return nullptr;
   const std::size_t length = strnlen(text, kStatementCapacity);
   if (length >= kStatementCapacity) return nullptr;
-  for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, (length + 1) * sizeof measured[0]);
+  if (++gOpen.opening == 0) {  // the count went round: what its earlier values measured is cleared
+    for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
+    gOpen.opening = 1;
+  }
   gOpen.base = text;
   gOpen.end = text + length;
   gOpen.searchedWord = nullptr;
@@ -470,44 +551,6 @@ bool InsideStringLiteral(const char* text, const char* position) {
 bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
                      const char** captured, unsigned* consumed) {
   if (words == nullptr || position == nullptr) return false;
-  char* matchedText = gScratch.words;
-  std::uint32_t room = kMatchTokenCapacity;
-  matchedText[0] = '\0';
-  std::size_t count = 0;
-  const char* q = position;
-  bool matched = false;
-  auto reset = [&] {
-    matchedText[0] = '\0';
-    room = kMatchTokenCapacity;
-    count = 0;
-    q = position;
-    matched = false;
-  };
-  for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
-    if (!IsWord(entry)) {
-      if (matched) break;  // a separator after a matched alternative
-      reset();
-      continue;
-    }
-    const char* word = entry->value.text;
-    std::size_t compared = ComparedLength(q, word, variant);
-    if (!EqualsNoCase(q, word, compared)) {
-      reset();
-      continue;
-    }
-    AppendText(matchedText, word, room);
-    q += compared;
-    count += compared;
-    for (; IsWhiteSpace(CharAt(q)); ++q, ++count) AppendChar(matchedText, *q, room);
-    matched = true;
-  }
-  if (!matched) return false;
-  std::size_t length = std::strlen(matchedText);
-  while (length > 0 && IsWhiteSpace(CharAt(matchedText + length - 1))) {
-    matchedText[--length] = '\0';
-    --count;
-  }
-  *captured = matchedText;
-  *consumed = static_cast<unsigned>(count);
-  return true;
+  std::size_t length = 0;
+  return MatchWords(words, position, variant, captured, &length, consumed);
 }

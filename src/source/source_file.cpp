@@ -208,6 +208,12 @@ int SourceNextChar(SourceFile* source) {
   return c;
 }
 
+char* SourceTakeText(SourceFile* source) {
+  char* text = source->buffer;
+  source->buffer = source->position = source->end = nullptr;
+  return text;
+}
+
 void SourcePushBack(SourceFile* source) {
   if (source->position == nullptr || source->position <= source->buffer) return;
   --source->position;

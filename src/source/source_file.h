@@ -80,6 +80,10 @@ std::uint64_t SourceTextHash(SourceFile* source);
 // Mixes `length` bytes into the hash `h` (the hash SourceTextHash uses).
 std::uint64_t HashMixBytes(std::uint64_t h, const char* bytes, std::size_t length);
 
+// The loaded text, handed to the caller, who frees it with ndbgfree; the
+// source is left without text, read as at its end. Null when none is loaded.
+char* SourceTakeText(SourceFile* source);
+
 // The next character (1..255), or -1 at the end. A newline counts the line.
 // A NUL byte in the text is fatal error 514 at its line.
 int SourceNextChar(SourceFile* source);

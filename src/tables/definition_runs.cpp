@@ -61,18 +61,22 @@ void DefinitionRecordingNote(SymbolTable* table, SymbolEntry* entry) {
   r->steps[r->count++] = {table, entry};
 }
 
-void DefinitionRunRemember(const DefinitionRecording* recording, const char* name, const char* text,
-                           std::size_t length, std::uint32_t polls, std::int32_t lines, std::uint32_t newlines) {
-  if (name == nullptr || text == nullptr || length > kDefinitionRunMaxText) return;
+void DefinitionRunRemember(DefinitionRecording* recording, const char* name, char* text, std::size_t length,
+                           std::uint32_t polls, std::int32_t lines, std::uint32_t newlines) {
+  if (name == nullptr || text == nullptr || length > kDefinitionRunMaxText) {
+    ndbgfree(text);
+    return;
+  }
   DefinitionRun& run = gRuns.runs[gRuns.next];
   gRuns.next = (gRuns.next + 1) % kDefinitionRunsKept;
   RunFree(run);
   run.name = CopyBytes(name, std::strlen(name));
-  run.text = CopyBytes(text, length);
+  run.text = text;
   run.length = length;
   run.stepCount = recording->count;
-  run.steps = static_cast<DefinitionStep*>(ndbgmalloc(static_cast<unsigned>(recording->count * sizeof(DefinitionStep))));
-  if (recording->count != 0) std::memcpy(run.steps, recording->steps, recording->count * sizeof(DefinitionStep));
+  run.steps = recording->steps;
+  recording->steps = nullptr;
+  recording->count = recording->capacity = 0;
   run.polls = polls;
   run.lines = lines;
   run.newlines = newlines;

@@ -19,8 +19,8 @@ struct DefinitionStep {
 // took (one abort poll each), the line ends it read, and the line ends it
 // wrote, which were all it wrote.
 struct DefinitionRun {
-  char* name;  // owned copies of the source's name and text; null: a free slot
-  char* text;
+  char* name;  // owned copy of the source's name; null: a free slot
+  char* text;  // owned: the source's text itself
   std::size_t length;
   DefinitionStep* steps;  // owned
   std::uint32_t stepCount;
@@ -49,10 +49,12 @@ void DefinitionRecordingEnd(DefinitionRecording* recording);
 // the innermost recording when it is active.
 void DefinitionRecordingNote(SymbolTable* table, SymbolEntry* entry);
 // Remembers `recording` as the run over `text` (`length` bytes) named
-// `name`, with what else it did; a text longer than the limit, or a null
-// name or text, is not remembered. The oldest run gives way to a new one.
-void DefinitionRunRemember(const DefinitionRecording* recording, const char* name, const char* text,
-                           std::size_t length, std::uint32_t polls, std::int32_t lines, std::uint32_t newlines);
+// `name`, with what else it did, taking over `text` (a block of the host
+// heap) and the recording's steps, which it leaves empty; a text longer than
+// the limit, or a null name or text, is not remembered (and `text` is freed
+// at once). The oldest run gives way to a new one.
+void DefinitionRunRemember(DefinitionRecording* recording, const char* name, char* text, std::size_t length,
+                           std::uint32_t polls, std::int32_t lines, std::uint32_t newlines);
 // The run remembered for this name and text over the tables in place, or
 // null.
 const DefinitionRun* DefinitionRunFind(const char* name, const char* text, std::size_t length);

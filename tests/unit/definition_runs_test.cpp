@@ -70,6 +70,21 @@ TEST_F(DefinitionRunTest, AHeaderReadAgainLeavesWhatItsFirstReadingLeft) {
   EXPECT_EQ(ReportLines(), "");
 }
 
+// The run keeps the text it read, taken over from its source, which then
+// reads as at its end; a run not remembered leaves its source its text.
+TEST_F(DefinitionRunTest, ARememberedRunHoldsItsSourcesTextItself) {
+  SourceFile* first = Named(kHeader);
+  const char* text = first->buffer;
+  RunDriver(first);
+  ASSERT_NE(Remembered(kHeader), nullptr);
+  EXPECT_EQ(Remembered(kHeader)->text, text);
+  EXPECT_EQ(first->buffer, nullptr);
+  EXPECT_EQ(SourceNextChar(first), -1);
+  SourceFile* statement = Named("CLS\n", "main.prg");
+  RunDriver(statement);
+  EXPECT_NE(statement->buffer, nullptr);
+}
+
 TEST_F(DefinitionRunTest, TheSameTextUnderAnotherNameOrAnotherTextIsNotReplayed) {
   RunDriver(Named(kHeader));
   EXPECT_NE(Remembered(kHeader), nullptr);

@@ -300,6 +300,25 @@ TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
   }
 }
 
+// Whatever number of openings came between, a text opened at the address of
+// one measured before is measured anew: here the same number as the
+// openings' count holds, so that it comes round to the same value.
+TEST_F(StopElementTest, ManyOpeningsLaterATextIsMeasuredAnew) {
+  char text[] = "a + b TO c";
+  const char* recognized = nullptr;
+  unsigned length = 0;
+  {
+    MatchTextGuard open(MatchTextOpen(text));
+    ASSERT_TRUE(LimitedExpression(nullptr, text, ExpressionPlain, &recognized, &length));
+    EXPECT_EQ(length, 5u);  // "a + b"
+  }
+  for (int i = 0; i < 0xFFFF; ++i) MatchTextClose(MatchTextOpen("x"));
+  std::memcpy(text, "a + bc + d", sizeof text);
+  MatchTextGuard open(MatchTextOpen(text));
+  ASSERT_TRUE(LimitedExpression(nullptr, text, ExpressionPlain, &recognized, &length));
+  EXPECT_EQ(length, 10u);  // the whole text
+}
+
 TEST_F(StopElementTest, RestrictedMarkersByTheirWords) {
   PatternNode* restricted = MarkerElement("#command SET <x> <y: ON, OFF> => x");
   ASSERT_EQ(restricted->value.marker->type, MarkerRestricted);
