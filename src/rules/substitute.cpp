@@ -280,10 +280,16 @@ bool WriteParameter(const PatternNode* node, char* output, std::uint32_t& room) 
 
 bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& room) {
   if (output == nullptr) return false;
+  char* end = output + std::strlen(output);
+  return SubstituteResultAt(pattern, output, end, room);
+}
+
+bool SubstituteResultAt(const PatternList* pattern, char* output, char*& end, std::uint32_t& room) {
+  if (output == nullptr) return false;
   if (pattern == nullptr) return true;
-  std::size_t lengthOnEntry = std::strlen(output);
+  const std::size_t lengthOnEntry = static_cast<std::size_t>(end - output);
   std::uint32_t roomOnEntry = room;
-  Output out{output, output + lengthOnEntry, room};
+  Output out{output, end, room};
   for (const PatternNode* node = pattern->first; node != nullptr; node = node->next) {
     if (WriteLiteral(node, out)) continue;
     bool written = true;
@@ -297,5 +303,6 @@ bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& r
       return false;
     }
   }
+  end = out.end;
   return true;
 }

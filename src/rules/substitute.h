@@ -14,6 +14,9 @@ struct PatternNode;
 // unlinked; the output and the room are then as they were on entry. A nested
 // optional result clause reports error 513 and is left out.
 bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& room);
+// SubstituteResult with the output's NUL at `end`, as the caller knows it;
+// on true `end` moves to the new NUL, on false it stays.
+bool SubstituteResultAt(const PatternList* pattern, char* output, char*& end, std::uint32_t& room);
 
 // Writes the parameter reference `node` of a #define body: the entries its
 // parameter captured, separated by ",". False when it is unlinked.

@@ -210,11 +210,10 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
     CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
     CatchUp(output, position);
-    bool substituted = SubstituteResult(rule->result, output.out, output.room) != 0;
+    bool substituted = SubstituteResultAt(rule->result, output.out, output.end, output.room);
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
     NoteApplied(rule);
-    output.end += std::strlen(output.end);
     return TokenOutcome::Replaced;
   }
   return TokenOutcome::NotReplaced;
@@ -249,10 +248,8 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     const char* p = statement;
     CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
     if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
-    bool substituted = SubstituteResult(rule->result, out, room) != 0;
-    if (!substituted) return -1;
+    if (!SubstituteResultAt(rule->result, out, end, room)) return -1;
     NoteApplied(rule);
-    end += std::strlen(end);
     return 1;
   }
   return 0;

@@ -379,18 +379,19 @@ std::uint32_t EntryBucket(const SymbolEntry* entry) {
 }
 
 void BucketUnlink(SymbolTable* table, SymbolEntry* entry) {
-  ListUnlink<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+  ListUnlink<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[entry->bucket], entry);
 }
 
 void BucketAppend(SymbolTable* table, SymbolEntry* entry) {
   entry->order = ++table->nextOrder;
-  ListAppend<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[EntryBucket(entry)], entry);
+  entry->bucket = EntryBucket(entry);
+  ListAppend<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[entry->bucket], entry);
 }
 
 // The first entry of a bucket older than `from` (the newest for null).
 SymbolEntry* BucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from) {
   if (from == nullptr) return table->newestByBucket[bucket];
-  if (EntryBucket(from) == bucket) return from->olderInBucket;
+  if (from->bucket == bucket) return from->olderInBucket;
   SymbolEntry* e = table->newestByBucket[bucket];
   while (e != nullptr && e->order >= from->order) e = e->olderInBucket;
   return e;

@@ -31,6 +31,7 @@ struct SymbolEntry {
   SymbolEntry* newerInBucket;
   SymbolEntry* olderInBucket;
   std::uint32_t order;
+  std::uint32_t bucket;  // the candidate bucket, noted while the entry is in it
   // The index node that holds the entry's key: the search for that key
   // always ends there, since the tree only grows at its leaves.
   std::uint32_t indexNode;
