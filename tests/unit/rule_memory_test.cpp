@@ -113,8 +113,8 @@ TEST_F(RuleMemoryTest, APartLargerThanABlockGetsABlockOfItsOwn) {
   scope.Keep();
 }
 
-// Parts taken well past the first blocks (where the system has large pages,
-// a block of 128 KiB or more is one), of small and of large sizes, each
+// Parts taken well past the first block (where the system has large pages,
+// the blocks after it are large pages), of small and of large sizes, each
 // zero-filled and apart from the others.
 TEST_F(RuleMemoryTest, PartsPastTheFirstBlocksAreZeroFilledAndApart) {
   RuleMemoryScope scope(memory);
