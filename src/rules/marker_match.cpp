@@ -16,7 +16,7 @@
 namespace {
 
 struct MarkerScratch {
-  char markerText[kStatementCapacity];           // one regular, list-element, macro, wild or blank capture
+  char markerText[kStatementCapacity];           // where the recognizer copies an extent out; a macro capture
   char listText[kStatementCapacity];             // the joined text of one list match
   char cutText[kStatementCapacity];              // the text before the nearest stop element
   char paramText[kStatementCapacity];            // one #define argument
@@ -248,17 +248,15 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
   return true;
 }
 
-// The extent of `text` in `form`, cut after `kept` characters (the whole
-// text when `kept` is kMeasuredWhole), copied into the marker text. At a
-// place of the open text an extent measured before with the same cut is
-// copied from the text itself, of which every extent is the leading part;
-// so is a plain one that the cut keeps.
+// The length of the extent of `text` in `form`, cut after `kept` characters
+// (the whole text when `kept` is kMeasuredWhole); every extent is the
+// leading part of the text. At a place of the open text an extent measured
+// before with the same cut is not measured again, nor is a plain one that
+// the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
   PlaceMeasure* memo = open ? &MeasuredAt(form, text - gOpen.base) : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
-    std::memcpy(gScratch.markerText, text, memo->extent);
-    gScratch.markerText[memo->extent] = '\0';
     return memo->extent;
   }
   const char* measured = text;
@@ -505,7 +503,7 @@ bool LimitedExpression(const PatternList* stopList, const char* text, Expression
     if (kept > kExpressionMaxText) kept = kExpressionMaxText;
   }
   *length = MeasureCut(form, text, kept, open);
-  *recognized = gScratch.markerText;
+  *recognized = text;  // every extent is the leading part of the text
   return true;
 }
 

@@ -39,8 +39,8 @@ bool MatchDefineParam(PatternNode* node, const char** position);
 // The expression at the start of `text`, cut before the nearest element of
 // `stopList` that occurs in it. False when the text holds
 // kStatementCapacity characters or more, or when a stop element stands at its
-// very start. On true, *recognized is the expression (in a scratch buffer
-// valid until the next match) and *length its length, possibly 0.
+// very start. On true, the expression is the first *length characters of
+// `text` (possibly none), and *recognized is `text`.
 bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
                        unsigned* length);
 

@@ -437,7 +437,28 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
   return 0;
 }
 
+namespace {
+
+// Whether the command pass would give `line` back unchanged without looking
+// at its statements one by one: a line that holds no ";" is one statement,
+// which ReadStatement takes whole when the line begins with no white space
+// (a line shorter than a statement token, so that no token can overflow);
+// one that is not a directive and that no command rule can match is copied
+// as it stands.
+bool CommandPassKeeps(const char* line, std::size_t length) {
+  if (length == 0 || length >= kStatementTokenCapacity) return false;
+  if (IsWhiteSpace(CharAt(line)) || line[0] == '#' || std::memchr(line, ';', length) != nullptr) return false;
+  return !SymbolTableMayMatchAt(Tables.commandTable, line) || IsMacroStatement(line);
+}
+
+}  // namespace
+
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
+  const std::size_t length = std::strlen(line);
+  if (length < size && CommandPassKeeps(line, length)) {
+    std::memcpy(out, line, length + 1);
+    return 0;
+  }
   out[0] = '\0';
   char* end = out;
   std::uint32_t room = size;

@@ -256,6 +256,23 @@ TEST_F(LineProcessor, TheCommandPassReplacesEveryStatement) {
   ExpectCommandPass(rows);
 }
 
+// A line of one statement that no rule takes comes back as it stands; the
+// white space before it is dropped (a change), a line of white space alone
+// becomes empty, and a directive leaves it.
+TEST_F(LineProcessor, ALineNoCommandTakesComesBackAsItStands) {
+  Rules("#command CLS => Scroll()\n");
+  const PassRow rows[] = {
+      {"x := CLS", "x := CLS", 0},
+      {"CLSX := 1", "CLSX := 1", 0},
+      {"CLS&x", "CLS&x", 0},
+      {"  x := 1", "x := 1", 1},
+      {"\tCLS", "Scroll()", 1},
+      {"   ", "", 1},
+      {"#define Y 2", "", 1},
+  };
+  ExpectCommandPass(rows);
+}
+
 // A match counts only when the rest of the statement is blank; otherwise the
 // next older rule of the word is tried.
 TEST_F(LineProcessor, ACommandMatchMustTakeTheWholeStatement) {

@@ -267,7 +267,7 @@ TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
         const char* recognized = nullptr;
         unsigned length = 0;
         bool ok = LimitedExpression(list, at, form, &recognized, &length);
-        all += std::to_string(ok) + ":" + (ok ? std::string(recognized) + "/" + std::to_string(length) : "") + "|";
+        all += std::to_string(ok) + ":" + (ok ? std::string(recognized, length) + "/" + std::to_string(length) : "") + "|";
       }
     }
     return all;
@@ -336,12 +336,12 @@ TEST_F(StopElementTest, ExpressionWithoutStopsIsMeasuredWhole) {
   const char* recognized = nullptr;
   unsigned length = 99;
   EXPECT_TRUE(LimitedExpression(nullptr, "a + b c", ExpressionMarker, &recognized, &length));
-  EXPECT_STREQ(recognized, "a + b");
+  EXPECT_EQ(std::string(recognized, length), "a + b");
   EXPECT_EQ(length, 5u);
   EXPECT_TRUE(LimitedExpression(nullptr, "a +", ExpressionPlain, &recognized, &length));
-  EXPECT_STREQ(recognized, "a +");
+  EXPECT_EQ(std::string(recognized, length), "a +");
   EXPECT_TRUE(LimitedExpression(nullptr, "a +", ExpressionMarker, &recognized, &length));
-  EXPECT_STREQ(recognized, "a");
+  EXPECT_EQ(std::string(recognized, length), "a");
   EXPECT_TRUE(LimitedExpression(nullptr, ")", ExpressionMarker, &recognized, &length));
   EXPECT_EQ(length, 0u);  // success with nothing recognized
 }
