@@ -88,9 +88,9 @@ inline constexpr std::uint32_t kKeyWordBits = 65536;
 // of them: the set of bytes that the string search takes in one step.
 inline constexpr std::size_t kKeyBeginSetLength = 16;
 // Candidate buckets: the entries of a table by the first letter of their key
-// and of their second word, hashed into 4096 chains (a collision only
-// lengthens a walk).
-inline constexpr std::uint32_t kCandidateBuckets = 4096;
+// and of their second word, 32 by 32 chains, one for each pair of letters
+// (a pair that shares one only lengthens a walk); 8 KiB a table.
+inline constexpr std::uint32_t kCandidateBuckets = 1024;
 // The rule definitions a table remembers by their text, to recognise one
 // read again without compiling it: open addressing, 64 slots at first,
 // doubled at half full.

@@ -365,8 +365,11 @@ void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
       table->newestByInitial[KeyInitial(entry->key)], entry);
 }
 
+// The low five bits of each letter (folded, so that every pair of letters
+// or "_" has a bucket of its own; a digit or another character shares one).
 std::uint32_t BucketOf(unsigned char initial, std::uint32_t secondLetter) {
-  return ((static_cast<std::uint32_t>(initial) * 131u + secondLetter) * 2654435761u >> 20) & (kCandidateBuckets - 1);
+  static_assert(kCandidateBuckets == 32 * 32, "five bits of each letter");
+  return (static_cast<std::uint32_t>(initial) & 31u) << 5 | (secondLetter & 31u);
 }
 
 // An entry's bucket: its key's initial and the first letter of its second
