@@ -79,15 +79,31 @@ struct PlainPart {
   const char* scanned;  // where the search stopped: a "[", the ";" or the end
 };
 
+// The "[" at `p` follows a word: the identifier characters before it, not
+// all digits, begin behind a blank, an operator character, the end of a
+// string or the start of the text at `from`, where a token begins. Then
+// that word (or a number and a word) is the token before the "[", which is
+// an index and not the start of a string, and a token begins behind it.
+bool BracketFollowsWord(const char* from, const char* p) {
+  const char* r = p;
+  bool word = false;
+  for (; r > from && IsIdentChar(CharAt(r - 1)); --r) word = word || !IsDigit(CharAt(r - 1));
+  return word && (r == from || IsBlank(CharAt(r - 1)) || IsOperatorChar(CharAt(r - 1)));
+}
+
 const char* PastQuotesAndPlainText(const char* p, const char*& afterString) {
-  p += std::strcspn(p, ";\"'[");
-  while (*p == '"' || *p == '\'') {
-    const char* close = std::strchr(p + 1, *p);
-    p = close != nullptr ? close + 1 : p + std::strlen(p);
-    afterString = p;
+  for (;;) {
     p += std::strcspn(p, ";\"'[");
+    if (*p == '"' || *p == '\'') {
+      const char* close = std::strchr(p + 1, *p);
+      p = close != nullptr ? close + 1 : p + std::strlen(p);
+      afterString = p;
+    } else if (*p == '[' && BracketFollowsWord(afterString, p)) {
+      ++p;
+    } else {
+      return p;
+    }
   }
-  return p;
 }
 
 PlainPart PlainStatementPart(const char* text, std::size_t capacity) {

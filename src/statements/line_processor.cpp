@@ -439,29 +439,28 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
 
 namespace {
 
-// Whether the command pass would give `line` back unchanged without looking
-// at its statements one by one: a line that holds no ";" is one statement,
-// which ReadStatement takes whole when the line begins with no white space
-// (a line shorter than a statement token, so that no token can overflow);
-// one that is not a directive and that no command rule can match is copied
-// as it stands.
-bool CommandPassKeeps(const char* line, std::size_t length) {
+// Whether `line` is one statement that ReadStatement would take whole, as
+// it stands: a line that holds no ";" and begins with no white space, and
+// is shorter than a statement token (so that no token of it can overflow).
+// A directive line is left to the statement walk.
+bool IsWholeStatement(const char* line, std::size_t length) {
   if (length == 0 || length >= kStatementTokenCapacity) return false;
-  if (IsWhiteSpace(CharAt(line)) || line[0] == '#' || std::memchr(line, ';', length) != nullptr) return false;
-  return !SymbolTableMayMatchAt(Tables.commandTable, line) || IsMacroStatement(line);
+  return !IsWhiteSpace(CharAt(line)) && line[0] != '#' && std::memchr(line, ';', length) == nullptr;
 }
 
 }  // namespace
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
-  const std::size_t length = std::strlen(line);
-  if (length < size && CommandPassKeeps(line, length)) {
-    std::memcpy(out, line, length + 1);
-    return 0;
-  }
   out[0] = '\0';
   char* end = out;
   std::uint32_t room = size;
+  const std::size_t length = std::strlen(line);
+  if (length < size && IsWholeStatement(line, length)) {
+    // The statement is tried where it stands; one that no rule takes is the output.
+    if (!IsMacroStatement(line) && ReplaceStatement(line, out, end, room) > 0) return std::strcmp(out, line) != 0 ? 1 : 0;
+    std::memcpy(out, line, length + 1);
+    return 0;
+  }
   const char* position = line;
   for (bool more = true; more;) {
     more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
@@ -502,9 +501,10 @@ bool OfferToPlugin() {
   return true;
 }
 
-// Writes the processed line `text`: what stands before a TEXT marker and
-// then the block it opens, or the line behind its leading blanks.
-void WriteLine(SourceFile* source, char* text) {
+// Writes the processed line `text` of `length` characters: what stands
+// before a TEXT marker and then the block it opens, or the line behind its
+// leading blanks.
+void WriteLine(SourceFile* source, char* text, std::size_t length) {
   // The fields are read only as texts, up to their NULs.
   char variable[kTextVariableCapacity];
   char suffix[kTextSuffixCapacity];
@@ -519,7 +519,7 @@ void WriteLine(SourceFile* source, char* text) {
     return;
   }
   FlushPendingBlanks();
-  OutputPutString(CurrentOutput, text);
+  OutputPutCount(CurrentOutput, text, length);
 }
 
 }  // namespace
@@ -535,7 +535,8 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   gLine.pendingDirective[0] = '\0';
   PassTexts texts{};
   bool finished = RunPasses(source, texts);
-  WriteLine(source, texts.work);
+  // Unless the limit was hit, the text to write equals the last pass input.
+  WriteLine(source, texts.work, finished ? texts.length : std::strlen(texts.work));
   if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
   gLine.pendingDirective[0] = '\0';
 }

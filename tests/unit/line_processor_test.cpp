@@ -303,6 +303,8 @@ TEST_F(LineProcessor, AFailedSubstitutionLeavesTheWholeLine) {
   const PassRow rows[] = {
       {"CLS ; LST()", "CLS ; LST()", 0},
       {"CLS ; LST(1)", "Scroll();got(1)", 1},
+      {"LST()", "LST()", 0},
+      {"LST(1)", "got(1)", 1},
   };
   ExpectCommandPass(rows);
 }

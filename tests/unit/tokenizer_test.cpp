@@ -218,6 +218,17 @@ TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
       {"? 1[a;b]", {"0:? 1[a;b]"}},                         // and after a number
       {"? 'x' + y[1;2]", {"1:? 'x' + y[1", "1:;", "0:2]"}},
       {"? \"a;b", {"0:? \"a;b"}},                          // a string to the end of the text
+      // An index after a word that follows an operator, a number, a string,
+      // a "." or a macro word's "&"; after "]" or inside a token of other
+      // characters "[" opens a string.
+      {"x+b[1;2]", {"1:x+b[1", "1:;", "0:2]"}},
+      {"12b[1;2]", {"1:12b[1", "1:;", "0:2]"}},
+      {"'s'b[1;2]", {"1:'s'b[1", "1:;", "0:2]"}},
+      {"x.y[1;2]", {"1:x.y[1", "1:;", "0:2]"}},
+      {"&m[1;2]", {"1:&m[1", "1:;", "0:2]"}},
+      {"a[1][2;3]", {"0:a[1][2;3]"}},
+      {"\xe9" "b[1;2]", {"0:\xe9" "b[1;2]"}},
+      {"x \xe9" "b[1;2]", {"0:x \xe9" "b[1;2]"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Statements(c.text), c.statements) << c.text;
 }
