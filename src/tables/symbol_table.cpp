@@ -22,9 +22,12 @@ SymbolTables Tables;
 
 namespace {
 
+// The first nodes are cleared as they are taken (node 0 at once), so that
+// the memory of the nodes a table never takes is not touched.
 SymbolIndex* IndexCreate() {
   SymbolIndex* index = static_cast<SymbolIndex*>(ndbgcalloc(1, sizeof(SymbolIndex)));
-  index->nodes = static_cast<SymbolIndexNode*>(ndbgcalloc(kIndexGrowth, sizeof(SymbolIndexNode)));
+  index->nodes = static_cast<SymbolIndexNode*>(ndbgmalloc(kIndexGrowth * sizeof(SymbolIndexNode)));
+  index->nodes[0] = SymbolIndexNode{};
   index->capacity = kIndexGrowth;
   index->lastUsable = kIndexGrowth - 1;
   index->nextFree = 1;
@@ -41,6 +44,7 @@ std::uint32_t IndexTakeNode(SymbolIndex* index) {
     index->capacity = capacity;
     index->lastUsable = capacity - 1;
   }
+  index->nodes[index->nextFree] = SymbolIndexNode{};
   return index->nextFree++;
 }
 
