@@ -102,17 +102,19 @@ inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 inline constexpr unsigned kDefinitionRunsKept = 8;
 inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 
-// ---- rule memory: a table's compiled rules in blocks of 16 KiB, each new
-// block twice the one before up to 1 MiB (a larger part gets a block of its
+// ---- rule memory: a table's compiled rules in blocks, the first of 4 KiB (a
+// page: a table of few definitions touches no more), each new block twice
+// the one before up to 1 MiB (a larger part gets a block of its
 // size), so that a small header takes little and a large one few blocks;
 // parts are aligned to 8 bytes, the most any of them needs
-inline constexpr std::size_t kRuleMemoryFirstBlock = 16384;
+inline constexpr std::size_t kRuleMemoryFirstBlock = 4096;
 inline constexpr std::size_t kRuleMemoryLargestBlock = 1u << 20;
 inline constexpr std::size_t kRuleMemoryAlignment = 8;
 // Where the system has large pages (memory that one page fault fills by a
 // large page at once), a block of 32 KiB or more is one large page instead:
-// a table that outgrows its first block (the standard header's command rules
-// do) would otherwise fault in its memory a small page at a time.
+// a table that outgrows its first three blocks (28 KiB; the standard
+// header's command rules do) would otherwise fault in its memory a small
+// page at a time.
 inline constexpr std::size_t kRuleMemoryLargePagesFrom = 32768;
 
 // ---- expression recognizer
