@@ -27,7 +27,12 @@ void OutputPutChar(OutputBuffer* out, char c) {
 
 void OutputPutString(OutputBuffer* out, const char* s) {
   if (out == nullptr || s == nullptr) return;
-  CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(std::strlen(s)));
+  OutputPutCount(out, s, std::strlen(s));
+}
+
+void OutputPutCount(OutputBuffer* out, const char* s, std::size_t n) {
+  if (out == nullptr || s == nullptr) return;
+  CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(n));
 }
 
 std::uint32_t OutputSize(const OutputBuffer* out) { return out != nullptr ? out->text->count : 0; }

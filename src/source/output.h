@@ -1,6 +1,7 @@
 // The output of a processing call: text in a host CodeBuf, line markers
 // around included files, and the ".ppo" file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "vrk_limits.h"
 
@@ -19,6 +20,9 @@ OutputBuffer* OutputCreate(const char* name);
 // Append one byte / a NUL-terminated string (nothing for null arguments).
 void OutputPutChar(OutputBuffer* out, char c);
 void OutputPutString(OutputBuffer* out, const char* s);
+// Append the first `n` bytes of `s`, which holds at least that many
+// (nothing for null arguments).
+void OutputPutCount(OutputBuffer* out, const char* s, std::size_t n);
 // The bytes in the text so far; 0 for null.
 std::uint32_t OutputSize(const OutputBuffer* out);
 // Appends newlines until the text after byte `from` holds `lines` of them;

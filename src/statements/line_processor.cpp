@@ -501,9 +501,10 @@ bool OfferToPlugin() {
   return true;
 }
 
-// Writes the processed line `text`: what stands before a TEXT marker and
-// then the block it opens, or the line behind its leading blanks.
-void WriteLine(SourceFile* source, char* text) {
+// Writes the processed line `text` of `length` characters: what stands
+// before a TEXT marker and then the block it opens, or the line behind its
+// leading blanks.
+void WriteLine(SourceFile* source, char* text, std::size_t length) {
   // The fields are read only as texts, up to their NULs.
   char variable[kTextVariableCapacity];
   char suffix[kTextSuffixCapacity];
@@ -518,7 +519,7 @@ void WriteLine(SourceFile* source, char* text) {
     return;
   }
   FlushPendingBlanks();
-  OutputPutString(CurrentOutput, text);
+  OutputPutCount(CurrentOutput, text, length);
 }
 
 }  // namespace
@@ -534,7 +535,8 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   gLine.pendingDirective[0] = '\0';
   PassTexts texts{};
   bool finished = RunPasses(source, texts);
-  WriteLine(source, texts.work);
+  // Unless the limit was hit, the text to write equals the last pass input.
+  WriteLine(source, texts.work, finished ? texts.length : std::strlen(texts.work));
   if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
   gLine.pendingDirective[0] = '\0';
 }
