@@ -109,6 +109,11 @@ inline constexpr std::size_t kDefinitionRunMaxText = 1u << 20;
 inline constexpr std::size_t kRuleMemoryFirstBlock = 16384;
 inline constexpr std::size_t kRuleMemoryLargestBlock = 1u << 20;
 inline constexpr std::size_t kRuleMemoryAlignment = 8;
+// Where the system has large pages (memory that one page fault fills by a
+// large page at once), a block of 32 KiB or more is one large page instead:
+// a table that outgrows its first block (the standard header's command rules
+// do) would otherwise fault in its memory a small page at a time.
+inline constexpr std::size_t kRuleMemoryLargePagesFrom = 32768;
 
 // ---- expression recognizer
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL

@@ -143,3 +143,10 @@ int PlatformCommandClose(std::FILE* stream);
 void PlatformStdoutToStderr(bool on);
 // 1 when `stream` is an interactive terminal.
 int PlatformIsTerminal(std::FILE* stream);
+
+// The size of a large page when the system backs memory advised for them
+// with such pages, which one page fault fills at once; 0 when it does not.
+std::size_t PlatformLargePageSize();
+// Advises the system to back the `length` bytes at `start` (both multiples
+// of PlatformLargePageSize) with large pages.
+void PlatformAdviseLargePages(void* start, std::size_t length);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <csignal>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -410,6 +411,14 @@ int PlatformCommandClose(std::FILE* stream) {
 }
 
 int PlatformIsTerminal(std::FILE* stream) { return stream != nullptr && isatty(fileno(stream)) ? 1 : 0; }
+
+#if defined(__linux__) && defined(__x86_64__) && defined(MADV_HUGEPAGE)
+std::size_t PlatformLargePageSize() { return std::size_t{2} << 20; }
+void PlatformAdviseLargePages(void* start, std::size_t length) { madvise(start, length, MADV_HUGEPAGE); }
+#else
+std::size_t PlatformLargePageSize() { return 0; }
+void PlatformAdviseLargePages(void*, std::size_t) {}
+#endif
 
 int PlatformExecutablePath(char* out, std::size_t size) {
   ssize_t n = readlink("/proc/self/exe", out, size);

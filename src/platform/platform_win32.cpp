@@ -376,3 +376,6 @@ BOOL WINAPI RemoveFilesAndEnd(DWORD) {
 }  // namespace
 
 void PlatformRemoveFilesOnSignal() { SetConsoleCtrlHandler(RemoveFilesAndEnd, TRUE); }
+
+std::size_t PlatformLargePageSize() { return 0; }
+void PlatformAdviseLargePages(void*, std::size_t) {}

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <new>
 
+#include "platform/platform.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
 
 struct RuleMemoryBlock {
   RuleMemoryBlock* older;
+  void* allocation;  // what the heap gave: the block itself, or the allocation a large page block lies in
   std::size_t size;  // bytes of room after the header
   std::size_t used;
 };
@@ -24,16 +26,39 @@ static_assert(alignof(void*) <= kAlignment && alignof(std::uint64_t) <= kAlignme
 
 char* RoomOf(RuleMemoryBlock* block) { return reinterpret_cast<char*>(block) + kHeader; }
 
+// A block that is one large page, aligned, in a zero-filled allocation of
+// two (so large a one is fresh from the system, untouched), advised to be
+// backed by a large page: its header faults in all of it at once instead of
+// a small page at a time.
+RuleMemoryBlock* LargeBlockCreate(std::size_t large) {
+  void* allocation = ndbgcalloc(1, static_cast<unsigned>(2 * large));
+  const auto start = reinterpret_cast<std::uintptr_t>(allocation);
+  auto* page = reinterpret_cast<char*>((start + large - 1) / large * large);
+  PlatformAdviseLargePages(page, large);
+  auto* block = reinterpret_cast<RuleMemoryBlock*>(page);
+  block->allocation = allocation;
+  block->size = large - kHeader;
+  return block;
+}
+
 // A new newest block with room for at least `bytes`, twice the size of the
-// one before up to the largest size.
+// one before up to the largest size; where the system has large pages, one
+// of at least kRuleMemoryLargePagesFrom bytes is a large page instead.
 RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
   std::size_t size = memory->newest != nullptr ? memory->newest->size * 2 : kRuleMemoryFirstBlock;
   if (size > kRuleMemoryLargestBlock) size = kRuleMemoryLargestBlock;
   if (size < bytes) size = bytes;
-  // Room not handed out is kept zero-filled, so parts need no clearing.
-  auto* block = static_cast<RuleMemoryBlock*>(ndbgcalloc(1, static_cast<unsigned>(kHeader + size)));
+  const std::size_t large = PlatformLargePageSize();
+  RuleMemoryBlock* block = nullptr;
+  if (large != 0 && size >= kRuleMemoryLargePagesFrom && kHeader + bytes <= large) {
+    block = LargeBlockCreate(large);
+  } else {
+    // Room not handed out is kept zero-filled, so parts need no clearing.
+    block = static_cast<RuleMemoryBlock*>(ndbgcalloc(1, static_cast<unsigned>(kHeader + size)));
+    block->allocation = block;
+    block->size = size;
+  }
   block->older = memory->newest;
-  block->size = size;
   block->used = 0;
   memory->newest = block;
   return block;
@@ -56,7 +81,7 @@ void RuleMemoryDestroy(RuleMemory* memory) {
   if (memory == nullptr) return;
   while (RuleMemoryBlock* block = memory->newest) {
     memory->newest = block->older;
-    ndbgfree(block);
+    ndbgfree(block->allocation);
   }
   ndbgfree(memory);
 }
@@ -83,7 +108,7 @@ RuleMemoryScope::~RuleMemoryScope() {
   while (memory_->newest != block_) {  // the blocks added since
     RuleMemoryBlock* block = memory_->newest;
     memory_->newest = block->older;
-    ndbgfree(block);
+    ndbgfree(block->allocation);
   }
   if (block_ != nullptr) {
     std::memset(RoomOf(block_) + used_, 0, block_->used - used_);  // zero again, as room not handed out is

@@ -3,7 +3,11 @@
 // took; outside a scope every part comes from the heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 #include "rules/pattern.h"
 #include "rules/rule_memory.h"
 #include "source/diagnostics.h"
@@ -106,6 +110,30 @@ TEST_F(RuleMemoryTest, APartLargerThanABlockGetsABlockOfItsOwn) {
   PatternListAppendText(list, PAT_STRING, "after");
   EXPECT_EQ(std::string(list->first->value.text), text);
   EXPECT_STREQ(list->last->value.text, "after");
+  scope.Keep();
+}
+
+// Parts taken well past the first block (where the system has large pages,
+// the blocks after it are large pages), of small and of large sizes, each
+// zero-filled and apart from the others.
+TEST_F(RuleMemoryTest, PartsPastTheFirstBlocksAreZeroFilledAndApart) {
+  RuleMemoryScope scope(memory);
+  std::vector<std::pair<unsigned char*, std::size_t>> parts;
+  const std::size_t sizes[] = {56, 32, 1u << 20, 48, 3u << 20, 40};
+  for (int i = 0; i < 12000; ++i) {
+    const std::size_t bytes = i % 2000 == 1999 ? sizes[(i / 2000) % 6] : sizes[i % 2 == 0 ? 0 : 1];
+    bool fromMemory = false;
+    auto* part = static_cast<unsigned char*>(RuleMemoryTake(bytes, fromMemory));
+    ASSERT_TRUE(fromMemory);
+    ASSERT_EQ(std::count(part, part + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << "part " << i;
+    std::memset(part, i % 251 + 1, bytes);
+    parts.emplace_back(part, bytes);
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto [part, bytes] = parts[i];
+    ASSERT_EQ(std::count(part, part + bytes, static_cast<unsigned char>(i % 251 + 1)),
+              static_cast<std::ptrdiff_t>(bytes)) << "part " << i;
+  }
   scope.Keep();
 }
 
