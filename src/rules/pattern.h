@@ -119,7 +119,9 @@ struct PatternNode {
 };
 // slot: a PAT_MARKER of a source pattern or PAT_PARAM of a #define name list
 // owns its CaptureList (a PatternList*); a PAT_MARKER of a result pattern or
-// PAT_PARAM of a #define body links to the source node of the same name.
+// PAT_PARAM of a #define body links to the source node of the same name; the
+// first of the literal nodes that follow one another in a result pattern or
+// #define body owns their LiteralRun once it has been written (below).
 
 struct PatternList {
   std::uint16_t kind;  // RuleKind given to appended nodes
