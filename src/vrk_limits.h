@@ -92,8 +92,8 @@ inline constexpr std::size_t kKeyBeginSetLength = 16;
 // (a pair that shares one only lengthens a walk); 8 KiB a table.
 inline constexpr std::uint32_t kCandidateBuckets = 1024;
 // The rule definitions a table remembers by their text, to recognise one
-// read again without compiling it: open addressing, 64 slots at first,
-// doubled at half full.
+// read again without compiling it: open addressing, 64 slots made with the
+// first one remembered, doubled at half full.
 inline constexpr std::uint32_t kDefinitionCacheInitialSlots = 64;
 inline constexpr std::size_t kKeyPrefixMaxLength = 3;
 // Runs over a text of nothing but rule definitions (a header read before

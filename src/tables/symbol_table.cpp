@@ -451,10 +451,12 @@ SymbolDefinitionSlot* DefinitionSlot(SymbolDefinitionCache* cache, std::uint64_t
   }
 }
 
+// Makes the first slots, or doubles them; a table that never remembers a
+// definition (one that holds only predefined identifiers) never has any.
 void DefinitionsGrow(SymbolDefinitionCache* cache) {
   SymbolDefinitionSlot* old = cache->slots;
   const std::uint32_t oldCapacity = cache->capacity;
-  cache->capacity = oldCapacity * 2;
+  cache->capacity = oldCapacity == 0 ? kDefinitionCacheInitialSlots : oldCapacity * 2;
   cache->slots = static_cast<SymbolDefinitionSlot*>(ndbgcalloc(cache->capacity, sizeof(SymbolDefinitionSlot)));
   for (std::uint32_t i = 0; i < oldCapacity; ++i) {
     if (old[i].text == nullptr) continue;
@@ -501,9 +503,6 @@ SymbolTable* SymbolTableCreate() {
   TableArraysCreate(table);
   table->lookups->generation = 1;
   table->definitions = static_cast<SymbolDefinitionCache*>(ndbgcalloc(1, sizeof(SymbolDefinitionCache)));
-  table->definitions->capacity = kDefinitionCacheInitialSlots;
-  table->definitions->slots =
-      static_cast<SymbolDefinitionSlot*>(ndbgcalloc(kDefinitionCacheInitialSlots, sizeof(SymbolDefinitionSlot)));
   return table;
 }
 
@@ -576,6 +575,7 @@ void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t lengt
                          std::uint32_t read, std::int32_t lines, std::uint32_t newlines) {
   if (table == nullptr || text == nullptr || entry == nullptr || entry->data == nullptr) return;
   SymbolDefinitionCache* cache = table->definitions;
+  if (cache->capacity == 0) DefinitionsGrow(cache);
   const std::uint64_t hash = DefinitionHash(text, length, entry->data->kind, entry->data->originFile,
                                             entry->data->originLine);
   SymbolDefinitionSlot* slot = DefinitionSlot(cache, hash, text, length);
@@ -596,7 +596,7 @@ void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t lengt
 
 const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* text, std::size_t length,
                                               unsigned kind, const char* originFile, int originLine) {
-  if (table == nullptr || text == nullptr) return nullptr;
+  if (table == nullptr || text == nullptr || table->definitions->capacity == 0) return nullptr;
   const std::uint64_t hash = DefinitionHash(text, length, kind, originFile, originLine);
   const SymbolDefinitionSlot* slot = DefinitionSlot(table->definitions, hash, text, length);
   if (slot->text == nullptr) return nullptr;

@@ -113,16 +113,16 @@ struct SymbolKeyPrefixes {
 struct SymbolDefinitionSlot {
   std::uint64_t hash;
   char* text;  // owned key; null: a free slot
-  std::uint32_t length;
   SymbolEntry* entry;
+  std::uint32_t length;
   std::uint32_t read;   // characters the compilers consumed
   std::int32_t lines;   // line ends among them
   std::uint32_t newlines;  // line ends the compilers wrote to the output
 };
 
 struct SymbolDefinitionCache {
-  SymbolDefinitionSlot* slots;
-  std::uint32_t capacity;  // a power of two
+  SymbolDefinitionSlot* slots;  // null until the first definition is remembered
+  std::uint32_t capacity;  // a power of two, 0 while there are no slots
   std::uint32_t used;
 };
 
