@@ -184,27 +184,45 @@ void SkipBlankRun(SourceFile* source, int collect) {
   PendingBlanks[n + take] = '\0';
 }
 
-// The character at the read position when it is one that neither skipping
-// function passes over nor reads specially (a blank or tab, "/", "&", "*",
-// a line end, whose reading counts the line, or a NUL, whose reading is
-// fatal): both then return 1 and leave the position where it is; else 0.
-bool StandsStill(const SourceFile* source) {
+// The characters that a skipping function may pass over or read specially:
+// a blank or tab, "/", "&", "*", a line end, whose reading counts the line,
+// and a NUL, whose reading is fatal. Built at compile time.
+struct SkipStartChars {
+  bool moves[256];
+};
+
+constexpr SkipStartChars MakeSkipStartChars() {
+  SkipStartChars t{};
+  for (const char* p = " \t/&*\n"; *p != '\0'; ++p) t.moves[static_cast<unsigned char>(*p)] = true;
+  t.moves[0] = true;
+  return t;
+}
+constexpr SkipStartChars kSkipStartChars = MakeSkipStartChars();
+
+// The character at the read position when neither skipping function, in
+// `mode`, passes over it nor reads it specially (every character but those
+// above; a blank or tab too in ScanKeepBlanks, where it is a token): both
+// then return 1 and leave the position where it is; else false.
+bool StandsStill(const SourceFile* source, int mode) {
   const char* p = source->position;
   if (p == nullptr || p >= source->end) return false;
-  switch (*p) {
-    case ' ': case '\t': case '/': case '&': case '*': case '\n': case '\0': return false;
-    default: return true;
-  }
+  const unsigned char c = static_cast<unsigned char>(*p);
+  if (!kSkipStartChars.moves[c]) return true;
+  return mode == ScanKeepBlanks && (c == ' ' || c == '\t');
 }
+
+// SkipBlanksAndComments from a place where blanks are skipped and the
+// character does not stand still.
+int SkipBlanksAndCommentsFrom(SourceFile* source, int mode, int collect);
 
 }  // namespace
 
 int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
-  if (StandsStill(source)) return 1;
+  if (StandsStill(source, mode)) return 1;
   for (;;) {
     const char* p = source->position;
     if (mode != ScanKeepBlanks && p != nullptr && p < source->end && IsBlank(CharAt(p))) SkipBlankRun(source, collect);
-    if (StandsStill(source)) return 1;  // after the blanks
+    if (StandsStill(source, mode)) return 1;  // after the blanks
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == ' ' || c == '\t') {  // only in ScanKeepBlanks
@@ -225,10 +243,20 @@ int SourceSkipBlanks(SourceFile* source, int mode, int collect) {
 }
 
 int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
-  if (StandsStill(source)) return 1;
+  if (StandsStill(source, mode)) return 1;
+  if (mode != ScanKeepBlanks) {
+    SkipBlankRun(source, collect);  // what SourceSkipBlanks would pass over first
+    if (StandsStill(source, mode)) return 1;
+  }
+  return SkipBlanksAndCommentsFrom(source, mode, collect);
+}
+
+namespace {
+
+int SkipBlanksAndCommentsFrom(SourceFile* source, int mode, int collect) {
   for (;;) {
     SourceSkipBlanks(source, mode, collect);
-    if (StandsStill(source)) return 1;  // after the blanks and block comments
+    if (StandsStill(source, mode)) return 1;  // after the blanks and block comments
     int c = SourceNextChar(source);
     if (c < 0) return 0;
     if (c == '&') {
@@ -259,6 +287,8 @@ int SkipBlanksAndComments(SourceFile* source, int mode, int collect) {
     return 1;
   }
 }
+
+}  // namespace
 
 int SkipLineComment(SourceFile* source) {
   for (;;) {
