@@ -412,7 +412,7 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
 
 int ReadToken(SourceFile* source, char* buffer, std::size_t capacity, int mode) {
   buffer[0] = '\0';
-  SkipBlanksAndComments(source, mode, 0);
+  if (!StandsStill(source, mode)) SkipBlanksAndComments(source, mode, 0);
   int c = SourcePeek(source);
   if (c <= 0) return 0;  // the end of the text, or a NUL in it
   std::size_t n = 0;
