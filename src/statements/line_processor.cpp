@@ -298,6 +298,7 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
 
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
               int defineMode, std::size_t& outLength);
+int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength);
 
 // Runs one pass over the line into the work text; true when it changed the
 // line. A token pass that changes nothing leaves the work text undefined:
@@ -312,9 +313,7 @@ bool RunPass(Pass pass, PassTexts& texts) {
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
                        texts.workLength) != 0;
     case Pass::Command:
-      if (ApplyCommandRules(texts.line, texts.work, kStatementCapacity) == 0) return false;
-      texts.workLength = std::strlen(texts.work);
-      return true;
+      return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
   }
   return false;
 }
@@ -448,17 +447,26 @@ bool IsWholeStatement(const char* line, std::size_t length) {
   return !IsWhiteSpace(CharAt(line)) && line[0] != '#' && std::memchr(line, ';', length) == nullptr;
 }
 
-}  // namespace
+// Whether the `outLength` characters of `out` differ from the `length`
+// characters of `line`.
+bool Differs(const char* out, std::size_t outLength, const char* line, std::size_t length) {
+  return outLength != length || std::memcmp(out, line, length) != 0;
+}
 
-int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
+// ApplyCommandRules over a line of `length` characters; `outLength` is set
+// to the length of `out`.
+int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength) {
   out[0] = '\0';
   char* end = out;
   std::uint32_t room = size;
-  const std::size_t length = std::strlen(line);
   if (length < size && IsWholeStatement(line, length)) {
     // The statement is tried where it stands; one that no rule takes is the output.
-    if (!IsMacroStatement(line) && ReplaceStatement(line, out, end, room) > 0) return std::strcmp(out, line) != 0 ? 1 : 0;
+    if (!IsMacroStatement(line) && ReplaceStatement(line, out, end, room) > 0) {
+      outLength = static_cast<std::size_t>(end - out);
+      return Differs(out, outLength, line, length) ? 1 : 0;
+    }
     std::memcpy(out, line, length + 1);
+    outLength = length;
     return 0;
   }
   const char* position = line;
@@ -475,12 +483,21 @@ int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
       int replaced = ReplaceStatement(s, out, end, room);
       if (replaced < 0) {
         CopyLine(out, line);
+        outLength = std::strlen(out);
         return 0;
       }
       if (replaced == 0) Append(end, s, room);
     }
   }
-  return std::strcmp(out, line) != 0 ? 1 : 0;
+  outLength = static_cast<std::size_t>(end - out);
+  return Differs(out, outLength, line, length) ? 1 : 0;
+}
+
+}  // namespace
+
+int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
+  std::size_t outLength = 0;
+  return CommandPass(line, std::strlen(line), out, size, outLength);
 }
 
 namespace {
