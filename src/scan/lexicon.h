@@ -54,6 +54,26 @@ inline int IsBlank(int c) { return CharHasClass(c, kClassBlank); }
 
 // "A".."Z" to lower case; every other value unchanged (no locale).
 inline int LowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Each identifier character (letter, digit, "_") folded to lower case, 0
+// for every other byte: one load tells both whether a byte goes on a word
+// and what it folds to.
+struct FoldedIdentTable {
+  unsigned char folded[256];
+};
+
+constexpr FoldedIdentTable MakeFoldedIdentTable() {
+  FoldedIdentTable t{};
+  for (int c = 0; c < 256; ++c) {
+    if ((kCharClasses.bits[c] & (kClassLetter | kClassDigit | kClassUnderscore)) == 0) continue;
+    t.folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return t;
+}
+inline constexpr FoldedIdentTable kFoldedIdent = MakeFoldedIdentTable();
+
+// The byte `c` (0..255) folded when it is an identifier character, else 0.
+inline unsigned FoldedIdentChar(int c) { return kFoldedIdent.folded[c]; }
 // 1 when `text` begins with `lowerWord` (written in lower case), the
 // letter case of `text` ignored.
 int StartsWithNoCase(const char* text, const char* lowerWord);

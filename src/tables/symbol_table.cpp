@@ -269,20 +269,6 @@ static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 // (from 0).
 std::uint32_t WordHashStep(std::uint32_t h, int c) { return h * 131u + static_cast<std::uint32_t>(LowerAscii(c)); }
 
-// The folded form of each identifier character, 0 for every other
-// character: a word's characters are hashed in one look-up each.
-struct FoldedIdentTable {
-  unsigned char folded[256];
-};
-
-constexpr FoldedIdentTable MakeFoldedIdentTable() {
-  FoldedIdentTable t{};
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.folded[c] = static_cast<unsigned char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) t.folded[c] = static_cast<unsigned char>(c + ('a' - 'A'));
-  return t;
-}
-constexpr FoldedIdentTable kFoldedIdent = MakeFoldedIdentTable();
 
 // The bit of a word of `length` characters whose characters hashed to `h`.
 std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
@@ -667,9 +653,9 @@ bool KeyMayBeginAt(const SymbolKeyPrefixes* prefixes, const char* text, std::siz
 bool KeyWordMayBeAt(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t& i, std::size_t length) {
   const int c = CharAt(text + i);
   const std::size_t start = i;
-  std::uint32_t h = kFoldedIdent.folded[c];  // WordHashStep from 0
+  std::uint32_t h = FoldedIdentChar(c);  // WordHashStep from 0
   ++i;
-  for (std::uint32_t f; i < length && (f = kFoldedIdent.folded[CharAt(text + i)]) != 0; ++i) h = h * 131u + f;
+  for (unsigned f; i < length && (f = FoldedIdentChar(CharAt(text + i))) != 0; ++i) h = h * 131u + f;
   return prefixes->wordInitials[c] != 0 || HasBit(prefixes->words, KeyWordBit(h, i - start));
 }
 
@@ -735,7 +721,7 @@ bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text) {
   // The word, up to the first other character (the NUL at the latest).
   std::uint32_t h = 0;
   std::size_t n = 0;
-  for (std::uint32_t f; (f = kFoldedIdent.folded[CharAt(text + n)]) != 0; ++n) h = h * 131u + f;  // WordHashStep
+  for (unsigned f; (f = FoldedIdentChar(CharAt(text + n))) != 0; ++n) h = h * 131u + f;  // WordHashStep
   return HasBit(prefixes->words, KeyWordBit(h, n));
 }
 
