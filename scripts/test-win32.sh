@@ -42,10 +42,15 @@ cmake --build "$build"
 # At most six test processes at a time: with fifteen, a Wine process now
 # and then died of a segmentation fault that Wine did not report as a
 # Windows exception, also after its test had passed (a few in a thousand
-# runs of short tests); never with six.
+# runs of short tests). With six it is rarer, but it has been seen once
+# (after "[ OK ]"), so the tests that failed run once more, one at a time:
+# only a test that fails again fails the job.
 jobs="$(nproc)"
 [ "$jobs" -le 6 ] || jobs=6
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+if ! ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"; then
+  echo "test-win32: running the failed tests again, one at a time"
+  ctest --test-dir "$build" --output-on-failure --rerun-failed
+fi
 
 # The examples through the Windows host, compared with the Linux host.
 if [ -x "$linux_vrkpp" ]; then
