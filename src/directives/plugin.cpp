@@ -62,7 +62,7 @@ bool ParsePluginClause(const char* text, char* library, char* entry) {
 }  // namespace
 
 void LoadPlugin(char* library, char* entry, SourceFile* source) {
-  if (OptionIsSet(OptPluginsRefused)) {
+  if (!kPlatformLoadsLibraries || OptionIsSet(OptPluginsRefused)) {
     PrepareHostReport();
     Vk2Va1Error(ErrorCode(ErrPluginRefused), source->name, source->line, 0, library);
     return;

@@ -1,6 +1,7 @@
-// The platform layer: the only code that knows the operating system. The
-// lock, dynamic loading, file existence, text-mode files and path names in
-// which "\" separates directories.
+// The platform layer: the only code that knows the operating system (POSIX,
+// 32-bit Windows, or WebAssembly in a page). The lock, dynamic loading,
+// file existence, text-mode files and path names in which "\" separates
+// directories.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -18,6 +19,14 @@ void PlatformLockRelease(PlatformLock* lock);
 void PlatformLockClose(PlatformLock* lock);
 
 // ---- dynamic loading; a loaded library is never released
+// False where the system loads no libraries (WebAssembly, where the whole
+// program is one module): there #pragma PPPLUGIN is refused as when the host
+// refuses plug-ins, and PlatformLoadLibrary finds nothing.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kPlatformLoadsLibraries = false;
+#else
+inline constexpr bool kPlatformLoadsLibraries = true;
+#endif
 void* PlatformLoadLibrary(const char* name);
 void* PlatformFindSymbol(void* library, const char* name);
 

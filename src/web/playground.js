@@ -1,0 +1,223 @@
+// The rule playground page: the panes, the output updated as you type, the
+// diagnostics with their lines, the line under the cursor, the share link
+// and the examples. The preprocessing itself is playground-core.js's.
+(function () {
+  'use strict';
+  const core = window.VrkppPlayground;
+  const UPDATE_DELAY_MS = 150;  // the pause in typing after which the output is made again
+
+  const $ = (id) => document.getElementById(id);
+  const rules = $('rules');
+  const program = $('program');
+  const standard = $('std');
+  const output = $('output');
+  const diagnosticsList = $('diagnostics');
+  const printed = $('printed');
+  const status = $('status');
+  const editors = { [core.RULES_NAME]: rules, [core.SOURCE_NAME]: program };
+
+  let preprocessor = null;
+  let outputLines = [];  // the source file and line of each output line
+  let timer = null;
+
+  function panes() {
+    return { rules: rules.value, program: program.value, standardHeader: standard.checked };
+  }
+
+  function setPanes(state) {
+    rules.value = state.rules;
+    program.value = state.program;
+    standard.checked = state.standardHeader;
+    for (const editor of Object.values(editors)) drawGutter(editor, new Set());
+  }
+
+  // ---- the editors' gutters: line numbers, the lines with a diagnostic marked
+  function drawGutter(editor, marked) {
+    const gutter = editor.parentElement.querySelector('.gutter');
+    const count = editor.value.split('\n').length;
+    const rows = [];
+    for (let i = 1; i <= count; ++i) rows.push(marked.has(i) ? `<span class="marked">${i}</span>` : String(i));
+    gutter.innerHTML = rows.join('\n');
+    gutter.scrollTop = editor.scrollTop;
+  }
+
+  // ---- the output and the diagnostics
+  function showOutput(text) {
+    outputLines = core.sourceLines(text);
+    const texts = text.split('\n');
+    output.textContent = '';
+    outputLines.forEach((entry, i) => {
+      const row = document.createElement('div');
+      row.className = 'line';
+      row.dataset.file = entry.file;
+      row.dataset.line = String(entry.line);
+      row.dataset.number = String(i + 1);
+      row.textContent = texts[i];
+      output.appendChild(row);
+    });
+  }
+
+  function showDiagnostics(diagnostics) {
+    diagnosticsList.textContent = '';
+    const marked = { [core.RULES_NAME]: new Set(), [core.SOURCE_NAME]: new Set() };
+    for (const d of diagnostics) {
+      const item = document.createElement('li');
+      item.className = d.severity;
+      item.dataset.file = d.file;
+      item.dataset.line = String(d.line);
+      const where = (d.file || 'vrkpp') + (d.line > 0 ? ':' + d.line : '');
+      item.textContent = `${where}: ${d.severity}: ${d.message}${d.code ? ' [' + d.code + ']' : ''}`;
+      if (editors[d.file] && d.line > 0) {
+        marked[d.file].add(d.line);
+        item.classList.add('goes-to');
+        item.addEventListener('click', () => goToLine(editors[d.file], d.line));
+      }
+      diagnosticsList.appendChild(item);
+    }
+    if (diagnostics.length === 0) {
+      const none = document.createElement('li');
+      none.className = 'none';
+      none.textContent = 'none';
+      diagnosticsList.appendChild(none);
+    }
+    for (const [file, editor] of Object.entries(editors)) drawGutter(editor, marked[file]);
+  }
+
+  function update() {
+    timer = null;
+    if (preprocessor === null) return;
+    const started = performance.now();
+    const run = preprocessor.runPanes(panes());
+    showOutput(run.output);
+    showDiagnostics(run.diagnostics);
+    printed.hidden = run.printed === '';
+    printed.textContent = run.printed;
+    const errors = run.diagnostics.filter((d) => d.severity === 'error').length;
+    status.textContent = `${run.status === 2 ? 'stopped' : errors === 0 ? 'ok' : errors + ' error(s)'} · ` +
+      `${(performance.now() - started).toFixed(1)} ms`;
+    status.dataset.runs = String(Number(status.dataset.runs || 0) + 1);
+    showCursor();
+  }
+
+  function scheduleUpdate() {
+    if (timer !== null) clearTimeout(timer);
+    timer = setTimeout(update, UPDATE_DELAY_MS);
+  }
+
+  // ---- the line under the cursor: its output line marked. Its explanation
+  // (the steps and the candidates not taken) is to come with the library's
+  // explanation record; the pane says that it is not there yet.
+  let focused = program;
+  function cursorLine(editor) {
+    return editor.value.slice(0, editor.selectionStart).split('\n').length;
+  }
+
+  function showCursor() {
+    const file = focused === rules ? core.RULES_NAME : core.SOURCE_NAME;
+    const line = cursorLine(focused);
+    let shown = '–';
+    for (const row of output.children) {
+      const here = row.dataset.file === file && Number(row.dataset.line) === line;
+      row.classList.toggle('current', here);
+      if (here) shown = row.dataset.number;
+    }
+    $('cursor-line').textContent = String(line);
+    $('cursor-file').textContent = file;
+    $('cursor-output').textContent = shown;
+  }
+
+  function goToLine(editor, line) {
+    const lines = editor.value.split('\n');
+    const start = lines.slice(0, line - 1).reduce((n, text) => n + text.length + 1, 0);
+    editor.focus();
+    editor.setSelectionRange(start, start + (lines[line - 1] || '').length);
+    focused = editor;
+    showCursor();
+  }
+
+  // ---- the share link
+  function share() {
+    const link = location.href.replace(/#.*$/, '') + core.shareFragment(panes());
+    const field = $('share-link');
+    field.value = link;
+    field.select();
+    history.replaceState(null, '', core.shareFragment(panes()));
+    if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(link).catch(() => {});
+  }
+
+  function loadFragment() {
+    const state = core.readFragment(location.hash);
+    if (state === null) return false;
+    setPanes(state);
+    return true;
+  }
+
+  // ---- the examples
+  function fillExamples() {
+    const select = $('examples');
+    core.EXAMPLES.forEach((example, i) => {
+      const option = document.createElement('option');
+      option.value = String(i);
+      option.textContent = example.name;
+      select.appendChild(option);
+    });
+    select.addEventListener('change', () => {
+      if (select.value === '') return;
+      setPanes(core.EXAMPLES[Number(select.value)]);
+      update();
+    });
+  }
+
+  function wire() {
+    for (const editor of [rules, program]) {
+      editor.addEventListener('input', () => {
+        drawGutter(editor, new Set());
+        scheduleUpdate();
+      });
+      editor.addEventListener('scroll', () => {
+        editor.parentElement.querySelector('.gutter').scrollTop = editor.scrollTop;
+      });
+      for (const event of ['focus', 'click', 'keyup', 'select']) {
+        editor.addEventListener(event, () => {
+          focused = editor;
+          showCursor();
+        });
+      }
+    }
+    standard.addEventListener('change', update);
+    $('share').addEventListener('click', share);
+    window.addEventListener('hashchange', () => {
+      if (loadFragment()) update();
+    });
+  }
+
+  // A page opened from the file system cannot fetch vrkpp.wasm: the same
+  // bytes come as a script instead.
+  function moduleBytesLoaded() {
+    if (location.protocol !== 'file:') return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'vrkpp-wasm.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('vrkpp-wasm.js could not be loaded'));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function start() {
+    fillExamples();
+    wire();
+    if (!loadFragment()) setPanes(core.EXAMPLES[0]);
+    try {
+      await moduleBytesLoaded();
+      preprocessor = await core.load(window.createVrkpp);
+    } catch (error) {
+      status.textContent = 'the preprocessor could not be loaded: ' + error.message;
+      return;
+    }
+    update();
+    document.body.dataset.ready = 'true';
+  }
+
+  start();
+})();
