@@ -97,6 +97,11 @@
       `${(performance.now() - started).toFixed(1)} ms`;
     status.dataset.runs = String(Number(status.dataset.runs || 0) + 1);
     showCursor();
+    // For the benchmark: when the first output was shown (from the start of
+    // the page's load), and how long the last update took.
+    const finished = performance.now();
+    if (!('firstOutputMs' in status.dataset)) status.dataset.firstOutputMs = finished.toFixed(1);
+    status.dataset.updateMs = (finished - started).toFixed(2);
   }
 
   function scheduleUpdate() {

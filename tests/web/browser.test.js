@@ -6,69 +6,27 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const http = require('http');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
 const { SITE } = require('./support.js');
+const { serveSite, launchChromium } = require('./browser-support.js');
 
 const SCREENSHOT = process.env.VRKPP_SCREENSHOT || path.join(path.dirname(SITE), 'playground.png');
-const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-
-// Serves the site's files, and nothing outside it.
-function serveSite() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(SITE, name);
-    if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 let browser;
+let closeBrowser;
 let server;
 let base;
-let userDataDir;
 const pageErrors = [];
 
 test.before(async () => {
-  server = await serveSite();
-  base = `http://127.0.0.1:${server.address().port}/`;
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrkpp-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root without it
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: false, args,
-    defaultViewport: { width: 1280, height: 900 } });
+  ({ server, base } = await serveSite());
+  ({ browser, close: closeBrowser } = await launchChromium());
 });
 
 test.after(async () => {
-  if (browser) await browser.close();
+  if (closeBrowser) await closeBrowser();
   if (server) server.close();
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
 });
 
 async function openPage(url) {
