@@ -39,3 +39,9 @@ add_custom_command(OUTPUT ${VRKPP_SITE_DIR}/vrkpp-wasm.js
   COMMAND ${VRKPP_NODE} ${VRKPP_WEB_DIR}/wasm-script.js ${VRKPP_SITE_DIR}/vrkpp.wasm ${VRKPP_SITE_DIR}/vrkpp-wasm.js
   DEPENDS vrkpp_web ${VRKPP_WEB_DIR}/wasm-script.js)
 add_custom_target(vrkpp_site ALL DEPENDS ${VRKPP_PAGE_OUTPUTS} ${VRKPP_SITE_DIR}/vrkpp-wasm.js)
+
+# The platform half's own test, run under Node.js by tests/web/platform.test.js.
+add_executable(vrkpp_web_platform_test ${PROJECT_SOURCE_DIR}/tests/web/platform_wasm_test.cpp)
+target_link_libraries(vrkpp_web_platform_test PRIVATE vrkpp_platform)
+# One file, the module inside it: this Node.js would fetch a separate one by URL.
+target_link_options(vrkpp_web_platform_test PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)

@@ -22,5 +22,5 @@ fi
 
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF -DVRKPP_BENCH=OFF \
   -Wno-dev ${CMAKE_EXTRA:-} >/dev/null
-cmake --build "$build" --target vrkpp_site
+cmake --build "$build" --target vrkpp_site vrkpp_web_platform_test
 echo "the page: $build/site/index.html"
