@@ -93,6 +93,22 @@ test('typing a rule and statements shows the output, a diagnostic, the cursor li
   });
   assert.equal(await page.$eval('#output .line.current', (e) => e.textContent), 'nSum := nSum + nPrice * 2');
 
+  // Typing is debounced: a burst of keystrokes makes the output again once
+  // it pauses, not once a keystroke.
+  const typed = '? "typed in one go"\n';
+  const runsBefore = await page.$eval('#status', (s) => Number(s.dataset.runs));
+  await afterUpdate(page, async () => {
+    await page.click('#program');
+    await page.keyboard.press('End');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('End');
+    await page.keyboard.up('Control');
+    await page.keyboard.type(typed);
+  });
+  const runsAfter = await page.$eval('#status', (s) => Number(s.dataset.runs));
+  assert.ok(runsAfter - runsBefore < typed.length / 2, `${runsAfter - runsBefore} updates for ${typed.length} keystrokes`);
+  assert.equal((await outputLines(page)).at(-1), '? "typed in one go"');
+
   await page.screenshot({ path: SCREENSHOT });
 
   await page.click('#share');
@@ -100,7 +116,8 @@ test('typing a rule and statements shows the output, a diagnostic, the cursor li
   assert.ok(link.startsWith(base + 'index.html#'), link);
   const shared = await openPage(link);
   assert.equal(await shared.$eval('#rules', (e) => e.value), '#command ADD <x> TO <y> => <y> := <y> + <x>\n');
-  assert.equal(await shared.$eval('#program', (e) => e.value), 'ADD 5 TO nTotal\n#include "missing.ch"\nadd nPrice * 2 to nSum\n');
+  assert.equal(await shared.$eval('#program', (e) => e.value),
+    'ADD 5 TO nTotal\n#include "missing.ch"\nadd nPrice * 2 to nSum\n? "typed in one go"\n');
   assert.equal(await shared.$eval('#std', (e) => e.checked), false);
   assert.deepEqual(await outputLines(shared), await outputLines(page));
   assert.deepEqual(pageErrors, []);
