@@ -375,6 +375,22 @@ TEST_F(Compiler, SeveralRequiredFilesDifferingOnlyInLetterCaseAreError511) {
   EXPECT_NE(diagnostics.messages[0].find("TWIN.prg"), std::string::npos) << diagnostics.messages[0];
 }
 
+// A host that keeps stopped texts gets the text written up to the stop and
+// learns that the call stopped; without the option a stop gives null.
+TEST_F(Compiler, AStoppedCallGivesItsTextToAHostThatKeepsIt) {
+  WriteFileBytes("p.prg", "a\nb \x03 c\nd\n");
+  WriteFileBytes("q.prg", "e\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "<null>");
+  OptionNew(OptKeepStoppedText, C("KEEPSTOPPED"), 1, 0);
+  OptionNew(OptStopped, C("STOPPED"), 0, 0);
+  EXPECT_EQ(Run("p.prg"), "a\n");
+  EXPECT_EQ(OptionIsSet(OptStopped), 1);
+  EXPECT_EQ(Run("q.prg"), "e\n");
+  EXPECT_EQ(OptionIsSet(OptStopped), 0);
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:2: error PP514\np.prg:2: error PP514\n");
+}
+
 TEST_F(Compiler, TheOtherControlCharactersStayFatal) {
   WriteFileBytes("p.prg", "a\nb \x03 c\n");
   DiagnosticCapture diagnostics;
