@@ -87,13 +87,27 @@ std::size_t SkipUtf8Mark(char* text, std::size_t n) {
   PpFatalError(ErrSourceUnreadable, source->line, "a control character (0x00, a NUL byte)");
 }
 
-// Drops the NUL bytes of the first `n` bytes of the text, noting each line
-// that held one in the source's list; the new count.
+// The number of lines of the first `n` bytes of the text that hold a NUL.
+std::size_t LinesWithNul(const char* text, std::size_t n) {
+  std::size_t lines = 0;
+  bool counted = false;  // the current line is counted already
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == '\n') counted = false;
+    if (text[i] == '\0' && !counted) {
+      ++lines;
+      counted = true;
+    }
+  }
+  return lines;
+}
+
+// Drops the NUL bytes of the first `n` bytes of the text, noting in the
+// source's list each line that held one (the first kMaxNulLines of them);
+// the new count.
 std::size_t DropNuls(SourceFile* source, char* text, std::size_t n) {
-  const char* nul = static_cast<const char*>(std::memchr(text, '\0', n));
-  if (nul == nullptr) return n;
-  std::size_t lines = 0;  // an upper bound on the lines with a NUL: the NULs counted
-  for (std::size_t i = 0; i < n; ++i) lines += text[i] == '\0';
+  if (std::memchr(text, '\0', n) == nullptr) return n;
+  std::size_t lines = LinesWithNul(text, n);
+  if (lines > kMaxNulLines) lines = kMaxNulLines;
   ndbgfree(source->nulLines);
   source->nulLines = static_cast<std::int32_t*>(ndbgmalloc(static_cast<unsigned>(lines * sizeof(std::int32_t))));
   source->nulLineCount = source->nulLinesReported = 0;
@@ -102,8 +116,8 @@ std::size_t DropNuls(SourceFile* source, char* text, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (c == '\0') {
-      if (source->nulLineCount == 0 || source->nulLines[source->nulLineCount - 1] != line)
-        source->nulLines[source->nulLineCount++] = line;
+      const bool noted = source->nulLineCount > 0 && source->nulLines[source->nulLineCount - 1] == line;
+      if (!noted && source->nulLineCount < lines) source->nulLines[source->nulLineCount++] = line;
       continue;
     }
     if (c == '\n') ++line;
