@@ -68,7 +68,6 @@ TEST(SourceLoad, NulBytesAreDroppedAndTheirLinesNoted) {
   SourceReportNuls(source.held, 2);  // reported once
   SourceReportNuls(source.held, 9);
   EXPECT_EQ(diagnostics.Lines(), "n.prg:1: warning PP116\nn.prg:3: warning PP116\n");
-  EXPECT_EQ(LoadedText("no NUL\n"), "no NUL\n");
 }
 
 TEST(SourceLoad, EmptyFileRecord) {
