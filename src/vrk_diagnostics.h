@@ -13,6 +13,7 @@
   X(110, 'W', WarnRedefined, "'%1' is already defined; the new definition hides the old one", 0)            \
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
+  X(116, 'W', WarnNulIgnored, "NUL bytes in this line are ignored", 0)                                      \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
@@ -28,7 +29,7 @@
   X(509, 'E', ErrMarkerUnclosed, "a marker or optional clause of the pattern is not closed", 0)             \
   X(510, 'E', ErrArrowMissing, "'=>' is missing between the source and the result pattern", 0)              \
   X(511, 'E', ErrIncludeCaseAmbiguous,                                                                       \
-    "no file has exactly the include name, and several differ from it only in letter case: %1", 0)          \
+    "no file has exactly the name, and several differ from it only in letter case: %1", 0)          \
   X(512, 'E', ErrIncludeTooDeep, "includes nested deeper than %L levels ('%1')", kMaxIncludeDepth)          \
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \
@@ -36,6 +37,7 @@
   X(515, 'E', ErrNoRecord, "cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
+  X(518, 'E', ErrDumpBlockOpen, "the source ends inside the #pragma BEGINDUMP block of this line", 0)       \
   X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes; a rule may repeat itself", \
     kMaxPasses)                                                                                              \
   X(522, 'E', ErrConditionalTooDeep, "more than %L nested levels", kConditionalEntries - 1)                  \

@@ -35,6 +35,11 @@ static_assert(kPendingBlanksCollectLimit < kPendingBlanksCapacity);
 inline constexpr int kMaxIncludeDepth = 16;               // the 17th nested include is error 512
 inline constexpr std::size_t kMaxIncludeDirectories = 128;  // further DMM_addIncludePath calls are ignored
 
+// ---- loading: the lines whose NUL bytes are dropped, each reported once;
+// the list's size must fit the allocator's 32-bit count, so a text with more
+// such lines (over a gigabyte of them) has only the first ones reported.
+inline constexpr std::size_t kMaxNulLines = 0xFFFFFFF0u / sizeof(std::int32_t);
+
 // ---- the output
 inline constexpr std::size_t kWriteStagingCapacity = 65536;  // bytes staged per write of a ".ppo" file
 inline constexpr std::size_t kLineMarkerCapacity = 2 * kPathCapacity + 64;  // two names and the marker text

@@ -83,10 +83,12 @@
          ATail( GetList ):display()
 
 // SAY and GET on one line: the GET follows the said text after one column.
-#command @ <row>, <col> SAY <say> [PICTURE <saypic>] [COLOR <saycolor>] GET <var> ;
+// Whatever stands between the said text and GET goes with the SAY, so that
+// a SAY rule of the program's own (a clause of its own) takes its part too.
+#command @ <row>, <col> SAY <say> [<sayclause>] GET <var> ;
                         [PICTURE <pic>] [VALID <valid>] [WHEN <when>] [RANGE <lo>, <hi>] ;
                         [COLOR <color>] [SEND <msg>] => ;
-         @ <row>, <col> SAY <say>[ PICTURE <saypic>][ COLOR <saycolor>] ;;
+         @ <row>, <col> SAY <say>[ <sayclause>] ;;
          @ Row(), Col() + 1 GET <var>[ PICTURE <pic>][ VALID <valid>][ WHEN <when>];
          [ RANGE <lo>, <hi>][ COLOR <color>][ SEND <msg>]
 
@@ -152,6 +154,13 @@
 // does nothing.
 #command SET TALK <x: ON, OFF, &>         =>
 #command SET TALK ( <x> )                 =>
+// SET STATUS (a status line) and SET SAFETY (asking before a file is
+// overwritten) are settings of older dialects that programs still carry:
+// accepted, and they do nothing.
+#command SET STATUS <x: ON, OFF, &>       =>
+#command SET STATUS ( <x> )               =>
+#command SET SAFETY <x: ON, OFF, &>       =>
+#command SET SAFETY ( <x> )               =>
 #command SET DELIMITERS <x: ON, OFF, &>   => Set( _SET_DELIMITERS, <(x)> )
 #command SET DELIMITERS ( <x> )           => Set( _SET_DELIMITERS, <x> )
 #command SET DELIMITERS TO <c>            => Set( _SET_DELIMCHARS, <c> )
@@ -205,8 +214,10 @@
 // TO is required before a procedure: an optional TO would be given up for
 // the procedure marker when nothing follows it. A procedure is a name, a
 // name with "()" or a macro; the "()" is dropped before the call is written.
+// A call written with arguments is made with those arguments.
 #command SET KEY <n> [TO]                 => SetKey( <n>, NIL )
 #command SET KEY <n> TO <proc>            => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
+#command SET KEY <n> TO <proc>( <args,...> ) => SetKey( <n>, {|p, l, v| <proc>( <args> )} )
 #command SET KEY <n> TO <proc>()          => SetKey( <n>, {|p, l, v| <proc>( p, l, v )} )
 // A function key types its text, any expression of characters.
 #command SET FUNCTION <n> [TO]            => __SetFunction( <n> )
@@ -240,6 +251,10 @@
          dbClearRelation() ; dbSetRelation( <(alias)>, <{key}>, <"key"> );
          [ ; dbSetRelation( <(alias2)>, __PPBlock( <key2> ), <"key2"> )]
 #command SET RELATION TO <key> INTO <(alias)> [, [TO] <key2> INTO <(alias2)>] ADDITIVE => ;
+         dbSetRelation( <(alias)>, <{key}>, <"key"> );
+         [ ; dbSetRelation( <(alias2)>, __PPBlock( <key2> ), <"key2"> )]
+// ADDITIVE may also stand first (and is then taken once more at the end).
+#command SET RELATION ADDITIVE TO <key> INTO <(alias)> [, [TO] <key2> INTO <(alias2)>] [ADDITIVE] => ;
          dbSetRelation( <(alias)>, <{key}>, <"key"> );
          [ ; dbSetRelation( <(alias2)>, __PPBlock( <key2> ), <"key2"> )]
 

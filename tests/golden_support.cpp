@@ -66,15 +66,20 @@ std::string JsonField(const std::string& line, const std::string& key) {
 
 }  // namespace
 
+bool GoldenCaseFails(const std::string& name) {
+  return ReadFileBytes((fs::path(VRKPP_GOLDEN_DIR) / name / "expected.diag").string()).find(": error ") !=
+         std::string::npos;
+}
+
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / name;
   PlatformSetEnvironment("INCLUDE", nullptr);
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
-  // A failed run writes no file, so a case with diagnostics takes its
-  // output from standard output. The diagnostics are read in the host's
-  // JSON form, which keeps each message exactly.
-  const bool fails = fs::exists(dir / "expected.diag");
+  // A failed run writes no file, so a case with errors takes its output
+  // from standard output. The diagnostics are read in the host's JSON form,
+  // which keeps each message exactly.
+  const bool fails = GoldenCaseFails(name);
   std::vector<std::string> args = {"vrkpp", "-q", "--diagnostics-format=json"};
   for (const std::string& a : CaseArguments(dir)) args.push_back(a);
   args.insert(args.end(), {"-o", fails ? "-" : outPath, "main.prg"});

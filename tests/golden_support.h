@@ -16,6 +16,10 @@ struct GoldenRun {
   std::string ppo;          // the bytes of the written main.ppo
 };
 
+// Whether case `name` expects an error (its expected.diag names one): its
+// run fails, and its output is what standard output carries.
+bool GoldenCaseFails(const std::string& name);
+
 // Runs case `name` in its directory with its arguments (default
 // "--no-std-header"), writing the .ppo to `outPath`.
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath);

@@ -2,7 +2,9 @@
 // headers it includes) and the exact main.ppo it must give, written by hand.
 // Optional files: `args` (command-line arguments replacing the default
 // "--no-std-header"), `expected.diag` (the diagnostics, one
-// "FILE:LINE: error PPnnn" per line; none expected without it) and
+// "FILE:LINE: error PPnnn" or "FILE:LINE: warning PPnnn" per line; none
+// expected without it; a case with an error fails, one with warnings alone
+// succeeds) and
 // `expected.stdout` (what the run prints on standard output).
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ TEST_P(Golden, OutputMatches) {
   const GoldenRun run = RunGoldenCase(GetParam(), TestTempDir("golden_" + GetParam()) + "/main.ppo");
   const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
   EXPECT_EQ(run.diagnostics, expectedDiag);
-  EXPECT_EQ(run.status, expectedDiag.empty() ? 0 : 1);
+  EXPECT_EQ(run.status, GoldenCaseFails(GetParam()) ? 1 : 0);
   if (fs::exists(dir / "expected.stdout")) {
     EXPECT_EQ(run.printed, ReadFileBytes((dir / "expected.stdout").string()));
   }

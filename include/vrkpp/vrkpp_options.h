@@ -28,5 +28,11 @@ enum VrkppOptionId {
      installation's fresh options, so an installation header cannot load one
      either. Unset (as without a host that knows it), plug-ins load. */
   OptPluginsRefused = 48,
-  OptPluginsPerCall = 49      /* host: a plug-in loaded during a processing call is dropped when the call ends */
+  OptPluginsPerCall = 49,     /* host: a plug-in loaded during a processing call is dropped when the call ends */
+  /* host: a preprocess call that stops returns the text written up to the
+     stop (which the host frees as any other) instead of null. */
+  OptKeepStoppedText = 50,
+  /* set by preprocess when the call stopped, cleared when it did not: how a
+     host that keeps stopped texts tells one from a finished text. */
+  OptStopped = 51
 };

@@ -86,6 +86,10 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
   if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
+  // A stopped run still gives the text written up to the stop, for standard
+  // output; OptStopped tells it from a finished one.
+  OptionNew(OptKeepStoppedText, Text("KEEPSTOPPED"), 1, 0);
+  OptionNew(OptStopped, Text("STOPPED"), 0, 0);
   RegisterPluginOptions(o);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
@@ -214,9 +218,11 @@ struct CodeBufFree {
 
 // What one file's run produced.
 struct FileRun {
-  std::unique_ptr<struct CodeBuf, CodeBufFree> text;  // the preprocessed text (LF line ends); null when stopped
+  // The preprocessed text (LF line ends); after a stop the text up to it,
+  // or null when there is none.
+  std::unique_ptr<struct CodeBuf, CodeBufFree> text;
   bool ok = false;    // no error, no stop
-  bool stopped = true;  // no text: the run was stopped
+  bool stopped = true;  // the run was stopped, or gave no text
   std::vector<CliOpenedFile> opened;
 };
 
@@ -242,11 +248,8 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     if (divert) PlatformStdoutToStderr(true);
     run.text.reset(preprocess(Text(loadName), 0));
     if (divert) PlatformStdoutToStderr(false);
-    if (run.text != nullptr) {
-      run.stopped = false;
-    } else {
-      CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
-    }
+    run.stopped = run.text == nullptr || OptionIsSet(OptStopped);
+    if (run.stopped) CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
   }
   if (!lastInProcess) UninstallPreProcessor();
   run.ok = !run.stopped && CliReportErrorCount() == 0;
@@ -255,7 +258,7 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
   return run;
 }
 
-// Writes the text of a run that was not stopped to `target`, with the
+// Writes the text of a run (up to its stop, for a stopped one) to `target`, with the
 // hidden name of a temporary input shown as the input's own name.
 bool WriteRunText(const std::string& target, const FileRun& run, const std::string& hidden, bool crlf) {
   const char* bytes = run.text->bytes != nullptr ? run.text->bytes : "";
@@ -286,8 +289,8 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   if (o.deps.wanted()) depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(ppo == "-" ? file : ppo, ".d");
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
-    // text, and the exit status says that it failed.
-    if (!o.deps.only && ppo == "-" && !run.stopped) WriteRunText(ppo, run, config.hiddenName, false);
+    // text as far as it went, and the exit status says that it failed.
+    if (!o.deps.only && ppo == "-" && run.text != nullptr) WriteRunText(ppo, run, config.hiddenName, false);
     if (!o.deps.only) RemoveTarget(ppo);
     RemoveTarget(depFile);
     return CliErrors;

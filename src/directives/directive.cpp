@@ -43,6 +43,8 @@ constexpr int kRequiredFileFixType = 11;
 constexpr char kPluginWord[] = "ppplugin";
 constexpr std::size_t kPluginWordLength = sizeof kPluginWord - 1;
 constexpr char kDefaultExtension[] = ".prg";
+constexpr char kBeginDumpWord[] = "begindump";
+constexpr char kEndDumpWord[] = "enddump";
 
 // Consumes the rest of the line and its line end (or up to the end of the
 // text), writing each character to the output unless `copy` is false.
@@ -175,18 +177,76 @@ void ProcreqDirective(SourceFile* source) {
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
   if (RequiredFiles == nullptr) RequiredFiles = FixList();
-  // A name too long for the buffer names no file that could be opened.
-  if (!fits || !AddDefaultExtension(name) || !PlatformFileExists(name)) {
+  // A name too long for the buffer names no file that could be opened. A
+  // name without an exact match is found as #include finds it, with its
+  // letter case ignored; the request keeps the name as written, which the
+  // include resolves the same way.
+  if (!fits || !AddDefaultExtension(name)) {
     PpWarning(WarnRequiredMissing, source->line, name);
     return;
+  }
+  if (!PlatformFileExists(name)) {
+    char found[kPathCapacity];
+    const int lookup = SourceFindIgnoringCase(name, found, sizeof found, source->line);
+    if (lookup < 0) return;
+    if (lookup == 0) {
+      PpWarning(WarnRequiredMissing, source->line, name);
+      return;
+    }
   }
   if (IsRequiredAlready(RequiredFiles, name)) return;
   FixListAppend(RequiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
 }
 
+const char* SkipBlanksAt(const char* p) {
+  while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// Whether the text at `p`, after blanks, is `lowerWord` as a whole word in
+// any letter case. Only looks, up to the text's NUL.
+bool IsWordAt(const char* p, const char* lowerWord) {
+  p = SkipBlanksAt(p);
+  return StartsWithNoCase(p, lowerWord) && !IsIdentChar(static_cast<unsigned char>(p[std::strlen(lowerWord)]));
+}
+
+// Whether the line at `p` is a "#pragma ENDDUMP" line (the directive word
+// in any of its accepted spellings). Only looks.
+bool IsEndDumpLine(const char* p) {
+  p = SkipBlanksAt(p);
+  if (*p != '#') return false;
+  p = SkipBlanksAt(p + 1);
+  char word[sizeof "pragma"];
+  std::size_t n = 0;
+  while (n + 1 < sizeof word && IsIdentChar(static_cast<unsigned char>(p[n]))) {
+    word[n] = p[n];
+    ++n;
+  }
+  word[n] = '\0';
+  return !IsIdentChar(static_cast<unsigned char>(p[n])) && LookupDirective(word) == DirPragma &&
+         IsWordAt(p + n, kEndDumpWord);
+}
+
+// The lines of a C block, after its "#pragma BEGINDUMP" line (at `line`),
+// are the compiler's and not the language's: each is copied unchanged with
+// its line end (or, in an inactive region, leaves only its line end), up to
+// the "#pragma ENDDUMP" line, which stays for the driver to run as a pragma.
+// A block the source ends inside is error 518 at the BEGINDUMP line.
+void PassDumpBlock(SourceFile* source, bool copy, int line) {
+  while (SourcePeek(source) >= 0) {
+    if (IsEndDumpLine(source->position)) return;
+    ConsumeRestOfLine(source, copy);
+    OutputPutChar(CurrentOutput, '\n');
+  }
+  PpError(ErrDumpBlockOpen, line, nullptr);
+}
+
+bool StartsDumpBlock(const SourceFile* source) { return IsWordAt(source->position, kBeginDumpWord); }
+
 void PragmaDirective(SourceFile* source) {
-  const char* p = source->position;
-  while (*p == ' ' || *p == '\t') ++p;  // looked at, not consumed
+  const char* p = SkipBlanksAt(source->position);  // looked at, not consumed
+  const int line = source->line;
+  const bool dump = StartsDumpBlock(source);
   if (StartsWithNoCase(p, kPluginWord)) {
     PluginDirective(p + kPluginWordLength, source);
     ConsumeRestOfLine(source, false);
@@ -195,6 +255,7 @@ void PragmaDirective(SourceFile* source) {
     ConsumeRestOfLine(source, true);
   }
   OutputPutChar(CurrentOutput, '\n');
+  if (dump) PassDumpBlock(source, true, line);
 }
 
 void RequiredListFree(struct FixList* list) { FixListDelete(&list); }
@@ -260,6 +321,13 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
     default: break;
   }
   if (ConditionalStackCurrent(stack) == 0) {
+    if (number == DirPragma && StartsDumpBlock(source)) {  // the C block is skipped whole
+      const int line = source->line;
+      ConsumeRestOfLine(source, false);
+      OutputPutChar(CurrentOutput, '\n');
+      PassDumpBlock(source, false, line);
+      return;
+    }
     SkipInactiveDirective(source);
     return;
   }

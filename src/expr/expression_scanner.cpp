@@ -133,9 +133,15 @@ static unsigned DottedWordCut(const char* s, unsigned n) {
   return n;
 }
 
+static int IsMacroTailChar(int c) { return IsIdentChar(c) || c == '.'; }
+
 // An optional word, then one or more "&" word parts, each optionally closed
-// by "." and followed by more word characters ("&x", "&x.", "&x.y", "a&b").
-static unsigned MacroWordLength(const char* s) {
+// by "." and followed by more word characters and full stops, which the
+// macro's text takes whole ("&x", "&x.", "&x.y", "&cDir.temp.dbf", "a&b");
+// the tail ends before ".AND.", ".OR." or ".NOT.". `*uncut` receives the
+// length with each tail taken whole, which the text cut shorter may give.
+static unsigned MacroWordLength(const char* s, unsigned* uncut) {
+  *uncut = 0;
   unsigned q = IsIdentStart(static_cast<unsigned char>(s[0])) ? RunLength(s, IsIdentChar) : 0;
   bool macro = false;
   while (s[q] == '&' && IsIdentStart(static_cast<unsigned char>(s[q + 1]))) {
@@ -143,9 +149,12 @@ static unsigned MacroWordLength(const char* s) {
     q += 1 + RunLength(s + q + 1, IsIdentChar);
     if (s[q] == '.') {
       ++q;
-      q += RunLength(s + q, IsIdentChar);
+      const unsigned tail = RunLength(s + q, IsMacroTailChar);
+      if (q + tail > *uncut) *uncut = q + tail;
+      q += DottedWordCut(s + q, tail);
     }
   }
+  if (q > *uncut) *uncut = q;
   return macro ? q : 0;
 }
 
@@ -306,14 +315,17 @@ int ExprScannerNext(ExprScanner& scanner) {
   if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string
   Prefer(length, terminal, DottedWordLength(s), kDottedWord);
   Prefer(length, terminal, PathWordLength(s), TK_NAME_WORD);
-  Prefer(length, terminal, MacroWordLength(s), TK_NAME_WORD);
+  unsigned macroUncut = 0;
+  Prefer(length, terminal, MacroWordLength(s, &macroUncut), TK_NAME_WORD);
   Prefer(length, terminal, WildWordLength(s), TK_NAME_WORD);
   Prefer(length, terminal, DecimalLength(s), TK_DECIMAL);
   Prefer(length, terminal, IntegerLength(s), TK_INTEGER);
   Prefer(length, terminal, IdentifierLength(s), TK_NAME_WORD);
   Prefer(length, terminal, StringLength(s, scanner.operand), TK_STRING);
   if (length == 0) length = 1;  // a character no rule accepts
+  // A cut dotted word or macro tail depends on the text up to its uncut end.
   if (pos + length > scanner.reach) scanner.reach = pos + length;
+  if (pos + macroUncut > scanner.reach) scanner.reach = pos + macroUncut;
   if (terminal == kDottedWord) {
     length = DottedWordCut(s, length);
     terminal = TK_NAME_WORD;

@@ -2,6 +2,7 @@
 // identifiers that every installation and compiler call defines.
 #include "interface/driver.h"
 
+#include <cstdint>
 #include <cstdio>
 #include "directives/conditional.h"
 #include "directives/directive.h"
@@ -52,6 +53,7 @@ int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineT
 // what reading a definition does.
 bool RunMayBeRemembered(const SourceFile* source) {
   return source->buffer != nullptr && source->name != nullptr && source->position == source->buffer &&
+         source->nulLineCount == 0 &&
          CurrentOutput != nullptr && PendingBlanks[0] == '\0' && OptionalDepth == 0 &&
          !OptionIsSet(OptNoError) && !ProgressShown();
 }
@@ -138,6 +140,7 @@ int RunDriver(SourceFile* source) {
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
     cfeAbortIfSignalCatched();
     ++recorder.polls;
+    SourceReportNuls(source, source->line);
     const char* before = source->position;
     int c = SourcePeek(source);
     if (c == '#') {
@@ -151,6 +154,7 @@ int RunDriver(SourceFile* source) {
     // A handler that consumed nothing would hold the loop on one character.
     if (source->position == before) SourceNextChar(source);
   }
+  SourceReportNuls(source, INT32_MAX);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
   recorder.Finish(conditions.stack);
   return 1;

@@ -152,24 +152,10 @@ void UndefineHostNames() {
   ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables.defineTable, name.c_str()); });
 }
 
-struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
-  // The name is current before the load, so that a report that the file
-  // cannot be read does not carry the previous file's name.
-  SetCurrentFileName(fileName);
-  ProgressSetUp();
-  SourceGuard source(SourceCreateForFile(fileName));
-  if (source.held == nullptr) {
-    PpError(ErrNoRecord, 0, fileName);
-    return nullptr;
-  }
-  char reason[kReasonCapacity];
-  if (!SourceLoad(source.held, reason, sizeof reason)) {
-    ReportUnreadableSource(fileName, reason);
-    return nullptr;  // such a source holds no text to read
-  }
-  char outputName[kFileNameCapacity];
-  bool named = DeriveOutputName(fileName, outputName, sizeof outputName);
-  OutputGuard output(OutputCreate(named ? outputName : ""));
+// The source (loaded) after the headers, the required files, and the .ppo
+// when asked for; the output's text.
+struct CodeBuf* RunSourceWithHeaders(SourceGuard& source, OutputGuard& output, char* fileName,
+                                     unsigned long writePpo, bool named) {
   CurrentLine = 1;
   DefinePredefinedIdentifiers();
   if (OptionIsSet(OptProfile)) DMM_defineIdent(const_cast<char*>("__VRK_PROFILE__"), nullptr);
@@ -192,6 +178,34 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo) {
   SourceFree(source.release());
   if (!OptionIsSet(OptQuiet)) std::fputc('\n', stderr);
   return output.release();
+}
+
+// A stop leaves in `*stoppedText` the text written up to it, when the host
+// keeps stopped texts (OptKeepStoppedText).
+struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo, struct CodeBuf** stoppedText) {
+  // The name is current before the load, so that a report that the file
+  // cannot be read does not carry the previous file's name.
+  SetCurrentFileName(fileName);
+  ProgressSetUp();
+  SourceGuard source(SourceCreateForFile(fileName));
+  if (source.held == nullptr) {
+    PpError(ErrNoRecord, 0, fileName);
+    return nullptr;
+  }
+  char reason[kReasonCapacity];
+  if (!SourceLoad(source.held, reason, sizeof reason)) {
+    ReportUnreadableSource(fileName, reason);
+    return nullptr;  // such a source holds no text to read
+  }
+  char outputName[kFileNameCapacity];
+  bool named = DeriveOutputName(fileName, outputName, sizeof outputName);
+  OutputGuard output(OutputCreate(named ? outputName : ""));
+  try {
+    return RunSourceWithHeaders(source, output, fileName, writePpo, named);
+  } catch (const FatalStop&) {
+    if (OptionIsSet(OptKeepStoppedText)) *stoppedText = output.release();
+    throw;
+  }
 }
 
 }  // namespace
@@ -296,14 +310,16 @@ int DMM_defineIdent(char* name, char* value) {
 struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
   if (fileName == nullptr) return nullptr;
   struct CodeBuf* text = nullptr;
-  ArmedCall([&] {
-    text = PreprocessFile(fileName, writePpo);
+  struct CodeBuf* stoppedText = nullptr;
+  const int result = ArmedCall([&] {
+    text = PreprocessFile(fileName, writePpo, &stoppedText);
     return VRKPP_OK;
   });
   // Emptied on every way out: the caller adds its directories again for the
   // next call, and a stopped call must not leave the old ones in front.
   IncludeDirsClear();
-  return text;
+  OptionSet(OptStopped, result != VRKPP_OK ? 1 : 0);
+  return result != VRKPP_OK ? stoppedText : text;
 }
 
 int UninstallPreProcessor() {

@@ -19,7 +19,9 @@ long PlatformFileSize(std::FILE* file) {
 std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size) {
   std::size_t n = std::fread(buffer, 1, size, file);
   std::size_t kept = 0;
-  // Each run up to a CR moves down as a whole; a CR before an LF is dropped.
+  // Each run up to a CR moves down as a whole; a run of CRs directly before
+  // an LF is part of the line end and dropped (CR CR LF, written by tools
+  // that turn LF into CR LF once too often); any other CR stays.
   for (std::size_t i = 0; i < n;) {
     const void* cr = std::memchr(buffer + i, '\r', n - i);
     const std::size_t run = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - (buffer + i)) : n - i;
@@ -27,8 +29,13 @@ std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size) {
     kept += run;
     i += run;
     if (i == n) break;
-    if (i + 1 >= n || buffer[i + 1] != '\n') buffer[kept++] = '\r';
-    ++i;
+    std::size_t crs = 0;
+    while (i + crs < n && buffer[i + crs] == '\r') ++crs;
+    if (i + crs >= n || buffer[i + crs] != '\n') {
+      std::memmove(buffer + kept, buffer + i, crs);  // not before an LF: kept
+      kept += crs;
+    }
+    i += crs;
   }
   // A CR that ends one read and an LF that starts the file's rest cannot
   // occur: the whole file is read at once.

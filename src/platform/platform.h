@@ -40,7 +40,8 @@ int PlatformFileExists(const char* name);
 std::FILE* PlatformOpenRead(const char* name, char* reason = nullptr, std::size_t reasonSize = 0);
 // The size of an open file, restoring its offset; -1 on failure.
 long PlatformFileSize(std::FILE* file);
-// Reads up to `size` bytes in text mode (CR LF read as LF); the count read.
+// Reads up to `size` bytes in text mode (CR LF, and any run of CRs before an
+// LF, read as LF; every other CR kept); the count read.
 std::size_t PlatformReadText(std::FILE* file, char* buffer, std::size_t size);
 // What a name refers to, without opening it (opening a FIFO can block).
 enum PlatformFileKind { PLATFORM_MISSING, PLATFORM_REGULAR, PLATFORM_DIRECTORY, PLATFORM_OTHER };

@@ -66,11 +66,8 @@ void PpErrorBecause(int number, int line, const char* name, const char* reason) 
 void PpFatalError(int number, int line, const char* text) {
   if (!OptionIsSet(OptNoError)) {
     ConsoleClearForMessages();
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fflush(stdout);  // standard output carries the text, never a line of the report
     Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
   }
   throw FatalStop{number - kStopValueBase};
 }

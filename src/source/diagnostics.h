@@ -50,7 +50,7 @@ void PpError(int number, int line, const char* text);
 // PpError with a second argument: `name` is what failed and `reason` why
 // ("No space left on device"); either may be null.
 void PpErrorBecause(int number, int line, const char* name, const char* reason);
-// Reports error `number` (unless NOERROR) between two newlines on standard
+// Reports error `number` (unless NOERROR), writing nothing to standard
 // output, then throws FatalStop in every case.
 [[noreturn]] void PpFatalError(int number, int line, const char* text);
 

@@ -87,6 +87,45 @@ std::size_t SkipUtf8Mark(char* text, std::size_t n) {
   PpFatalError(ErrSourceUnreadable, source->line, "a control character (0x00, a NUL byte)");
 }
 
+// The number of lines of the first `n` bytes of the text that hold a NUL.
+std::size_t LinesWithNul(const char* text, std::size_t n) {
+  std::size_t lines = 0;
+  bool counted = false;  // the current line is counted already
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == '\n') counted = false;
+    if (text[i] == '\0' && !counted) {
+      ++lines;
+      counted = true;
+    }
+  }
+  return lines;
+}
+
+// Drops the NUL bytes of the first `n` bytes of the text, noting in the
+// source's list each line that held one (the first kMaxNulLines of them);
+// the new count.
+std::size_t DropNuls(SourceFile* source, char* text, std::size_t n) {
+  if (std::memchr(text, '\0', n) == nullptr) return n;
+  std::size_t lines = LinesWithNul(text, n);
+  if (lines > kMaxNulLines) lines = kMaxNulLines;
+  ndbgfree(source->nulLines);
+  source->nulLines = static_cast<std::int32_t*>(ndbgmalloc(static_cast<unsigned>(lines * sizeof(std::int32_t))));
+  source->nulLineCount = source->nulLinesReported = 0;
+  std::int32_t line = 1;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '\0') {
+      const bool noted = source->nulLineCount > 0 && source->nulLines[source->nulLineCount - 1] == line;
+      if (!noted && source->nulLineCount < lines) source->nulLines[source->nulLineCount++] = line;
+      continue;
+    }
+    if (c == '\n') ++line;
+    text[kept++] = c;
+  }
+  return kept;
+}
+
 }  // namespace
 
 void IncludeDirsAdd(const char* directory) {
@@ -152,15 +191,22 @@ int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   if (IsUtf16(source->buffer, n)) return FailLoad(source, reason, reasonSize, kUtf16Refusal);
   n = SkipUtf8Mark(source->buffer, n);
   while (n > 0 && IsDroppedAtEnd(source->buffer[n - 1])) --n;
+  n = DropNuls(source, source->buffer, n);
   source->buffer[n] = '\n';
   source->buffer[n + 1] = '\0';
   StartReading(source, source->buffer + n + 1);
   return 1;
 }
 
+void SourceReportNuls(SourceFile* source, std::int32_t line) {
+  while (source->nulLinesReported < source->nulLineCount && source->nulLines[source->nulLinesReported] <= line)
+    PpWarning(WarnNulIgnored, source->nulLines[source->nulLinesReported++], nullptr);
+}
+
 void SourceFree(SourceFile* source) {
   if (source == nullptr) return;
   if (source->stream != nullptr) std::fclose(source->stream);
+  ndbgfree(source->nulLines);
   ndbgfree(source->buffer);
   ndbgfree(source->name);
   source->~SourceFile();
@@ -281,17 +327,18 @@ int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::
   char candidate[kPathCapacity];
   for (int i = 0; i <= Includes.dirCount; ++i) {
     if (!IncludeCandidate(name, search, i, candidate, sizeof candidate)) continue;
-    int found = PlatformFindIgnoringCase(candidate, resolved, size);
-    if (found > 0) return 1;
-    if (found < 0) {
-      PpError(ErrIncludeCaseAmbiguous, includingLine, resolved);
-      return -1;
-    }
+    if (int found = SourceFindIgnoringCase(candidate, resolved, size, includingLine)) return found;
   }
   return 0;
 }
 
 }  // namespace
+
+int SourceFindIgnoringCase(const char* name, char* found, std::size_t size, int line) {
+  const int result = PlatformFindIgnoringCase(name, found, size);
+  if (result < 0) PpError(ErrIncludeCaseAmbiguous, line, found);
+  return result < 0 ? -1 : result > 0;
+}
 
 int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search,
                   int event) {

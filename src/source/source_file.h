@@ -24,6 +24,11 @@ struct SourceFile {
   // Whether the text holds a control character that a statement line
   // refuses outside a string: kControlsUnknown until the line scanner looks.
   std::uint8_t controls = 0;
+  // The lines whose NUL bytes loading dropped, ascending, each once (owned);
+  // SourceReportNuls reports them and forgets each one reported.
+  std::int32_t* nulLines = nullptr;
+  std::uint32_t nulLineCount = 0;
+  std::uint32_t nulLinesReported = 0;
 };
 inline constexpr std::uint8_t kControlsUnknown = 0;
 inline constexpr std::uint8_t kControlsNone = 1;
@@ -69,9 +74,13 @@ SourceFile* SourceCreateForText(const char* text, int line);
 // Loads the file: 1 when its text is in memory (CR LF read as LF, a UTF-8
 // byte-order mark at the start dropped, trailing newlines, NULs and Ctrl-Z
 // dropped, one newline appended; an empty file reads as five blanks and a
-// newline). 0 when it cannot be opened or read, is not a regular file, or
+// newline). A NUL byte inside the text is dropped too, and its line noted
+// for SourceReportNuls. 0 when it cannot be opened or read, is not a regular file, or
 // is UTF-16 text; the reason is then stored in `reason` when it is given.
 int SourceLoad(SourceFile* source, char* reason = nullptr, std::size_t reasonSize = 0);
+// Reports warning 116 (at CurrentFileName) for each line up to `line` whose
+// NUL bytes loading dropped and that is not reported yet.
+void SourceReportNuls(SourceFile* source, std::int32_t line);
 // Frees the text, the name and the record; null is ignored.
 void SourceFree(SourceFile* source);
 // A 64-bit hash of the whole loaded text (computed once per source), which
@@ -85,7 +94,8 @@ std::uint64_t HashMixBytes(std::uint64_t h, const char* bytes, std::size_t lengt
 char* SourceTakeText(SourceFile* source);
 
 // The next character (1..255), or -1 at the end. A newline counts the line.
-// A NUL byte in the text is fatal error 514 at its line.
+// A NUL byte in the text (none is left in a loaded file) is fatal error 514
+// at its line.
 int SourceNextChar(SourceFile* source);
 // Steps back one character (not before the start); uncounts a newline.
 void SourcePushBack(SourceFile* source);
@@ -100,6 +110,12 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size);
 // directory, or absolute) and then in the include directories, or in the
 // include directories only (the name of #include <name>).
 enum IncludeLookup { IncludeAsWrittenFirst, IncludeDirectoriesOnly };
+
+// The one file whose name differs from `name` (which names no file) only in
+// letter case, on a file system that tells case apart: 1 with its name in
+// `found`; 0 when there is none; -1 after reporting error 511 at `line` when
+// there are several (two of them named).
+int SourceFindIgnoringCase(const char* name, char* found, std::size_t size, int line);
 
 // Includes file `name`: searches as `search` says, then the host's header
 // directory; writes the line markers and hands the file to the include

@@ -28,6 +28,7 @@ void WriteSources(const std::string& dir) {
   WriteFileBytes(dir + "/outer.ch", "\n#include \"inner.ch\"\n");
   WriteFileBytes(dir + "/inner.ch", "#include \"gone.ch\"\n");
   WriteFileBytes(dir + "/extra.ch", "#define VALUE 7\n");
+  WriteFileBytes(dir + "/stops.prg", "a := 1\nb := \x03\nc := 3\n");  // a control character stops it
   WriteFileBytes(dir + "/-dash.prg", "dash\n");
   WriteFileBytes(dir + "/needs.prg", "#procreq \"req.prg\"\n#include \"extra.ch\"\n#include \"extra.ch\"\n");
   WriteFileBytes(dir + "/req.prg", "r\n");
@@ -76,6 +77,15 @@ const CliCase kCases[] = {
     {"--no-std-header nested.prg", 1, "",
      "In file included from outer.ch:2,\n                 from nested.prg:1:\n"
      "inner.ch:1: error: cannot find include file 'gone.ch' [PP507]\n"},
+    // A stop: standard output carries the text up to it and nothing else (no
+    // empty lines around the report), whatever the mode; the report goes to
+    // standard error.
+    {"--no-std-header -o - stops.prg", 1, "a := 1\n", "stops.prg:2: error: a control character (0x03)"},
+    {"--no-std-header stops.prg", 1, "", "stops.prg:2: error: a control character (0x03)"},
+    {"--no-std-header -o stopped.ppo stops.prg", 1, "", "stops.prg: error: processing stopped"},
+    {"--no-std-header -j 2 stops.prg ok.prg", 1, "", "stops.prg: error: processing stopped"},
+    {"--standalone stops.prg", 1, "", "stopped by error PP514"},
+    {"--line \"x := \x03\"", 1, "", "stopped by error PP514"},
     {"--no-std-header -o - warn.prg", 0, "\n\n? 2\n", "warn.prg:2: warning: 'A' is already defined; the new definition hides the old one [PP110]"},
     {"--no-std-header -w -o - warn.prg", 0, "\n\n? 2\n", ""},
     {"--no-std-header -Werror -o - warn.prg", 1, nullptr, "warn.prg:2: error: 'A' is already defined"},

@@ -63,7 +63,7 @@ TEST_F(Reporting, FatalErrorsReportAndStop) {
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.value, 23);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the report goes to the host alone
   EXPECT_EQ(diagnostics.Lines(), "r.prg: error PP523\n");
 }
 

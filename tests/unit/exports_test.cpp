@@ -326,23 +326,76 @@ TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
   EXPECT_EQ(diagnostics.messages[1], "cannot open or read 'adir' (it is a directory)");
 }
 
-TEST_F(Compiler, ANulByteIsReportedAtItsLineWhereverItStands) {
+TEST_F(Compiler, ANulByteIsDroppedWithAWarningAtItsLineWhereverItStands) {
   using namespace std::literals;
-  struct Case { std::string_view bytes; const char* report; } cases[] = {
-      {"x\n? \"a\0b\"\n"sv, "p.prg:2: error PP514\n"},       // inside a string
-      {"a\0b\n"sv, "p.prg:1: error PP514\n"},                   // outside one
-      {"\n\n#define A \"a\0b\"\nA\n"sv, "p.prg:3: error PP514\n"},  // in a directive
-      {"TEXT\na\0b\nENDTEXT\n"sv, "p.prg:2: error PP514\n"},      // in a TEXT block
-      {"// a\0b\nx\n"sv, "p.prg:1: error PP514\n"},             // in a comment
+  struct Case { std::string_view bytes; const char* text; const char* report; } cases[] = {
+      {"x\n? \"a\0b\"\n"sv, "x\n? \"ab\"\n", "p.prg:2: warning PP116\n"},  // inside a string
+      {"a\0b\n"sv, "ab\n", "p.prg:1: warning PP116\n"},                         // outside one
+      {"\n\n#define A \"a\0b\"\nA\n"sv, "\n\n\n\"ab\"\n", "p.prg:3: warning PP116\n"},  // in a directive
+      {"#command TEXT => text QOut,QQOut\nTEXT\na\0b\nENDTEXT\n"sv, "\nQout(\"ab\")\nQQOut()\n\n",
+       "p.prg:3: warning PP116\n"},                                                  // in a TEXT block
+      {"// a\0b\nx\n"sv, "\nx\n", "p.prg:1: warning PP116\n"},                    // in a comment
+      // one warning for a line however many NULs it holds; every line its own
+      {"\0\0a\0\nb\n\0c\n"sv, "a\nb\nc\n", "p.prg:1: warning PP116\np.prg:3: warning PP116\n"},
+      // the lines keep their numbers: the error after them is at its own line
+      {"a\0\n#error e\n"sv, "a\n\n", "p.prg:1: warning PP116\np.prg:2: error PP517\n"},
   };
   for (const Case& c : cases) {
     WriteFileBytes("p.prg", std::string(c.bytes));
     DiagnosticCapture diagnostics;
-    EXPECT_EQ(Run("p.prg"), "<null>") << Visible(std::string(c.bytes));  // fatal: processing stops
+    EXPECT_EQ(Run("p.prg"), c.text) << Visible(std::string(c.bytes));  // processing goes on
     EXPECT_EQ(diagnostics.Lines(), c.report) << Visible(std::string(c.bytes));
-    ASSERT_EQ(diagnostics.messages.size(), 1u);
-    EXPECT_EQ(diagnostics.messages[0], "a control character (0x00, a NUL byte)");
+    ASSERT_FALSE(diagnostics.messages.empty());
+    EXPECT_EQ(diagnostics.messages[0], "NUL bytes in this line are ignored");
   }
+}
+
+// A required name without an exact match is found with its letter case
+// ignored, as an include name is; the include resolves the name as written
+// again. (A file system that folds case matches it as it stands.)
+TEST_F(Compiler, ARequiredFileIsFoundWithItsLetterCaseIgnored) {
+  WriteFileBytes("MAEPANT.PRG", "m\n");
+  WriteFileBytes("p.prg", "#procreq \"maepant\"\nx\n");
+  DiagnosticCapture diagnostics;
+  const std::string opened = PlatformFileExists("maepant.prg") ? "maepant.prg" : "MAEPANT.PRG";
+  EXPECT_EQ(Run("p.prg"), "\nx\n#line 1 \"" + opened + "\"@\"maepant.prg\" m\n#line 1 \"p.prg\" ");
+  EXPECT_EQ(diagnostics.Lines(), "");
+}
+
+TEST_F(Compiler, SeveralRequiredFilesDifferingOnlyInLetterCaseAreError511) {
+  WriteFileBytes("Twin.prg", "1\n");
+  WriteFileBytes("TWIN.prg", "2\n");
+  if (ReadFileBytes("Twin.prg") == "2\n") GTEST_SKIP() << "the file system folds letter case";
+  WriteFileBytes("p.prg", "x\n#procreq \"twin\"\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "x\n\n");  // nothing required
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:2: error PP511\n");
+  ASSERT_EQ(diagnostics.messages.size(), 1u);
+  EXPECT_NE(diagnostics.messages[0].find("Twin.prg"), std::string::npos) << diagnostics.messages[0];
+  EXPECT_NE(diagnostics.messages[0].find("TWIN.prg"), std::string::npos) << diagnostics.messages[0];
+}
+
+// A host that keeps stopped texts gets the text written up to the stop and
+// learns that the call stopped; without the option a stop gives null.
+TEST_F(Compiler, AStoppedCallGivesItsTextToAHostThatKeepsIt) {
+  WriteFileBytes("p.prg", "a\nb \x03 c\nd\n");
+  WriteFileBytes("q.prg", "e\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "<null>");
+  OptionNew(OptKeepStoppedText, C("KEEPSTOPPED"), 1, 0);
+  OptionNew(OptStopped, C("STOPPED"), 0, 0);
+  EXPECT_EQ(Run("p.prg"), "a\n");
+  EXPECT_EQ(OptionIsSet(OptStopped), 1);
+  EXPECT_EQ(Run("q.prg"), "e\n");
+  EXPECT_EQ(OptionIsSet(OptStopped), 0);
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:2: error PP514\np.prg:2: error PP514\n");
+}
+
+TEST_F(Compiler, TheOtherControlCharactersStayFatal) {
+  WriteFileBytes("p.prg", "a\nb \x03 c\n");
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(Run("p.prg"), "<null>");
+  EXPECT_EQ(diagnostics.Lines(), "p.prg:2: error PP514\n");
 }
 
 TEST_F(Compiler, AByteOrderMarkIsNotTextAndEightBitBytesPassThrough) {

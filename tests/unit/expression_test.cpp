@@ -149,6 +149,9 @@ TEST(ExpressionScanner, TokenClasses) {
         {TK_NAME_WORD, "a?.b"}}},
       {"&x &x. &x.y a&b &a&b.c", {{TK_NAME_WORD, "&x"}, {TK_NAME_WORD, "&x."},
         {TK_NAME_WORD, "&x.y"}, {TK_NAME_WORD, "a&b"}, {TK_NAME_WORD, "&a&b.c"}}},
+      // a macro's tail takes every full stop (a file name), but no word operator
+      {"&cDir.temp.dbf &d.x.y. &a.b.and.c", {{TK_NAME_WORD, "&cDir.temp.dbf"}, {TK_NAME_WORD, "&d.x.y."},
+        {TK_NAME_WORD, "&a.b"}, {TK_AND, ".and."}, {TK_NAME_WORD, "c"}}},
       {"&(x) &1", {{TK_AMP, "&"}, {TK_LPAREN, "("}, {TK_NAME_WORD, "x"}, {TK_RPAREN, ")"},
         {TK_AMP, "&"}, {TK_INTEGER, "1"}}},
       {".PARAMLIST context.ParamList", {{TK_PARAM_LIST, ".PARAMLIST"}, {TK_PARAM_LIST, "context.ParamList"}}},

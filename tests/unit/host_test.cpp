@@ -80,8 +80,8 @@ TEST(HostFixList, NodesOwnTheirNamesInAppendOrder) {
 
 TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
   char out[256];
-  for (int number : {110, 113, 115, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
-                     515, 516, 517, 521, 522, 523, 524, 525, 526, 527}) {
+  for (int number : {110, 113, 115, 116, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
+                     515, 516, 517, 518, 521, 522, 523, 524, 525, 526, 527}) {
     Vk2FormatMessage(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)), nullptr, nullptr, out, sizeof out);
     EXPECT_STRNE(out, "unknown diagnostic") << number;
   }

@@ -86,8 +86,10 @@ std::string ReadBack(const std::string& bytes) {
 
 TEST(PlatformFiles, ReadTextTakesCrLfAsLfAndKeepsEveryOtherCr) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\r\nb", "a\nb"}, {"\r", "\r"},       {"a\r", "a\r"},       {"\r\r\n", "\r\n"},
+      {"a\r\nb", "a\nb"}, {"\r", "\r"},       {"a\r", "a\r"},       {"\r\r\n", "\n"},
       {"x\ry\r\n\r\n", "x\ry\n\n"}, {"", ""}, {"\n\r\n\r", "\n\n\r"}, {"plain", "plain"},
+      // a run of CRs before an LF is the line end; CRs before anything else stay
+      {"READ\r\r\nx\r\r\r\n", "READ\nx\n"}, {"a\r\rb\r\n", "a\r\rb\n"}, {"a\r\r", "a\r\r"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(ReadBack(bytes), text) << bytes;
 }

@@ -50,6 +50,26 @@ TEST(SourceLoad, NormalisesTheEndOfTheText) {
   }
 }
 
+// A NUL byte inside the text is dropped and its line noted once; the lines
+// are reported up to a given line, each once.
+TEST(SourceLoad, NulBytesAreDroppedAndTheirLinesNoted) {
+  std::string path = TestTempDir("load_nul") + "/n.prg";
+  WriteFileBytes(path, "a\0b\0\nc\n\0\0d\n\0\n"s);
+  SourceGuard source(SourceCreateForFile(path.c_str()));
+  ASSERT_EQ(SourceLoad(source.held), 1);
+  EXPECT_EQ(std::string(source.held->buffer, source.held->end), "ab\nc\nd\n");  // the last NUL ends the text
+  ASSERT_EQ(source.held->nulLineCount, 2u);
+  EXPECT_EQ(source.held->nulLines[0], 1);
+  EXPECT_EQ(source.held->nulLines[1], 3);
+  DiagnosticCapture diagnostics;
+  SetCurrentFileName("n.prg");
+  SourceReportNuls(source.held, 2);
+  EXPECT_EQ(diagnostics.Lines(), "n.prg:1: warning PP116\n");
+  SourceReportNuls(source.held, 2);  // reported once
+  SourceReportNuls(source.held, 9);
+  EXPECT_EQ(diagnostics.Lines(), "n.prg:1: warning PP116\nn.prg:3: warning PP116\n");
+}
+
 TEST(SourceLoad, EmptyFileRecord) {
   std::string path = TestTempDir("load_empty") + "/e.prg";
   WriteFileBytes(path, "");

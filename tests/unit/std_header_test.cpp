@@ -327,6 +327,20 @@ TEST(StdHeader, GoldenSourcesLeaveNoCommandAndNoDoubleBlock) {
   }
 }
 
+// A procedure file shipped in other letter case than the program names it
+// is found as an include is, and read after the source.
+TEST(StdHeader, AProcedureFileIsFoundWithItsLetterCaseIgnored) {
+  PlatformSetEnvironment("INCLUDE", nullptr);
+  const std::string dir = TestTempDir("std_procedure_case");
+  WriteFileBytes(dir + "/MAEPANT.PRG", "x := 1\n");
+  WriteFileBytes(dir + "/main.prg", "SET PROCEDURE TO maepant\ny := 2\n");
+  ScopedWorkingDirectory cwd(dir);
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(RunHost("main.prg"), "\n\ny := 2\nx := 1\n");
+  EXPECT_EQ(diagnostics.Lines(), "");
+  EXPECT_NE(ReadFileBytes("main.prg.out").find("@\"maepant.prg\" x := 1"), std::string::npos);
+}
+
 // The golden pairs of the examples run copies of the programs; the copies
 // must stay the programs themselves.
 TEST(StdHeaderExamples, GoldenCopiesMatchThePrograms) {

@@ -1,0 +1,3 @@
+? 1
+#pragma BEGINDUMP
+int x; /* not closed
