@@ -47,6 +47,7 @@ inline constexpr int kConditionalEntries = 256;
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
 inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
+inline constexpr int kObservedRuleEntries = 256;  // rules a statement observer is told of per line (four passes' worth)
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
 inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters
@@ -155,3 +156,6 @@ inline constexpr unsigned kCaptureSlotsNoted = 256;
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
+
+// ---- the language server
+inline constexpr unsigned long kLspMessageLimit = 64ul << 20;  // a message's content: 64 MiB, far above any document

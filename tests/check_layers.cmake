@@ -14,7 +14,7 @@ set(layers
   "directives"      # directive dispatch and the directives
   "statements"      # line processor, TEXT blocks, SET arguments
   "interface"       # exports, installation, the driver
-  "cli")            # the command-line host, on top of the exports
+  "cli lsp")        # the command-line host and the language server, on top
 
 set(level 0)
 foreach(row IN LISTS layers)

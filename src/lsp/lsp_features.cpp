@@ -1,0 +1,200 @@
+// The answers to the editor's questions.
+#include "lsp/lsp_features.h"
+
+#include <set>
+#include "lsp/lsp_documents.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Protocol numbers: DiagnosticSeverity, SymbolKind, CompletionItemKind.
+constexpr int kSeverityError = 1;
+constexpr int kSeverityWarning = 2;
+constexpr int kSymbolFunction = 12;
+constexpr int kSymbolConstant = 14;
+constexpr int kSymbolOperator = 25;
+constexpr int kSymbolEvent = 24;
+constexpr int kCompletionKeyword = 14;
+
+const std::string& LineOf(const LspAnalysis& a, int line) {
+  static const std::string empty;
+  return line >= 0 && static_cast<std::size_t>(line) < a.lines.size() ? a.lines[line] : empty;
+}
+
+json Position(int line, int column) { return {{"line", line}, {"character", column}}; }
+
+// A whole line of the document (0-based).
+json LineRange(const LspAnalysis& a, int line) {
+  return {{"start", Position(line, 0)}, {"end", Position(line, LspUtf16Length(LineOf(a, line)))}};
+}
+
+json Location(const std::string& file, int line) {
+  const int l = line > 0 ? line - 1 : 0;
+  return {{"uri", LspUriOfPath(file)}, {"range", {{"start", Position(l, 0)}, {"end", Position(l, 0)}}}};
+}
+
+std::string PlaceText(const AnalysisPlace& p) { return p.line > 0 ? p.file + ":" + std::to_string(p.line) : p.file; }
+
+std::string Code(int number) { return "PP" + std::to_string(number); }
+
+json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
+  json out;
+  out["severity"] = d.severity == 'W' ? kSeverityWarning : kSeverityError;
+  out["code"] = Code(d.number);
+  out["source"] = "vrkpp";
+  out["message"] = d.message;
+  int line = d.place.line > 0 ? d.place.line - 1 : 0;
+  if (d.place.file != a.path) {
+    // In an included file: at the #include of this document that led there.
+    line = 0;
+    for (const AnalysisPlace& p : d.includedFrom)
+      if (p.file == a.path) line = p.line - 1;
+    out["message"] = "in " + PlaceText(d.place) + ": " + d.message;
+  }
+  out["range"] = LineRange(a, line);
+  json related = json::array();
+  if (d.place.file != a.path && !d.place.file.empty())
+    related.push_back({{"location", Location(d.place.file, d.place.line)}, {"message", d.message}});
+  for (const AnalysisPlace& p : d.includedFrom)
+    related.push_back({{"location", Location(p.file, p.line)}, {"message", "included from here"}});
+  if (!related.empty()) out["relatedInformation"] = related;
+  return out;
+}
+
+std::string AppliedText(const AnalysisRule& r) {
+  return "`" + (r.origin.file.empty() ? std::string("<command line>") : PlaceText(r.origin)) + "` " + r.kind;
+}
+
+std::string RuleFileName(const AnalysisRule& r) {
+  const std::size_t slash = r.origin.file.find_last_of("\\/");
+  return slash == std::string::npos ? r.origin.file : r.origin.file.substr(slash + 1);
+}
+
+bool IsCommand(const AnalysisRule& r) { return r.kind == "#command" || r.kind == "#xcommand"; }
+bool IsTranslate(const AnalysisRule& r) { return r.kind == "#translate" || r.kind == "#xtranslate"; }
+bool IsDefine(const AnalysisRule& r) { return r.kind == "#define"; }
+
+// Whether `word` names rule `r` in a statement that begins with `first`: a
+// #define by its name, a translate by its first word, a command by any of
+// its words when the statement begins with the command's first word.
+bool WordNamesRule(const AnalysisRule& r, const std::string& word, const std::string& first) {
+  if (IsDefine(r)) return !r.words.empty() && r.words.front() == word;
+  if (IsTranslate(r)) return LspWordIsKeyword(word, LspRuleFirstWord(r), r.kind);
+  if (!LspWordIsKeyword(first, LspRuleFirstWord(r), r.kind)) return false;
+  for (const std::string& w : r.words)
+    if (LspWordIsKeyword(word, w, r.kind)) return true;
+  return false;
+}
+
+json Locations(const std::vector<const AnalysisRule*>& rules) {
+  json out = json::array();
+  std::set<std::string> seen;
+  for (const AnalysisRule* r : rules) {
+    if (r->origin.file.empty() || r->origin.line <= 0 || !seen.insert(PlaceText(r->origin)).second) continue;
+    out.push_back(Location(r->origin.file, r->origin.line));
+  }
+  return out.empty() ? json(nullptr) : out;
+}
+
+json Keyword(const std::string& word, const std::string& detail) {
+  return {{"label", word}, {"kind", kCompletionKeyword}, {"detail", detail}};
+}
+
+}  // namespace
+
+json LspDiagnostics(const LspAnalysis& a) {
+  json out = json::array();
+  for (const AnalysisDiagnostic& d : a.result.diagnostics) out.push_back(OneDiagnostic(a, d));
+  return out;
+}
+
+json LspHover(const LspAnalysis& a, int line, int column) {
+  (void)column;
+  const LspStatement s = LspStatementAt(a, line);
+  if (s.statement == nullptr) return nullptr;
+  std::string text;
+  if (s.statement->applied.empty()) {
+    text = "No rule rewrites this statement.";
+  } else {
+    text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Rules applied**, in order:\n\n";
+    for (const AnalysisRule& r : s.statement->applied) text += "- " + AppliedText(r) + "\n";
+    // The steps one rewrite at a time, each with what its markers took, come
+    // here once the library records them for a statement.
+  }
+  return {{"contents", {{"kind", "markdown"}, {"value", text}}},
+          {"range", {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}}}};
+}
+
+json LspDefinition(const LspAnalysis& a, int line, int column) {
+  if (const AnalysisEntered* included = LspIncludeAt(a, line)) return Location(included->file, 1);
+  const std::string& text = LineOf(a, line);
+  const std::string word = LspWordAt(text, LspByteOfColumn(text, column));
+  if (word.empty()) return nullptr;
+  const LspStatement s = LspStatementAt(a, line);
+  const std::string first = s.statement != nullptr ? LspFirstWord(s.statement->input) : std::string();
+  // The rules that took the statement, when the word names one of them.
+  std::vector<const AnalysisRule*> found;
+  if (s.statement != nullptr)
+    for (const AnalysisRule& applied : s.statement->applied)
+      if (const AnalysisRule* r = LspRuleOf(a, applied); r != nullptr && WordNamesRule(*r, word, first)) found.push_back(r);
+  if (!found.empty()) return Locations(found);
+  // Else the candidates in effect there.
+  for (const AnalysisRule* r : LspRulesInEffect(a, line))
+    if (WordNamesRule(*r, word, first)) found.push_back(r);
+  return Locations(found);
+}
+
+json LspDocumentSymbols(const LspAnalysis& a) {
+  json out = json::array();
+  for (const AnalysisRule& r : a.result.rules) {
+    if (r.origin.file != a.path || r.origin.line <= 0) continue;
+    int kind = kSymbolEvent;
+    if (IsDefine(r)) kind = r.hasParameters ? kSymbolFunction : kSymbolConstant;
+    else if (IsTranslate(r)) kind = kSymbolOperator;
+    else if (IsCommand(r)) kind = kSymbolFunction;
+    const json range = LineRange(a, r.origin.line - 1);
+    out.push_back({{"name", r.listing.empty() ? r.kind : r.listing}, {"detail", r.kind}, {"kind", kind},
+                   {"range", range}, {"selectionRange", range}});
+  }
+  return out;
+}
+
+json LspCompletion(const LspAnalysis& a, int line, int column) {
+  const std::string& text = LineOf(a, line);
+  const std::string before = text.substr(0, LspByteOfColumn(text, column));
+  const bool continued = line > 0 && LineOf(a, line - 1).find_last_not_of(" \t") != std::string::npos &&
+                         LineOf(a, line - 1)[LineOf(a, line - 1).find_last_not_of(" \t")] == ';';
+  const std::size_t start = before.find_first_not_of(" \t");
+  const std::string typed = start == std::string::npos ? std::string() : before.substr(start);
+  const bool inFirstWord = !continued && typed.find_first_of(" \t") == std::string::npos &&
+                           (typed.empty() || LspFirstWord(typed) == typed);
+  std::set<std::string> seen;
+  json items = json::array();
+  for (const AnalysisRule* r : LspRulesInEffect(a, line)) {
+    if (!IsCommand(*r)) continue;
+    const std::string first = LspRuleFirstWord(*r);
+    if (inFirstWord) {
+      if (!first.empty() && seen.insert(first).second) items.push_back(Keyword(first, r->kind + " " + RuleFileName(*r)));
+    } else if (!continued && LspWordIsKeyword(LspFirstWord(typed), first, r->kind)) {
+      for (std::size_t i = 1; i < r->words.size(); ++i)
+        if (seen.insert(r->words[i]).second) items.push_back(Keyword(r->words[i], first + " " + RuleFileName(*r)));
+    }
+  }
+  return {{"isIncomplete", false}, {"items", items}};
+}
+
+json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
+  json actions = json::array();
+  const LspStatement s = LspStatementAt(a, line);
+  if (s.statement == nullptr || s.statement->applied.empty()) return actions;
+  // The result keeps the indentation of the statement's first line.
+  const std::string& first = LineOf(a, s.firstLine);
+  const std::string indent = first.substr(0, first.find_first_not_of(" \t") == std::string::npos ? 0 : first.find_first_not_of(" \t"));
+  const json range = {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}};
+  json edit = {{"changes", {{uri, json::array({{{"range", range}, {"newText", indent + s.statement->output}}})}}}};
+  actions.push_back({{"title", "Expand this statement"}, {"kind", "refactor.rewrite"}, {"edit", edit}});
+  // "Expand one level" needs the steps of each rewrite, which the library
+  // does not record yet; it joins this list with them.
+  return actions;
+}

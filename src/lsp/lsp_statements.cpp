@@ -1,0 +1,88 @@
+// Queries over an analysed document.
+#include "lsp/lsp_statements.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsIdentChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
+
+// Whether a line continues on the next one: its last character that is
+// not blank is ";".
+bool Continues(const std::string& line) {
+  std::size_t end = line.find_last_not_of(" \t\r");
+  return end != std::string::npos && line[end] == ';';
+}
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool IsAbbreviating(const std::string& kind) { return kind == "#command" || kind == "#translate"; }
+
+}  // namespace
+
+LspStatement LspStatementAt(const LspAnalysis& a, int line) {
+  LspStatement found;
+  const AnalysisStatement* best = nullptr;
+  for (const AnalysisStatement& s : a.result.statements) {
+    const int last = s.place.line - 1;
+    if (s.place.file != a.path || last < line) continue;
+    if (best == nullptr || s.place.line < best->place.line) best = &s;
+  }
+  if (best == nullptr) return found;
+  const int last = best->place.line - 1;
+  int first = last;
+  while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && Continues(a.lines[first - 1])) --first;
+  if (line < first) return found;
+  return {best, first, last};
+}
+
+std::string LspWordAt(const std::string& line, std::size_t column) {
+  if (column > line.size()) column = line.size();
+  std::size_t start = column;
+  if (start == line.size() || !IsIdentChar(static_cast<unsigned char>(line[start]))) {
+    if (start == 0 || !IsIdentChar(static_cast<unsigned char>(line[start - 1]))) return {};
+  }
+  while (start > 0 && IsIdentChar(static_cast<unsigned char>(line[start - 1]))) --start;
+  std::size_t end = column;
+  while (end < line.size() && IsIdentChar(static_cast<unsigned char>(line[end]))) ++end;
+  return line.substr(start, end - start);
+}
+
+std::string LspFirstWord(const std::string& text) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  if (!IsIdentChar(static_cast<unsigned char>(text[start]))) return text.substr(start, 1);
+  std::size_t end = start;
+  while (end < text.size() && IsIdentChar(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(start, end - start);
+}
+
+std::string LspRuleFirstWord(const AnalysisRule& rule) { return LspFirstWord(rule.listing); }
+
+bool LspWordIsKeyword(const std::string& word, const std::string& keyword, const std::string& kind) {
+  if (word.empty() || word.size() > keyword.size()) return false;
+  if (word.size() < keyword.size() && (!IsAbbreviating(kind) || word.size() < 4)) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (Lower(word[i]) != Lower(keyword[i])) return false;
+  return true;
+}
+
+std::vector<const AnalysisRule*> LspRulesInEffect(const LspAnalysis& a, int line) {
+  std::vector<const AnalysisRule*> rules;
+  for (const AnalysisRule& r : a.result.rules)
+    if (r.origin.file != a.path || r.origin.line - 1 <= line) rules.push_back(&r);
+  return rules;
+}
+
+const AnalysisEntered* LspIncludeAt(const LspAnalysis& a, int line) {
+  for (const AnalysisEntered& e : a.result.entered)
+    if (e.includedFrom.file == a.path && e.includedFrom.line - 1 == line) return &e;
+  return nullptr;
+}
+
+const AnalysisRule* LspRuleOf(const LspAnalysis& a, const AnalysisRule& applied) {
+  for (const AnalysisRule& r : a.result.rules)
+    if (r.kind == applied.kind && r.origin.file == applied.origin.file && r.origin.line == applied.origin.line)
+      return &r;
+  return nullptr;
+}
