@@ -1,6 +1,7 @@
 // The answers to the editor's questions.
 #include "lsp/lsp_features.h"
 
+#include <algorithm>
 #include <set>
 #include "lsp/lsp_documents.h"
 
@@ -146,9 +147,14 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
 }
 
 json LspDocumentSymbols(const LspAnalysis& a) {
+  std::vector<const AnalysisRule*> own;
+  for (const AnalysisRule& r : a.result.rules)
+    if (r.origin.file == a.path && r.origin.line > 0) own.push_back(&r);
+  std::stable_sort(own.begin(), own.end(),
+                   [](const AnalysisRule* x, const AnalysisRule* y) { return x->origin.line < y->origin.line; });
   json out = json::array();
-  for (const AnalysisRule& r : a.result.rules) {
-    if (r.origin.file != a.path || r.origin.line <= 0) continue;
+  for (const AnalysisRule* rule : own) {
+    const AnalysisRule& r = *rule;
     int kind = kSymbolEvent;
     if (IsDefine(r)) kind = r.hasParameters ? kSymbolFunction : kSymbolConstant;
     else if (IsTranslate(r)) kind = kSymbolOperator;
