@@ -4,6 +4,7 @@
 #include "interface/document_analysis.h"
 
 #include <cstdlib>
+#include <map>
 #include "interface/rule_listing.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
@@ -19,6 +20,7 @@ struct RunState {
   AnalysisResult* result = nullptr;
   const AnalysisSettings* settings = nullptr;
   std::vector<AnalysisEntered> open;  // the files being read, outermost first
+  std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
 };
 RunState gRun;
 
@@ -78,12 +80,21 @@ AnalysisRule RuleOrigin(const Rule* rule) {
   return r;
 }
 
+// The index in appliedRules of an applied rule, entered at its first use.
+std::uint32_t AppliedIndex(const Rule* rule) {
+  AnalysisRule r = RuleOrigin(rule);
+  std::string key = r.kind + '\n' + r.origin.file + '\n' + std::to_string(r.origin.line);
+  auto [it, added] = gRun.applied.emplace(std::move(key), static_cast<std::uint32_t>(gRun.result->appliedRules.size()));
+  if (added) gRun.result->appliedRules.push_back(std::move(r));
+  return it->second;
+}
+
 void StatementSink(const ObservedStatement& s) {
   AnalysisStatement a;
   a.place = {OpenedName(s.file), static_cast<int>(s.line)};
   a.input = s.input;
   a.output.assign(s.output, s.outputLength);
-  for (int i = 0; i < s.ruleCount; ++i) a.applied.push_back(RuleOrigin(s.rules[i]));
+  for (int i = 0; i < s.ruleCount; ++i) a.applied.push_back(AppliedIndex(s.rules[i]));
   gRun.result->statements.push_back(std::move(a));
 }
 

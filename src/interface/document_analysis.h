@@ -6,6 +6,7 @@
 // entered, and every rule in effect at its end with its origin.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,12 +62,13 @@ struct AnalysisRule {
 };
 
 // A statement line: where it ends, the text the passes began with, the text
-// written, and the origins of the rules applied, in order (kind and place).
+// written, and the rules applied, in order, as indexes of the result's
+// appliedRules.
 struct AnalysisStatement {
   AnalysisPlace place;
   std::string input;
   std::string output;
-  std::vector<AnalysisRule> applied;  // origin and kind only
+  std::vector<std::uint32_t> applied;
 };
 
 // A file the run entered: as opened, the name its diagnostics carry, and
@@ -82,6 +84,7 @@ struct AnalysisResult {
   std::string output;    // the preprocessed text as far as it went
   std::vector<AnalysisDiagnostic> diagnostics;
   std::vector<AnalysisStatement> statements;
+  std::vector<AnalysisRule> appliedRules;  // each rule any statement applied, once: kind and origin only
   std::vector<AnalysisEntered> entered;
   std::vector<AnalysisRule> rules;  // in effect at the end: defines, translates, commands, each in definition order
 };

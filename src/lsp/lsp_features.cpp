@@ -119,7 +119,7 @@ json LspHover(const LspAnalysis& a, int line, int column) {
     text = "No rule rewrites this statement.";
   } else {
     text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Rules applied**, in order:\n\n";
-    for (const AnalysisRule& r : s.statement->applied) text += "- " + AppliedText(r) + "\n";
+    for (std::uint32_t i : s.statement->applied) text += "- " + AppliedText(a.result.appliedRules[i]) + "\n";
     // The steps one rewrite at a time, each with what its markers took, come
     // here once the library records them for a statement.
   }
@@ -137,8 +137,9 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
   // The rules that took the statement, when the word names one of them.
   std::vector<const AnalysisRule*> found;
   if (s.statement != nullptr)
-    for (const AnalysisRule& applied : s.statement->applied)
-      if (const AnalysisRule* r = LspRuleOf(a, applied); r != nullptr && WordNamesRule(*r, word, first)) found.push_back(r);
+    for (std::uint32_t i : s.statement->applied)
+      if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]); r != nullptr && WordNamesRule(*r, word, first))
+        found.push_back(r);
   if (!found.empty()) return Locations(found);
   // Else the candidates in effect there.
   for (const AnalysisRule* r : LspRulesInEffect(a, line))
