@@ -47,7 +47,6 @@ inline constexpr int kConditionalEntries = 256;
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
 inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
-inline constexpr int kObservedRuleEntries = 256;  // rules a statement observer is told of per line (four passes' worth)
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
 inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters

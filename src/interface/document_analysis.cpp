@@ -8,6 +8,7 @@
 #include "interface/rule_listing.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
+#include "rules/token_compare.h"
 #include "source/source_file.h"
 #include "statements/statement_observer.h"
 #include "tables/symbol_table.h"
@@ -21,6 +22,8 @@ struct RunState {
   const AnalysisSettings* settings = nullptr;
   std::vector<AnalysisEntered> open;  // the files being read, outermost first
   std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
+  std::vector<AnalysisStep> steps;               // of the statement line under way
+  std::map<std::string, std::uint32_t> files;    // the result's files by name
 };
 RunState gRun;
 
@@ -89,20 +92,60 @@ std::uint32_t AppliedIndex(const Rule* rule) {
   return it->second;
 }
 
+void PassSink(const ObservedPass& p) {
+  AnalysisStep step;
+  for (int i = 0; i < p.ruleCount; ++i) step.rules.push_back(AppliedIndex(p.rules[i]));
+  step.text.assign(p.text, p.length);
+  gRun.steps.push_back(std::move(step));
+}
+
+// The index in the result's files of the file a statement was read from.
+std::uint32_t FileIndex(const std::string& name) {
+  auto [it, added] = gRun.files.emplace(name, static_cast<std::uint32_t>(gRun.result->files.size()));
+  if (added) gRun.result->files.push_back(name);
+  return it->second;
+}
+
 void StatementSink(const ObservedStatement& s) {
   AnalysisStatement a;
-  a.place = {OpenedName(s.file), static_cast<int>(s.line)};
+  a.file = FileIndex(OpenedName(s.file));
+  a.line = static_cast<int>(s.line);
   a.input = s.input;
+  a.steps = std::move(gRun.steps);
+  gRun.steps.clear();
   a.output.assign(s.output, s.outputLength);
-  for (int i = 0; i < s.ruleCount; ++i) a.applied.push_back(AppliedIndex(s.rules[i]));
   gRun.result->statements.push_back(std::move(a));
 }
 
-void CollectWords(const PatternList* list, std::vector<std::string>& words) {
-  for (const PatternNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next) {
-    if (ElementKindOf(n) == PAT_STRING) words.emplace_back(n->value.text);
-    else if (ElementKindOf(n) == PAT_OPTION) CollectWords(n->value.clause, words);
+constexpr StatementObserver kObserver{PassSink, StatementSink};
+
+AnalysisWord WordOf(const PatternNode* n) {
+  AnalysisWord w;
+  if (ElementKindOf(n) == PAT_CHAR) {
+    const char* spelling = OperatorSpelling(n->value.code);
+    w.text = spelling != nullptr ? spelling : std::string(1, static_cast<char>(n->value.code & 0xFF));
+  } else {
+    w.text = n->value.text;
   }
+  w.minimum = n->minLength > 0 ? n->minLength : static_cast<int>(w.text.size());
+  w.caseCounts = RuleKindOf(n) == RuleDefine;
+  return w;
+}
+
+// The words of the nodes from `n` on, those of optional clauses included.
+void CollectWords(const PatternNode* n, std::vector<AnalysisWord>& words) {
+  for (; n != nullptr; n = n->next) {
+    if (ElementKindOf(n) == PAT_STRING) words.push_back(WordOf(n));
+    else if (ElementKindOf(n) == PAT_OPTION && n->value.clause != nullptr) CollectWords(n->value.clause->first, words);
+  }
+}
+
+// The key first, then the other words.
+void CollectPatternWords(const PatternList* source, std::vector<AnalysisWord>& words) {
+  const PatternNode* key = source != nullptr ? source->first : nullptr;
+  if (key == nullptr || (ElementKindOf(key) != PAT_STRING && ElementKindOf(key) != PAT_CHAR)) return;
+  words.push_back(WordOf(key));
+  CollectWords(key->next, words);
 }
 
 void CollectRules(const SymbolTable* table, std::vector<AnalysisRule>& rules) {
@@ -111,7 +154,7 @@ void CollectRules(const SymbolTable* table, std::vector<AnalysisRule>& rules) {
     if (!e->active || e->data == nullptr) continue;
     AnalysisRule r = RuleOrigin(e->data);
     r.listing = RuleListingWords(e->data->source);
-    CollectWords(e->data->source, r.words);
+    CollectPatternWords(e->data->source, r.words);
     const PatternNode* first = e->data->source != nullptr ? e->data->source->first : nullptr;
     r.hasParameters = e->data->kind == RuleDefine && first != nullptr && first->next != nullptr;
     rules.push_back(std::move(r));
@@ -165,7 +208,7 @@ struct HooksInPlace {
   HooksInPlace() {
     Vk2SetReportSink(ReportSink);
     Vk2SetSourceSink(SourceSink);
-    StatementObserverSet(StatementSink);
+    StatementObserverSet(&kObserver);
     SourceSetTextProvider(HeldText);
     PlatformStdoutToStderr(true);
   }
@@ -196,6 +239,7 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
   }
   gRun.result = &result;
   gRun.settings = &settings;
+  FileIndex(fileName);
   HooksInPlace hooks;
   Vk2ResetCounts();
   if (!InstallPreProcessor()) {

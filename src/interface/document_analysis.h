@@ -48,27 +48,47 @@ struct AnalysisDiagnostic {
   std::vector<AnalysisPlace> includedFrom;
 };
 
+// A word of a rule's pattern and how the rule compares a token with it:
+// the shortest abbreviation it takes (its length when it takes none), and
+// whether letter case counts (a #define's name).
+struct AnalysisWord {
+  std::string text;
+  int minimum = 0;
+  bool caseCounts = false;
+};
+
 // A rule or definition: its kind as written ("#command", "#xtranslate",
 // "#define", ...), where it was defined (file empty for a host's -D, line 0
 // for a predefined identifier), the words of its pattern as the rule
-// listing gives them, and every literal word of the pattern (the first one
-// first, the keywords of optional clauses included).
+// listing gives them, and its words: first its key (the first element, a
+// word or a character such as "@"), then every other literal word of the
+// pattern, the keywords of optional clauses included.
 struct AnalysisRule {
   std::string kind;
   AnalysisPlace origin;
   std::string listing;
-  std::vector<std::string> words;
+  std::vector<AnalysisWord> words;
   bool hasParameters = false;  // a #define with a parameter list
 };
 
-// A statement line: where it ends, the text the passes began with, the text
-// written, and the rules applied, in order, as indexes of the result's
-// appliedRules.
+// One rewrite of a statement line: a pass of the rules that changed it,
+// the rules it applied (indexes of the result's appliedRules: one for a
+// #define or translate pass, one for each statement of the line a command
+// pass rewrote) and the line after it.
+struct AnalysisStep {
+  std::vector<std::uint32_t> rules;
+  std::string text;
+};
+
+// A statement line: where it ends (its file an index of the result's
+// files, 0 for the source itself), the text the passes began with, each
+// pass that changed it, in order, and the text written.
 struct AnalysisStatement {
-  AnalysisPlace place;
+  std::uint32_t file = 0;
+  int line = 0;
   std::string input;
+  std::vector<AnalysisStep> steps;
   std::string output;
-  std::vector<std::uint32_t> applied;
 };
 
 // A file the run entered: as opened, the name its diagnostics carry, and
@@ -83,6 +103,7 @@ struct AnalysisResult {
   bool stopped = false;  // a fatal error ended the run
   std::string output;    // the preprocessed text as far as it went
   std::vector<AnalysisDiagnostic> diagnostics;
+  std::vector<std::string> files;  // the files statements were read from, the source first
   std::vector<AnalysisStatement> statements;
   std::vector<AnalysisRule> appliedRules;  // each rule any statement applied, once: kind and origin only
   std::vector<AnalysisEntered> entered;

@@ -80,11 +80,11 @@ bool IsDefine(const AnalysisRule& r) { return r.kind == "#define"; }
 // #define by its name, a translate by its first word, a command by any of
 // its words when the statement begins with the command's first word.
 bool WordNamesRule(const AnalysisRule& r, const std::string& word, const std::string& first) {
-  if (IsDefine(r)) return !r.words.empty() && r.words.front() == word;
-  if (IsTranslate(r)) return LspWordIsKeyword(word, LspRuleFirstWord(r), r.kind);
-  if (!LspWordIsKeyword(first, LspRuleFirstWord(r), r.kind)) return false;
-  for (const std::string& w : r.words)
-    if (LspWordIsKeyword(word, w, r.kind)) return true;
+  if (r.words.empty()) return false;
+  if (IsDefine(r) || IsTranslate(r)) return LspWordIsKeyword(word, r.words.front());
+  if (!LspWordIsKeyword(first, r.words.front())) return false;
+  for (const AnalysisWord& w : r.words)
+    if (LspWordIsKeyword(word, w)) return true;
   return false;
 }
 
@@ -96,6 +96,24 @@ json Locations(const std::vector<const AnalysisRule*>& rules) {
     out.push_back(Location(r->origin.file, r->origin.line));
   }
   return out.empty() ? json(nullptr) : out;
+}
+
+// The lines a statement spans, whole.
+json StatementRange(const LspAnalysis& a, const LspStatement& s) {
+  return {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}};
+}
+
+// `text` as Markdown inline code: fenced by more backticks than it holds
+// in a row, with blanks inside when it begins or ends with one.
+std::string InlineCode(const std::string& text) {
+  std::size_t longest = 0;
+  for (std::size_t i = 0, run = 0; i < text.size(); ++i) {
+    run = text[i] == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  const bool pad = longest > 0 && (text.front() == '`' || text.back() == '`');
+  return fence + (pad ? " " : "") + text + (pad ? " " : "") + fence;
 }
 
 json Keyword(const std::string& word, const std::string& detail) {
@@ -115,16 +133,20 @@ json LspHover(const LspAnalysis& a, int line, int column) {
   const LspStatement s = LspStatementAt(a, line);
   if (s.statement == nullptr) return nullptr;
   std::string text;
-  if (s.statement->applied.empty()) {
+  if (s.statement->steps.empty()) {
     text = "No rule rewrites this statement.";
   } else {
-    text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Rules applied**, in order:\n\n";
-    for (std::uint32_t i : s.statement->applied) text += "- " + AppliedText(a.result.appliedRules[i]) + "\n";
-    // The steps one rewrite at a time, each with what its markers took, come
-    // here once the library records them for a statement.
+    text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Steps**, one pass of the rules each:\n\n";
+    int n = 0;
+    for (const AnalysisStep& step : s.statement->steps) {
+      text += std::to_string(++n) + ".";
+      for (std::uint32_t i : step.rules) text += " " + AppliedText(a.result.appliedRules[i]);
+      text += " gives " + InlineCode(step.text) + "\n";
+      // What each marker of the rule took comes here once the library
+      // records it for a step.
+    }
   }
-  return {{"contents", {{"kind", "markdown"}, {"value", text}}},
-          {"range", {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}}}};
+  return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", StatementRange(a, s)}};
 }
 
 json LspDefinition(const LspAnalysis& a, int line, int column) {
@@ -137,9 +159,10 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
   // The rules that took the statement, when the word names one of them.
   std::vector<const AnalysisRule*> found;
   if (s.statement != nullptr)
-    for (std::uint32_t i : s.statement->applied)
-      if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]); r != nullptr && WordNamesRule(*r, word, first))
-        found.push_back(r);
+    for (const AnalysisStep& step : s.statement->steps)
+      for (std::uint32_t i : step.rules)
+        if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]); r != nullptr && WordNamesRule(*r, word, first))
+          found.push_back(r);
   if (!found.empty()) return Locations(found);
   // Else the candidates in effect there.
   for (const AnalysisRule* r : LspRulesInEffect(a, line))
@@ -180,12 +203,13 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
   json items = json::array();
   for (const AnalysisRule* r : LspRulesInEffect(a, line)) {
     if (!IsCommand(*r)) continue;
-    const std::string first = LspRuleFirstWord(*r);
+    if (r->words.empty()) continue;
+    const std::string& key = r->words.front().text;
     if (inFirstWord) {
-      if (!first.empty() && seen.insert(first).second) items.push_back(Keyword(first, r->kind + " " + RuleFileName(*r)));
-    } else if (!continued && LspWordIsKeyword(LspFirstWord(typed), first, r->kind)) {
+      if (seen.insert(key).second) items.push_back(Keyword(key, r->kind + " " + RuleFileName(*r)));
+    } else if (!continued && LspWordIsKeyword(LspFirstWord(typed), r->words.front())) {
       for (std::size_t i = 1; i < r->words.size(); ++i)
-        if (seen.insert(r->words[i]).second) items.push_back(Keyword(r->words[i], first + " " + RuleFileName(*r)));
+        if (seen.insert(r->words[i].text).second) items.push_back(Keyword(r->words[i].text, key + " " + RuleFileName(*r)));
     }
   }
   return {{"isIncomplete", false}, {"items", items}};
@@ -194,14 +218,16 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
 json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
   json actions = json::array();
   const LspStatement s = LspStatementAt(a, line);
-  if (s.statement == nullptr || s.statement->applied.empty()) return actions;
+  if (s.statement == nullptr || s.statement->steps.empty()) return actions;
   // The result keeps the indentation of the statement's first line.
   const std::string& first = LineOf(a, s.firstLine);
-  const std::string indent = first.substr(0, first.find_first_not_of(" \t") == std::string::npos ? 0 : first.find_first_not_of(" \t"));
-  const json range = {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}};
-  json edit = {{"changes", {{uri, json::array({{{"range", range}, {"newText", indent + s.statement->output}}})}}}};
-  actions.push_back({{"title", "Expand this statement"}, {"kind", "refactor.rewrite"}, {"edit", edit}});
-  // "Expand one level" needs the steps of each rewrite, which the library
-  // does not record yet; it joins this list with them.
+  const std::string indent = first.substr(0, std::min(first.find_first_not_of(" \t"), first.size()));
+  auto action = [&](const char* title, const std::string& result) {
+    json edit = {{"changes", {{uri, json::array({{{"range", StatementRange(a, s)}, {"newText", indent + result}}})}}}};
+    return json{{"title", title}, {"kind", "refactor.rewrite"}, {"edit", edit}};
+  };
+  actions.push_back(action("Expand this statement", s.statement->output));
+  // One pass of the rules: one rewrite (or one per statement of the line).
+  if (s.statement->steps.size() > 1) actions.push_back(action("Expand one level", s.statement->steps.front().text));
   return actions;
 }

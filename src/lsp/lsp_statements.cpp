@@ -16,20 +16,18 @@ bool Continues(const std::string& line) {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool IsAbbreviating(const std::string& kind) { return kind == "#command" || kind == "#translate"; }
-
 }  // namespace
 
 LspStatement LspStatementAt(const LspAnalysis& a, int line) {
   LspStatement found;
   const AnalysisStatement* best = nullptr;
   for (const AnalysisStatement& s : a.result.statements) {
-    const int last = s.place.line - 1;
-    if (s.place.file != a.path || last < line) continue;
-    if (best == nullptr || s.place.line < best->place.line) best = &s;
+    const int last = s.line - 1;
+    if (s.file != 0 || last < line) continue;  // file 0: the document itself
+    if (best == nullptr || s.line < best->line) best = &s;
   }
   if (best == nullptr) return found;
-  const int last = best->place.line - 1;
+  const int last = best->line - 1;
   int first = last;
   while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && Continues(a.lines[first - 1])) --first;
   if (line < first) return found;
@@ -57,13 +55,11 @@ std::string LspFirstWord(const std::string& text) {
   return text.substr(start, end - start);
 }
 
-std::string LspRuleFirstWord(const AnalysisRule& rule) { return LspFirstWord(rule.listing); }
-
-bool LspWordIsKeyword(const std::string& word, const std::string& keyword, const std::string& kind) {
-  if (word.empty() || word.size() > keyword.size()) return false;
-  if (word.size() < keyword.size() && (!IsAbbreviating(kind) || word.size() < 4)) return false;
+bool LspWordIsKeyword(const std::string& word, const AnalysisWord& keyword) {
+  if (word.empty() || word.size() > keyword.text.size() || word.size() < static_cast<std::size_t>(keyword.minimum))
+    return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (Lower(word[i]) != Lower(keyword[i])) return false;
+    if (keyword.caseCounts ? word[i] != keyword.text[i] : Lower(word[i]) != Lower(keyword.text[i])) return false;
   return true;
 }
 

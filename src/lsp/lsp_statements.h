@@ -29,12 +29,9 @@ std::string LspWordAt(const std::string& line, std::size_t column);
 // The first word of a statement text: an identifier, or its first
 // character when it does not begin with one ("@", "?"); empty for blanks.
 std::string LspFirstWord(const std::string& text);
-// The first word of a rule's pattern, as LspFirstWord gives it.
-std::string LspRuleFirstWord(const AnalysisRule& rule);
-// Whether `word` is `keyword` as a rule of `kind` compares words: letter
-// case ignored, and for #command and #translate a word of four letters or
-// more may stand for a longer keyword that it begins.
-bool LspWordIsKeyword(const std::string& word, const std::string& keyword, const std::string& kind);
+// Whether the token `word` is `keyword` as its rule compares them: in full
+// or by an abbreviation down to the word's minimum, with or without case.
+bool LspWordIsKeyword(const std::string& word, const AnalysisWord& keyword);
 // The rules in effect at `line` (0-based): those of the analysis but the
 // ones the document itself defines below it.
 std::vector<const AnalysisRule*> LspRulesInEffect(const LspAnalysis& a, int line);

@@ -280,7 +280,7 @@ void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
 
 // With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
-  StatementObserverNoteRules(gApplied.rules, gApplied.count);
+  StatementObserverPass(gApplied.rules, gApplied.count, texts.work, texts.workLength);
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -553,7 +553,6 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
   gLine.pendingDirective[0] = '\0';
   PassTexts texts{};
-  StatementObserverBegin();
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);

@@ -28,7 +28,8 @@ constexpr const char* kProgram =
     "GREET \"Ann\" TO \"Bob\"\n"
     "x := TWICE(LIMIT)\n"
     "#include \"missing.ch\"\n"
-    "GREET\n";
+    "GREET\n"
+    "  gree \"Cy\"\n";
 
 std::string Location(const json& l) {
   return fs::path(l.at("uri").get<std::string>().substr(7)).filename().string() + ":" +
@@ -52,6 +53,10 @@ TEST(LspSession, FromInitializeToExit) {
       LspRequest(8, "textDocument/definition", LspAt(main, 2, 6)),    // TWICE
       LspRequest(9, "textDocument/definition", LspAt(main, 4, 2)),    // GREET that no rule took: the candidate
       LspRequest(10, "textDocument/definition", LspAt(main, 0, 12)),  // the #include name
+      LspRequest(18, "textDocument/definition", LspAt(main, 5, 3)),   // an abbreviation in lower case
+      LspRequest(19, "textDocument/hover", LspAt(main, 5, 3)),
+      LspRequest(20, "textDocument/codeAction",
+                 {{"textDocument", {{"uri", LspUri(main)}}}, {"range", LspRange(5, 0, 5, 0)}, {"context", {{"diagnostics", json::array()}}}}),
       LspRequest(11, "textDocument/completion", LspAt(main, 1, 6)),
       LspRequest(12, "textDocument/completion", LspAt(main, 4, 0)),
       LspRequest(13, "textDocument/codeAction",
@@ -103,11 +108,12 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_EQ(s.Reply(2)["result"]["range"], LspRange(1, 0, 1, 20));
   const std::string twice = s.Reply(3)["result"]["contents"]["value"];
   EXPECT_NE(twice.find("```\nx := (10 * 2)\n```"), std::string::npos) << twice;
-  const std::size_t define = twice.find("app.ch:3` #define");
-  const std::size_t translate = twice.find("app.ch:2` #xtranslate");
+  // One rewrite a pass: the define pass first, then the translate pass.
+  const std::size_t define = twice.find("1. `" + (dir / "app.ch").string() + ":3` #define gives `x := TWICE(10)`\n");
+  const std::size_t translate = twice.find("2. `" + (dir / "app.ch").string() + ":2` #xtranslate gives `x := (10 * 2)`\n");
   EXPECT_NE(define, std::string::npos) << twice;
   EXPECT_NE(translate, std::string::npos) << twice;
-  EXPECT_LT(define, translate) << "the define pass comes first";
+  EXPECT_LT(define, translate);
   EXPECT_TRUE(s.Reply(4)["result"].is_null()) << "a directive is no statement";
 
   // Definitions: the rule that took the statement, the candidate when none
@@ -119,6 +125,12 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_EQ(Location(s.Reply(8)["result"][0]), "app.ch:1");
   EXPECT_EQ(Location(s.Reply(9)["result"][0]), "app.ch:0");
   EXPECT_EQ(Location(s.Reply(10)["result"]), "app.ch:0");
+  EXPECT_EQ(Location(s.Reply(18)["result"][0]), "app.ch:0");
+  const std::string abbreviated = s.Reply(19)["result"]["contents"]["value"];
+  EXPECT_NE(abbreviated.find("```\nSayHello( \"Cy\",  )\n```"), std::string::npos) << abbreviated;
+  // One rewrite only: no "one level" beside the whole; the indentation kept.
+  ASSERT_EQ(s.Reply(20)["result"].size(), 1u);
+  EXPECT_EQ(s.Reply(20)["result"][0]["edit"]["changes"][LspUri(main)][0]["newText"], "  SayHello( \"Cy\",  )");
 
   // Completion: the clause keywords of GREET; the first words of the commands.
   const json& clauses = s.Reply(11)["result"]["items"];
@@ -130,13 +142,15 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_TRUE(firstWords.count("CLS"));
   EXPECT_FALSE(firstWords.count("TO"));
 
-  // The expansion as an edit in place of the statement.
+  // The expansion as an edit in place of the statement, whole or one level.
   const json& actions = s.Reply(13)["result"];
-  ASSERT_EQ(actions.size(), 1u);
+  ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[0]["title"], "Expand this statement");
   const json& edit = actions[0]["edit"]["changes"][LspUri(main)][0];
   EXPECT_EQ(edit["range"], LspRange(2, 0, 2, 17));
   EXPECT_EQ(edit["newText"], "x := (10 * 2)");
+  EXPECT_EQ(actions[1]["title"], "Expand one level");
+  EXPECT_EQ(actions[1]["edit"]["changes"][LspUri(main)][0]["newText"], "x := TWICE(10)");
 
   // After the incremental change, line 3 is a standard command.
   const std::string cls = s.Reply(14)["result"]["contents"]["value"];

@@ -1,7 +1,8 @@
 -- A real editor with the language server: headless Neovim starts the
 -- built server with its own LSP client, opens a small application with its
 -- own header, waits for the diagnostics, asks for a hover and a definition,
--- edits a line and waits for the diagnostics to follow.
+-- edits a line and waits for the diagnostics to follow. The program prints
+-- with #stdout, which must not reach the protocol stream.
 -- Run as: nvim --headless --clean -n -c "luafile nvim_session.lua" with
 -- VRKPP_LSP (the server) and VRKPP_PROJECT (an empty directory) set.
 local server = os.getenv("VRKPP_LSP")
@@ -26,6 +27,7 @@ write("main.prg", {
   "#include \"shop.ch\"",
   "SELL \"pen\" PRICE 2 + TAX",
   "#include \"absent.ch\"",
+  "#stdout text the server must keep out of the protocol stream",
 })
 write("vrkpp.json", { '{"noStdHeader": true}' })
 
