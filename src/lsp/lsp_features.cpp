@@ -51,7 +51,7 @@ json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
     line = 0;
     for (const AnalysisPlace& p : d.includedFrom)
       if (p.file == a.path) line = p.line - 1;
-    out["message"] = "in " + PlaceText(d.place) + ": " + d.message;
+    if (!d.place.file.empty()) out["message"] = "in " + PlaceText(d.place) + ": " + d.message;
   }
   out["range"] = LineRange(a, line);
   json related = json::array();

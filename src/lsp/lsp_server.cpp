@@ -56,18 +56,17 @@ void Analyse(LspServer& s, const LspDocument& doc) {
   Publish(s, doc, LspDiagnostics(a));
 }
 
+bool LastRunRead(const LspAnalysis& a, const std::string& path) {
+  for (const AnalysisEntered& e : a.result.entered)
+    if (LspNormalPath(e.file) == path) return true;
+  return false;
+}
+
 // Analyses `path` and every other open document whose last run read it.
 void AnalyseWithDependents(LspServer& s, const std::string& path) {
   if (auto it = s.documents.find(path); it != s.documents.end()) Analyse(s, it->second);
-  for (const auto& [other, doc] : s.documents) {
-    if (other == path) continue;
-    const LspAnalysis& a = s.analyses[other];
-    for (const AnalysisEntered& e : a.result.entered)
-      if (LspNormalPath(e.file) == path) {
-        Analyse(s, doc);
-        break;
-      }
-  }
+  for (const auto& [other, doc] : s.documents)
+    if (other != path && LastRunRead(s.analyses[other], path)) Analyse(s, doc);
 }
 
 LspDocument& DocumentOf(LspServer& s, const json& params) {
@@ -216,9 +215,7 @@ void HandleNotification(LspServer& s, const std::string& name, const json& param
   if (!s.initialized && name != "exit") return;
   try {
     m->notification(s, params);
-  } catch (const json::exception& e) {
-    ShowWarning(s, name + ": " + e.what());
-  } catch (const std::out_of_range& e) {
+  } catch (const std::exception& e) {  // the JSON library's and out_of_range included
     ShowWarning(s, name + ": " + e.what());
   }
 }
