@@ -63,13 +63,18 @@ json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
   return out;
 }
 
-std::string AppliedText(const AnalysisRule& r) {
-  return "`" + (r.origin.file.empty() ? std::string("<command line>") : PlaceText(r.origin)) + "` " + r.kind;
-}
-
 std::string RuleFileName(const AnalysisRule& r) {
   const std::size_t slash = r.origin.file.find_last_of("\\/");
   return slash == std::string::npos ? r.origin.file : r.origin.file.substr(slash + 1);
+}
+
+// A rule's origin in Markdown, "[STD.CH:43](file:///.../STD.CH#L43)
+// #command": the file's name and line, linked to the place.
+std::string AppliedText(const AnalysisRule& r) {
+  if (r.origin.file.empty()) return "`<command line>` " + r.kind;
+  if (r.origin.line <= 0 || r.origin.file[0] == '<') return "`" + r.origin.file + "` " + r.kind;
+  const std::string line = std::to_string(r.origin.line);
+  return "[" + RuleFileName(r) + ":" + line + "](" + LspUriOfPath(r.origin.file) + "#L" + line + ") " + r.kind;
 }
 
 bool IsCommand(const AnalysisRule& r) { return r.kind == "#command" || r.kind == "#xcommand"; }

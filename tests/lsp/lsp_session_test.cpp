@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <nlohmann/json.hpp>
 #include "lsp/lsp_test_support.h"
@@ -30,6 +31,15 @@ constexpr const char* kProgram =
     "#include \"missing.ch\"\n"
     "GREET\n"
     "  gree \"Cy\"\n";
+
+// The line (1-based) of the first line of `file` that begins with `start`.
+int LineOfText(const fs::path& file, const std::string& start) {
+  std::ifstream in(file);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (line.compare(0, start.size(), start) == 0) return n;
+  return 0;
+}
 
 std::string Location(const json& l) {
   return fs::path(l.at("uri").get<std::string>().substr(7)).filename().string() + ":" +
@@ -104,13 +114,16 @@ TEST(LspSession, FromInitializeToExit) {
   // What a statement becomes, and the rules that made it, in their order.
   const std::string greet = s.Reply(2)["result"]["contents"]["value"];
   EXPECT_NE(greet.find("```\nSayHello( \"Ann\", \"Bob\" )\n```"), std::string::npos) << greet;
-  EXPECT_NE(greet.find("app.ch:1` #command"), std::string::npos) << greet;
+  EXPECT_NE(greet.find("1. [app.ch:1](" + LspUri(dir / "app.ch") + "#L1) #command gives `SayHello( \"Ann\", \"Bob\" )`\n"),
+            std::string::npos)
+      << greet;
   EXPECT_EQ(s.Reply(2)["result"]["range"], LspRange(1, 0, 1, 20));
   const std::string twice = s.Reply(3)["result"]["contents"]["value"];
   EXPECT_NE(twice.find("```\nx := (10 * 2)\n```"), std::string::npos) << twice;
   // One rewrite a pass: the define pass first, then the translate pass.
-  const std::size_t define = twice.find("1. `" + (dir / "app.ch").string() + ":3` #define gives `x := TWICE(10)`\n");
-  const std::size_t translate = twice.find("2. `" + (dir / "app.ch").string() + ":2` #xtranslate gives `x := (10 * 2)`\n");
+  const std::string header = LspUri(dir / "app.ch");
+  const std::size_t define = twice.find("1. [app.ch:3](" + header + "#L3) #define gives `x := TWICE(10)`\n");
+  const std::size_t translate = twice.find("2. [app.ch:2](" + header + "#L2) #xtranslate gives `x := (10 * 2)`\n");
   EXPECT_NE(define, std::string::npos) << twice;
   EXPECT_NE(translate, std::string::npos) << twice;
   EXPECT_LT(define, translate);
@@ -154,7 +167,10 @@ TEST(LspSession, FromInitializeToExit) {
 
   // After the incremental change, line 3 is a standard command.
   const std::string cls = s.Reply(14)["result"]["contents"]["value"];
-  EXPECT_NE(cls.find("STD.CH:"), std::string::npos) << cls;
+  const std::string cl = std::to_string(LineOfText(fs::path(VRKPP_STD_DIR) / "STD.CH", "#command CLS "));
+  EXPECT_NE(cls.find("1. [STD.CH:" + cl + "](" + LspUri(fs::path(VRKPP_STD_DIR) / "STD.CH") + "#L" + cl + ") #command"),
+            std::string::npos)
+      << cls;
 
   // The header's rules by kind.
   const json& symbols = s.Reply(15)["result"];

@@ -201,7 +201,7 @@ TEST(LspSession, IncludeChainsAndHeldHeaders) {
   // The header as the editor holds it (A 2; the file says 1), and without the
   // standard header "?" is no command.
   EXPECT_NE(text.find("```\n? 2\n```"), std::string::npos) << text;
-  EXPECT_NE(text.find("inner.ch:1` #define"), std::string::npos) << text;
+  EXPECT_NE(text.find("[inner.ch:1](" + LspUri(dir / "inner.ch") + "#L1) #define"), std::string::npos) << text;
 }
 
 // The project file at the root, and initializationOptions over it.
