@@ -169,9 +169,10 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
         if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]); r != nullptr && WordNamesRule(*r, word, first))
           found.push_back(r);
   if (!found.empty()) return Locations(found);
-  // Else the candidates in effect there.
-  for (const AnalysisRule* r : LspRulesInEffect(a, line))
-    if (WordNamesRule(*r, word, first)) found.push_back(r);
+  // Else the candidates in effect there, newest first, as they are tried.
+  const std::vector<const AnalysisRule*> rules = LspRulesInEffect(a, line);
+  for (auto r = rules.rbegin(); r != rules.rend(); ++r)
+    if (WordNamesRule(**r, word, first)) found.push_back(*r);
   return Locations(found);
 }
 

@@ -231,3 +231,58 @@ TEST(LspSession, ProjectFileAndInitializationOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rule that took a statement when one did, every candidate in effect
+// when none did; the clause keywords of the commands a statement's first
+// token (a word or a character) selects.
+TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
+  const fs::path dir = LspProjectDir("candidates");
+  const fs::path main = dir / "main.prg";
+  const std::string program =
+      "#command GREET <name> [TO <t>] => Hello( <name>, <t> )\n"   // 0
+      "#command GREET <name> LOUDLY => Shout( <name> )\n"          // 1
+      "#xcommand @ <r>, <c> WRITE <x> [COLOR <k>] => At( <r>, <c>, <x> )\n"  // 2
+      "GREET 1 LOUDLY\n"                                            // 3
+      "GREET\n"                                                     // 4
+      "@ 1, 2 \n"                                                   // 5
+      "#command LATER <x> => Later( <x> )\n"                        // 6
+      "GRE\n";                                                      // 7
+  auto at = [&](int line, int character) {
+    return json{{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", line}, {"character", character}}}};
+  };
+  int status = 0;
+  const std::vector<json> out = RunAll(
+      LspFrame(LspRequest(1, "initialize", {{"rootUri", LspUri(dir)}, {"initializationOptions", {{"noStdHeader", true}}}})) +
+          LspFrame(LspOpen(main, program)) + LspFrame(LspRequest(2, "textDocument/definition", at(3, 2))) +
+          LspFrame(LspRequest(3, "textDocument/definition", at(4, 2))) +
+          LspFrame(LspRequest(4, "textDocument/definition", at(3, 10))) +
+          LspFrame(LspRequest(5, "textDocument/completion", at(5, 7))) +
+          LspFrame(LspRequest(6, "textDocument/completion", at(7, 3))) +
+          LspFrame(LspRequest(7, "textDocument/definition", at(5, 4))) +  // no word there
+          LspFrame(LspRequest(8, "textDocument/definition", at(4, 5))),   // just after a word: that word
+      status);
+  std::map<int, json> replies;
+  for (const json& m : out)
+    if (m.contains("id")) replies[m["id"].get<int>()] = m["result"];
+  auto lines = [](const json& locations) {
+    std::vector<int> l;
+    for (const json& loc : locations) l.push_back(loc["range"]["start"]["line"].get<int>());
+    return l;
+  };
+  EXPECT_EQ(lines(replies[2]), std::vector<int>{1}) << "the rule that took it";
+  EXPECT_EQ(lines(replies[3]), (std::vector<int>{1, 0})) << "every candidate, newest first";
+  EXPECT_EQ(lines(replies[4]), std::vector<int>{1}) << "a keyword of the rule that took it";
+  std::vector<std::string> clauses;
+  for (const json& item : replies[5]["items"]) clauses.push_back(item["label"]);
+  EXPECT_EQ(clauses, (std::vector<std::string>{"WRITE", "COLOR"}));
+  std::vector<std::string> firsts;
+  for (const json& item : replies[6]["items"]) firsts.push_back(item["label"]);
+  EXPECT_EQ(firsts, (std::vector<std::string>{"GREET", "@", "LATER"}))
+      << "a rule the document defines above the line counts; one below it not yet";
+  EXPECT_TRUE(replies[7].is_null());
+  EXPECT_EQ(lines(replies[8]), (std::vector<int>{1, 0}));
+}
+
+}  // namespace
