@@ -4,20 +4,24 @@
 // rules in effect with their origins and words, and a run that stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include "interface/document_analysis.h"
 
 namespace {
 
-// A project that exists only in memory.
+// A project that exists only in memory, its files named with "/" (the
+// include search joins a directory and a name with the system's separator).
 struct HeldProject {
   std::map<std::string, std::string> files;
   AnalysisSettings settings;
   HeldProject() {
     settings.noStdHeader = true;
     settings.heldText = [this](const std::string& name) -> const std::string* {
-      auto it = files.find(name);
+      std::string key = name;
+      std::replace(key.begin(), key.end(), '\\', '/');
+      auto it = files.find(key);
       return it != files.end() ? &it->second : nullptr;
     };
   }
@@ -25,6 +29,12 @@ struct HeldProject {
 };
 
 const std::string kDir = "/no/such/dir";
+
+// A file name of the result with "/" for the system's separator.
+std::string Slashed(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
 
 const AnalysisStatement* StatementAt(const AnalysisResult& r, int line) {
   for (const AnalysisStatement& s : r.statements)
@@ -46,8 +56,8 @@ TEST(DocumentAnalysis, HeldTextsStandInForFilesThatDoNotExist) {
   EXPECT_FALSE(r.stopped);
   EXPECT_TRUE(r.diagnostics.empty());
   ASSERT_EQ(r.entered.size(), 1u);
-  EXPECT_EQ(r.entered[0].file, kDir + "/defs.ch");
-  EXPECT_EQ(r.entered[0].includedFrom.file, kDir + "/main.prg");
+  EXPECT_EQ(Slashed(r.entered[0].file), kDir + "/defs.ch");
+  EXPECT_EQ(Slashed(r.entered[0].includedFrom.file), kDir + "/main.prg");
   EXPECT_EQ(r.entered[0].includedFrom.line, 1);
   const AnalysisStatement* s = StatementAt(r, 2);
   ASSERT_NE(s, nullptr);
@@ -76,7 +86,7 @@ TEST(DocumentAnalysis, EachPassWithItsRulesAndTheTextAfterIt) {
     ASSERT_EQ(s->steps[i].rules.size(), 1u);
     const AnalysisRule& rule = r.appliedRules[s->steps[i].rules[0]];
     EXPECT_EQ(rule.kind, kinds[i]);
-    EXPECT_EQ(rule.origin.file, kDir + "/main.prg");
+    EXPECT_EQ(Slashed(rule.origin.file), kDir + "/main.prg");
     EXPECT_EQ(rule.origin.line, lines[i]);
     EXPECT_EQ(s->steps[i].text, texts[i]);
   }
@@ -161,16 +171,16 @@ TEST(DocumentAnalysis, DiagnosticsCarryTheirIncludeChain) {
   const AnalysisDiagnostic& inner = r.diagnostics[0];
   EXPECT_EQ(inner.severity, 'E');
   EXPECT_EQ(inner.number, 517);
-  EXPECT_EQ(inner.place.file, kDir + "/b.ch");
+  EXPECT_EQ(Slashed(inner.place.file), kDir + "/b.ch");
   EXPECT_EQ(inner.place.line, 3);
   ASSERT_EQ(inner.includedFrom.size(), 2u);
-  EXPECT_EQ(inner.includedFrom[0].file, kDir + "/a.ch");
+  EXPECT_EQ(Slashed(inner.includedFrom[0].file), kDir + "/a.ch");
   EXPECT_EQ(inner.includedFrom[0].line, 1);
-  EXPECT_EQ(inner.includedFrom[1].file, kDir + "/main.prg");
+  EXPECT_EQ(Slashed(inner.includedFrom[1].file), kDir + "/main.prg");
   EXPECT_EQ(inner.includedFrom[1].line, 2);
   const AnalysisDiagnostic& outer = r.diagnostics[1];
   EXPECT_EQ(outer.number, 507);
-  EXPECT_EQ(outer.place.file, kDir + "/main.prg");
+  EXPECT_EQ(Slashed(outer.place.file), kDir + "/main.prg");
   EXPECT_EQ(outer.place.line, 3);
   EXPECT_TRUE(outer.includedFrom.empty());
 }
