@@ -1,6 +1,8 @@
 // The configuration's fields, read with the JSON library.
 #include "lsp/lsp_config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +41,12 @@ bool Strings(const json& object, const char* key, std::vector<std::string>& out,
   return true;
 }
 
+// A name that -D and -U take: a letter or "_", then letters, digits, "_".
+bool IsDefinableName(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
 AnalysisDefinition DefinitionOf(const std::string& text, bool undefine) {
   AnalysisDefinition d;
   d.undefine = undefine;
@@ -74,8 +82,13 @@ std::string LspApplyConfig(const json& object, const std::string& root, Analysis
   if (!Strings(object, "undefines", undefines, undefinesPresent)) wrong("undefines", "an array of strings");
   if (definesPresent || undefinesPresent) {
     settings.definitions.clear();
-    for (const std::string& d : defines) settings.definitions.push_back(DefinitionOf(d, false));
-    for (const std::string& u : undefines) settings.definitions.push_back(DefinitionOf(u, true));
+    auto add = [&](const std::string& text, bool undefine) {
+      const AnalysisDefinition d = DefinitionOf(text, undefine);
+      if (IsDefinableName(d.name)) settings.definitions.push_back(d);
+      else wrong(undefine ? "undefines" : "defines", ("an identifier: '" + text + "'").c_str());
+    };
+    for (const std::string& d : defines) add(d, false);
+    for (const std::string& u : undefines) add(u, true);
   }
   if (!Strings(object, "includeFiles", items, present)) wrong("includeFiles", "an array of strings");
   else if (present) {

@@ -102,6 +102,15 @@ TEST(LspConfig, FieldsMeanWhatTheToolsOptionsMean) {
   EXPECT_TRUE(t.includeDirs.empty());
   EXPECT_FALSE(t.noStdHeader);
   EXPECT_NE(LspApplyConfig(json::array(), "/root", t), "");
+  // Names the tool would refuse are left out, and named.
+  AnalysisSettings u;
+  const std::string problems =
+      LspApplyConfig(json::parse(R"({"defines": ["A B=1", "", "=3", "1A", "_OK=1"], "undefines": ["X=1", "Y"]})"), "/root", u);
+  ASSERT_EQ(u.definitions.size(), 2u);
+  EXPECT_EQ(u.definitions[0].name, "_OK");
+  EXPECT_EQ(u.definitions[1].name, "Y");
+  EXPECT_NE(problems.find("'A B=1'"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("'X=1'"), std::string::npos) << problems;
 }
 
 // ---- sessions that go wrong
