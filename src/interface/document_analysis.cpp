@@ -20,7 +20,7 @@ namespace {
 struct RunState {
   AnalysisResult* result = nullptr;
   const AnalysisSettings* settings = nullptr;
-  std::vector<AnalysisEntered> open;  // the files being read, outermost first
+  std::vector<AnalysisEntered> open;             // the files being read, outermost first
   std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
   std::vector<AnalysisStep> steps;               // of the statement line under way
   std::map<std::string, std::uint32_t> files;    // the result's files by name
@@ -61,8 +61,7 @@ void ReportSink(int severity, int number, const char* fileName, int line, const 
   gRun.result->diagnostics.push_back(std::move(d));
 }
 
-void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName,
-                int includingLine) {
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
   if (event == VK2_SOURCE_LEAVE) {
     if (!gRun.open.empty()) gRun.open.pop_back();
     return;
@@ -70,7 +69,8 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   AnalysisEntered e;
   e.file = fileName != nullptr ? fileName : "";
   e.shownName = shownName != nullptr ? shownName : e.file;
-  if (event == VK2_SOURCE_INCLUDE && includingName != nullptr) e.includedFrom = {OpenedName(includingName), includingLine};
+  if (event == VK2_SOURCE_INCLUDE && includingName != nullptr)
+    e.includedFrom = {OpenedName(includingName), includingLine};
   gRun.open.push_back(e);
   gRun.result->entered.push_back(std::move(e));
 }
@@ -135,8 +135,10 @@ AnalysisWord WordOf(const PatternNode* n) {
 // The words of the nodes from `n` on, those of optional clauses included.
 void CollectWords(const PatternNode* n, std::vector<AnalysisWord>& words) {
   for (; n != nullptr; n = n->next) {
-    if (ElementKindOf(n) == PAT_STRING) words.push_back(WordOf(n));
-    else if (ElementKindOf(n) == PAT_OPTION && n->value.clause != nullptr) CollectWords(n->value.clause->first, words);
+    if (ElementKindOf(n) == PAT_STRING)
+      words.push_back(WordOf(n));
+    else if (ElementKindOf(n) == PAT_OPTION && n->value.clause != nullptr)
+      CollectWords(n->value.clause->first, words);
   }
 }
 
@@ -234,8 +236,10 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
   for (const AnalysisDefinition& d : settings.definitions) {
     std::erase_if(defines, [&](const AnalysisDefinition& x) { return x.name == d.name; });
     std::erase(undefines, d.name);
-    if (d.undefine) undefines.push_back(d.name);
-    else defines.push_back(d);
+    if (d.undefine)
+      undefines.push_back(d.name);
+    else
+      defines.push_back(d);
   }
   gRun.result = &result;
   gRun.settings = &settings;

@@ -22,13 +22,13 @@ struct AnalysisDefinition {
 // What the tool's options would say; the source's own directory is searched
 // first, as the tool searches it.
 struct AnalysisSettings {
-  std::vector<std::string> includeDirs;          // -I, in order
-  std::vector<AnalysisDefinition> definitions;   // -D, -U
-  std::vector<std::string> extraHeaders;         // -include
-  std::string header;                            // -u, when headerGiven
+  std::vector<std::string> includeDirs;         // -I, in order
+  std::vector<AnalysisDefinition> definitions;  // -D, -U
+  std::vector<std::string> extraHeaders;        // -include
+  std::string header;                           // -u, when headerGiven
   bool headerGiven = false;
-  bool noStdHeader = false;                      // --no-std-header
-  std::string standardHeaderDir;                 // where the bundled STD.CH lies; searched last
+  bool noStdHeader = false;       // --no-std-header
+  std::string standardHeaderDir;  // where the bundled STD.CH lies; searched last
   // The text held for a file name, or null: it is read instead of the file.
   std::function<const std::string*(const std::string& name)> heldText;
 };

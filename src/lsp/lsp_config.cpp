@@ -26,26 +26,78 @@ std::string FileFromRoot(const std::string& root, const std::string& name) {
   return std::filesystem::exists(fromRoot, error) ? fromRoot : name;
 }
 
-// The strings of an array field, or false when it is there and not an
-// array of strings.
-bool Strings(const json& object, const char* key, std::vector<std::string>& out, bool& present) {
-  present = object.contains(key);
-  if (!present) return true;
-  const json& value = object.at(key);
-  if (!value.is_array()) return false;
-  out.clear();
-  for (const json& item : value) {
-    if (!item.is_string()) return false;
-    out.push_back(item.get<std::string>());
-  }
-  return true;
-}
-
 // A name that -D and -U take: a letter or "_", then letters, digits, "_".
 bool IsDefinableName(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
+
+// One reading of a configuration object.
+struct ConfigReading {
+  const std::string& root;
+  AnalysisSettings& settings;
+  std::vector<std::string> defines;    // as written, when "defines" is given
+  std::vector<std::string> undefines;  // as written, when "undefines" is given
+  bool definitionsGiven = false;
+  std::string problems;
+
+  void Wrong(const char* key, const std::string& expected) {
+    problems += std::string(problems.empty() ? "" : "; ") + "\"" + key + "\" is not " + expected;
+  }
+  // The strings of an array, or false (and the field named) when it is not one.
+  bool Strings(const json& value, const char* key, std::vector<std::string>& out) {
+    if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); })) {
+      Wrong(key, "an array of strings");
+      return false;
+    }
+    out = value.get<std::vector<std::string>>();
+    return true;
+  }
+};
+
+void ReadIncludeDirs(const json& value, ConfigReading& r, const char* key) {
+  std::vector<std::string> dirs;
+  if (!r.Strings(value, key, dirs)) return;
+  r.settings.includeDirs.clear();
+  for (const std::string& dir : dirs) r.settings.includeDirs.push_back(FromRoot(r.root, dir));
+}
+
+void ReadDefines(const json& value, ConfigReading& r, const char* key) {
+  if (r.Strings(value, key, r.defines)) r.definitionsGiven = true;
+}
+
+void ReadUndefines(const json& value, ConfigReading& r, const char* key) {
+  if (r.Strings(value, key, r.undefines)) r.definitionsGiven = true;
+}
+
+void ReadIncludeFiles(const json& value, ConfigReading& r, const char* key) {
+  std::vector<std::string> files;
+  if (!r.Strings(value, key, files)) return;
+  r.settings.extraHeaders.clear();
+  for (const std::string& file : files) r.settings.extraHeaders.push_back(FileFromRoot(r.root, file));
+}
+
+void ReadHeader(const json& value, ConfigReading& r, const char* key) {
+  if (!value.is_string()) return r.Wrong(key, "a string");
+  r.settings.header = FileFromRoot(r.root, value.get<std::string>());
+  r.settings.headerGiven = true;
+}
+
+void ReadNoStdHeader(const json& value, ConfigReading& r, const char* key) {
+  if (!value.is_boolean()) return r.Wrong(key, "true or false");
+  r.settings.noStdHeader = value.get<bool>();
+}
+
+using FieldReader = void (*)(const json& value, ConfigReading& r, const char* key);
+struct ConfigField {
+  const char* key;
+  FieldReader read;
+};
+constexpr ConfigField kFields[] = {
+    {"includeDirs", ReadIncludeDirs},   {"defines", ReadDefines}, {"undefines", ReadUndefines},
+    {"includeFiles", ReadIncludeFiles}, {"header", ReadHeader},   {"noStdHeader", ReadNoStdHeader},
+};
 
 AnalysisDefinition DefinitionOf(const std::string& text, bool undefine) {
   AnalysisDefinition d;
@@ -59,54 +111,31 @@ AnalysisDefinition DefinitionOf(const std::string& text, bool undefine) {
   return d;
 }
 
+// The definitions, then the undefinitions; a name the tool would refuse is
+// left out and named.
+void SetDefinitions(ConfigReading& r) {
+  r.settings.definitions.clear();
+  auto add = [&r](const std::string& text, bool undefine) {
+    const AnalysisDefinition d = DefinitionOf(text, undefine);
+    if (IsDefinableName(d.name)) {
+      r.settings.definitions.push_back(d);
+    } else {
+      r.Wrong(undefine ? "undefines" : "defines", "an identifier: '" + text + "'");
+    }
+  };
+  for (const std::string& d : r.defines) add(d, false);
+  for (const std::string& u : r.undefines) add(u, true);
+}
+
 }  // namespace
 
 std::string LspApplyConfig(const json& object, const std::string& root, AnalysisSettings& settings) {
   if (!object.is_object()) return "the configuration is not a JSON object";
-  std::string problems;
-  auto wrong = [&problems](const char* key, const char* expected) {
-    problems += std::string(problems.empty() ? "" : "; ") + "\"" + key + "\" is not " + expected;
-  };
-  std::vector<std::string> items;
-  bool present = false;
-  if (!Strings(object, "includeDirs", items, present)) wrong("includeDirs", "an array of strings");
-  else if (present) {
-    settings.includeDirs.clear();
-    for (const std::string& dir : items) settings.includeDirs.push_back(FromRoot(root, dir));
-  }
-  std::vector<std::string> defines;
-  std::vector<std::string> undefines;
-  bool definesPresent = false;
-  bool undefinesPresent = false;
-  if (!Strings(object, "defines", defines, definesPresent)) wrong("defines", "an array of strings");
-  if (!Strings(object, "undefines", undefines, undefinesPresent)) wrong("undefines", "an array of strings");
-  if (definesPresent || undefinesPresent) {
-    settings.definitions.clear();
-    auto add = [&](const std::string& text, bool undefine) {
-      const AnalysisDefinition d = DefinitionOf(text, undefine);
-      if (IsDefinableName(d.name)) settings.definitions.push_back(d);
-      else wrong(undefine ? "undefines" : "defines", ("an identifier: '" + text + "'").c_str());
-    };
-    for (const std::string& d : defines) add(d, false);
-    for (const std::string& u : undefines) add(u, true);
-  }
-  if (!Strings(object, "includeFiles", items, present)) wrong("includeFiles", "an array of strings");
-  else if (present) {
-    settings.extraHeaders.clear();
-    for (const std::string& file : items) settings.extraHeaders.push_back(FileFromRoot(root, file));
-  }
-  if (object.contains("header")) {
-    if (!object.at("header").is_string()) wrong("header", "a string");
-    else {
-      settings.header = FileFromRoot(root, object.at("header").get<std::string>());
-      settings.headerGiven = true;
-    }
-  }
-  if (object.contains("noStdHeader")) {
-    if (!object.at("noStdHeader").is_boolean()) wrong("noStdHeader", "true or false");
-    else settings.noStdHeader = object.at("noStdHeader").get<bool>();
-  }
-  return problems;
+  ConfigReading r{root, settings, {}, {}, false, {}};
+  for (const ConfigField& field : kFields)
+    if (object.contains(field.key)) field.read(object.at(field.key), r, field.key);
+  if (r.definitionsGiven) SetDefinitions(r);
+  return r.problems;
 }
 
 std::string LspReadProjectFile(const std::string& root, AnalysisSettings& settings) {

@@ -166,7 +166,8 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
   if (s.statement != nullptr)
     for (const AnalysisStep& step : s.statement->steps)
       for (std::uint32_t i : step.rules)
-        if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]); r != nullptr && WordNamesRule(*r, word, first))
+        if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]);
+            r != nullptr && WordNamesRule(*r, word, first))
           found.push_back(r);
   if (!found.empty()) return Locations(found);
   // Else the candidates in effect there, newest first, as they are tried.
@@ -186,12 +187,18 @@ json LspDocumentSymbols(const LspAnalysis& a) {
   for (const AnalysisRule* rule : own) {
     const AnalysisRule& r = *rule;
     int kind = kSymbolEvent;
-    if (IsDefine(r)) kind = r.hasParameters ? kSymbolFunction : kSymbolConstant;
-    else if (IsTranslate(r)) kind = kSymbolOperator;
-    else if (IsCommand(r)) kind = kSymbolFunction;
+    if (IsDefine(r))
+      kind = r.hasParameters ? kSymbolFunction : kSymbolConstant;
+    else if (IsTranslate(r))
+      kind = kSymbolOperator;
+    else if (IsCommand(r))
+      kind = kSymbolFunction;
     const json range = LineRange(a, r.origin.line - 1);
-    out.push_back({{"name", r.listing.empty() ? r.kind : r.listing}, {"detail", r.kind}, {"kind", kind},
-                   {"range", range}, {"selectionRange", range}});
+    out.push_back({{"name", r.listing.empty() ? r.kind : r.listing},
+                   {"detail", r.kind},
+                   {"kind", kind},
+                   {"range", range},
+                   {"selectionRange", range}});
   }
   return out;
 }
@@ -203,8 +210,8 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
                          LineOf(a, line - 1)[LineOf(a, line - 1).find_last_not_of(" \t")] == ';';
   const std::size_t start = before.find_first_not_of(" \t");
   const std::string typed = start == std::string::npos ? std::string() : before.substr(start);
-  const bool inFirstWord = !continued && typed.find_first_of(" \t") == std::string::npos &&
-                           (typed.empty() || LspFirstWord(typed) == typed);
+  const bool inFirstWord =
+      !continued && typed.find_first_of(" \t") == std::string::npos && (typed.empty() || LspFirstWord(typed) == typed);
   std::set<std::string> seen;
   json items = json::array();
   for (const AnalysisRule* r : LspRulesInEffect(a, line)) {
@@ -215,7 +222,8 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
       if (seen.insert(key).second) items.push_back(Keyword(key, r->kind + " " + RuleFileName(*r)));
     } else if (!continued && LspWordIsKeyword(LspFirstWord(typed), r->words.front())) {
       for (std::size_t i = 1; i < r->words.size(); ++i)
-        if (seen.insert(r->words[i].text).second) items.push_back(Keyword(r->words[i].text, key + " " + RuleFileName(*r)));
+        if (seen.insert(r->words[i].text).second)
+          items.push_back(Keyword(r->words[i].text, key + " " + RuleFileName(*r)));
     }
   }
   return {{"isIncomplete", false}, {"items", items}};

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--stdio") != 0) {  // what clients commonly pass
-      std::fprintf(stderr, "usage: vrkpp-lsp [--stdio] [--version]\n"
-                           "A language server speaking the Language Server Protocol on standard input and output.\n");
+      std::fprintf(stderr,
+                   "usage: vrkpp-lsp [--stdio] [--version]\n"
+                   "A language server speaking the Language Server Protocol on standard input and output.\n");
       return 2;
     }
   }

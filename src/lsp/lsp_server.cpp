@@ -24,7 +24,9 @@ enum LspError : int {
 constexpr int kTextDocumentSyncIncremental = 2;
 constexpr int kMessageWarning = 2;
 
-void Send(LspServer& s, const json& message) { LspWriteMessage(*s.out, message.dump(-1, ' ', false, json::error_handler_t::replace)); }
+void Send(LspServer& s, const json& message) {
+  LspWriteMessage(*s.out, message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
 
 void Reply(LspServer& s, const json& id, const json& result) {
   Send(s, {{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
@@ -45,7 +47,8 @@ void ShowWarning(LspServer& s, const std::string& text) {
 // ---- documents
 
 void Publish(LspServer& s, const LspDocument& doc, const json& diagnostics) {
-  Notify(s, "textDocument/publishDiagnostics", {{"uri", doc.uri}, {"version", doc.version}, {"diagnostics", diagnostics}});
+  Notify(s, "textDocument/publishDiagnostics",
+         {{"uri", doc.uri}, {"version", doc.version}, {"diagnostics", diagnostics}});
 }
 
 void Analyse(LspServer& s, const LspDocument& doc) {
@@ -84,8 +87,10 @@ int ColumnOf(const json& params) { return params.at("position").at("character").
 // ---- the methods
 
 json Initialize(LspServer& s, const json& params) {
-  if (params.contains("rootUri") && params["rootUri"].is_string()) s.root = LspPathOfUri(params["rootUri"]);
-  else if (params.contains("rootPath") && params["rootPath"].is_string()) s.root = LspNormalPath(params["rootPath"]);
+  if (params.contains("rootUri") && params["rootUri"].is_string())
+    s.root = LspPathOfUri(params["rootUri"]);
+  else if (params.contains("rootPath") && params["rootPath"].is_string())
+    s.root = LspNormalPath(params["rootPath"]);
   if (s.root.empty() && params.contains("workspaceFolders") && params["workspaceFolders"].is_array() &&
       !params["workspaceFolders"].empty())
     s.root = LspPathOfUri(params["workspaceFolders"][0].at("uri").get<std::string>());
@@ -98,7 +103,8 @@ json Initialize(LspServer& s, const json& params) {
   s.initialized = true;
   json capabilities = {
       {"positionEncoding", "utf-16"},
-      {"textDocumentSync", {{"openClose", true}, {"change", kTextDocumentSyncIncremental}, {"save", {{"includeText", false}}}}},
+      {"textDocumentSync",
+       {{"openClose", true}, {"change", kTextDocumentSyncIncremental}, {"save", {{"includeText", false}}}}},
       {"hoverProvider", true},
       {"definitionProvider", true},
       {"documentSymbolProvider", true},
@@ -196,7 +202,8 @@ void HandleRequest(LspServer& s, const json& id, const std::string& name, const 
   const Method* m = FindMethod(name);
   if (m == nullptr || m->request == nullptr) return ReplyError(s, id, MethodNotFound, "unknown method " + name);
   if (!s.initialized && name != "initialize") return ReplyError(s, id, ServerNotInitialized, "initialize first");
-  if (s.initialized && name == "initialize") return ReplyError(s, id, InvalidRequest, "initialize was answered already");
+  if (s.initialized && name == "initialize")
+    return ReplyError(s, id, InvalidRequest, "initialize was answered already");
   if (s.shutdownRequested) return ReplyError(s, id, InvalidRequest, "the server is shutting down");
   try {
     Reply(s, id, m->request(s, params));
@@ -242,8 +249,10 @@ void LspHandleMessage(LspServer& s, const std::string& body) {
   }
   const std::string name = message["method"].get<std::string>();
   const json params = message.value("params", json::object());
-  if (message.contains("id")) HandleRequest(s, message["id"], name, params);
-  else HandleNotification(s, name, params);
+  if (message.contains("id"))
+    HandleRequest(s, message["id"], name, params);
+  else
+    HandleNotification(s, name, params);
 }
 
 int LspRun(LspServer& s, std::istream& in) {
@@ -252,8 +261,10 @@ int LspRun(LspServer& s, std::istream& in) {
   while (!s.exited) {
     const LspRead read = LspReadMessage(in, body, problem);
     if (read == LspRead::End) break;
-    if (read == LspRead::BadHeader) ReplyError(s, nullptr, ParseError, "bad message header: " + problem);
-    else LspHandleMessage(s, body);
+    if (read == LspRead::BadHeader)
+      ReplyError(s, nullptr, ParseError, "bad message header: " + problem);
+    else
+      LspHandleMessage(s, body);
   }
   return s.exited && s.shutdownRequested ? 0 : 1;
 }

@@ -14,7 +14,8 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 json Initialize(int id, const fs::path& root) {
-  return LspRequest(id, "initialize", {{"processId", nullptr}, {"rootUri", LspUri(root)}, {"capabilities", json::object()}});
+  return LspRequest(id, "initialize",
+                    {{"processId", nullptr}, {"rootUri", LspUri(root)}, {"capabilities", json::object()}});
 }
 json Shutdown(int id) { return LspRequest(id, "shutdown", nullptr); }
 json Exit() { return LspNotification("exit", nullptr); }
@@ -66,18 +67,22 @@ TEST(LspSession, FromInitializeToExit) {
       LspRequest(18, "textDocument/definition", LspAt(main, 5, 3)),   // an abbreviation in lower case
       LspRequest(19, "textDocument/hover", LspAt(main, 5, 3)),
       LspRequest(20, "textDocument/codeAction",
-                 {{"textDocument", {{"uri", LspUri(main)}}}, {"range", LspRange(5, 0, 5, 0)}, {"context", {{"diagnostics", json::array()}}}}),
+                 {{"textDocument", {{"uri", LspUri(main)}}},
+                  {"range", LspRange(5, 0, 5, 0)},
+                  {"context", {{"diagnostics", json::array()}}}}),
       LspRequest(11, "textDocument/completion", LspAt(main, 1, 6)),
       LspRequest(12, "textDocument/completion", LspAt(main, 4, 0)),
       LspRequest(13, "textDocument/codeAction",
-              {{"textDocument", {{"uri", LspUri(main)}}}, {"range", LspRange(2, 0, 2, 0)}, {"context", {{"diagnostics", json::array()}}}}),
+                 {{"textDocument", {{"uri", LspUri(main)}}},
+                  {"range", LspRange(2, 0, 2, 0)},
+                  {"context", {{"diagnostics", json::array()}}}}),
       LspNotification("textDocument/didChange",
-                   {{"textDocument", {{"uri", LspUri(main)}, {"version", 2}}},
-                    {"contentChanges", json::array({{{"range", LspRange(3, 0, 3, 21)}, {"text", "CLS"}}})}}),
+                      {{"textDocument", {{"uri", LspUri(main)}, {"version", 2}}},
+                       {"contentChanges", json::array({{{"range", LspRange(3, 0, 3, 21)}, {"text", "CLS"}}})}}),
       LspRequest(14, "textDocument/hover", LspAt(main, 3, 1)),
       LspNotification("textDocument/didChange",
-                   {{"textDocument", {{"uri", LspUri(main)}, {"version", 3}}},
-                    {"contentChanges", json::array({{{"text", "#include \"gone.ch\"\n"}}})}}),
+                      {{"textDocument", {{"uri", LspUri(main)}, {"version", 3}}},
+                       {"contentChanges", json::array({{{"text", "#include \"gone.ch\"\n"}}})}}),
       LspOpen(dir / "app.ch", kHeader),
       LspRequest(15, "textDocument/documentSymbol", {{"textDocument", {{"uri", LspUri(dir / "app.ch")}}}}),
       LspRequest(16, "workspace/unknownThing", json::object()),
@@ -114,8 +119,9 @@ TEST(LspSession, FromInitializeToExit) {
   // What a statement becomes, and the rules that made it, in their order.
   const std::string greet = s.Reply(2)["result"]["contents"]["value"];
   EXPECT_NE(greet.find("```\nSayHello( \"Ann\", \"Bob\" )\n```"), std::string::npos) << greet;
-  EXPECT_NE(greet.find("1. [app.ch:1](" + LspUri(dir / "app.ch") + "#L1) #command gives `SayHello( \"Ann\", \"Bob\" )`\n"),
-            std::string::npos)
+  EXPECT_NE(
+      greet.find("1. [app.ch:1](" + LspUri(dir / "app.ch") + "#L1) #command gives `SayHello( \"Ann\", \"Bob\" )`\n"),
+      std::string::npos)
       << greet;
   EXPECT_EQ(s.Reply(2)["result"]["range"], LspRange(1, 0, 1, 20));
   const std::string twice = s.Reply(3)["result"]["contents"]["value"];

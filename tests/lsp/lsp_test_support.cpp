@@ -36,8 +36,9 @@ json LspNotification(const std::string& method, const json& params) {
 }
 
 json LspOpen(const fs::path& path, const std::string& text) {
-  return LspNotification("textDocument/didOpen",
-                         {{"textDocument", {{"uri", LspUri(path)}, {"languageId", "prg"}, {"version", 1}, {"text", text}}}});
+  return LspNotification(
+      "textDocument/didOpen",
+      {{"textDocument", {{"uri", LspUri(path)}, {"languageId", "prg"}, {"version", 1}, {"text", text}}}});
 }
 
 json LspAt(const fs::path& path, int line, int character) {

@@ -56,11 +56,13 @@ TEST(LspDocuments, EditsCountColumnsInUtf16Units) {
   };
   const Case cases[] = {
       {"abc\ndef\n", 1, 1, 1, 2, "X", "abc\ndXf\n"},
-      {"abc\ndef\n", 0, 2, 1, 1, "", "abef\n"},                      // across lines
-      {"\xC3\xA9t\xC3\xA9\n", 0, 2, 0, 3, "e", "\xC3\xA9t" "e\n"},  // two-byte letters: one unit each
+      {"abc\ndef\n", 0, 2, 1, 1, "", "abef\n"},  // across lines
+      {"\xC3\xA9t\xC3\xA9\n", 0, 2, 0, 3, "e",
+       "\xC3\xA9t"
+       "e\n"},                                                          // two-byte letters: one unit each
       {"\xF0\x9F\x98\x80x\n", 0, 2, 0, 3, "y", "\xF0\x9F\x98\x80y\n"},  // four bytes: two units
-      {"a\r\nb\r\n", 1, 0, 1, 1, "c", "a\r\nc\r\n"},                // CR LF is one line end
-      {"ab", 0, 1, 5, 9, "!", "a!"},                                 // past the end: clamped
+      {"a\r\nb\r\n", 1, 0, 1, 1, "c", "a\r\nc\r\n"},                    // CR LF is one line end
+      {"ab", 0, 1, 5, 9, "!", "a!"},                                    // past the end: clamped
       {"ab", 0, 0, 0, 0, "// ", "// ab"},
   };
   for (const Case& c : cases) {
@@ -104,8 +106,8 @@ TEST(LspConfig, FieldsMeanWhatTheToolsOptionsMean) {
   EXPECT_NE(LspApplyConfig(json::array(), "/root", t), "");
   // Names the tool would refuse are left out, and named.
   AnalysisSettings u;
-  const std::string problems =
-      LspApplyConfig(json::parse(R"({"defines": ["A B=1", "", "=3", "1A", "_OK=1"], "undefines": ["X=1", "Y"]})"), "/root", u);
+  const std::string problems = LspApplyConfig(
+      json::parse(R"({"defines": ["A B=1", "", "=3", "1A", "_OK=1"], "undefines": ["X=1", "Y"]})"), "/root", u);
   ASSERT_EQ(u.definitions.size(), 2u);
   EXPECT_EQ(u.definitions[0].name, "_OK");
   EXPECT_EQ(u.definitions[1].name, "Y");
@@ -123,18 +125,19 @@ std::vector<json> RunAll(const std::string& input, int& status) {
 
 TEST(LspSession, BadInputIsAnsweredAndTheServerGoesOn) {
   int status = 0;
-  const std::vector<json> out = RunAll(LspFrame(LspRequest(1, "textDocument/hover", json::object())) +  // before initialize
-                                        "Content-Length: 5\r\n\r\n{oops" +                      // not JSON
-                                        "Content-Type: x\r\n\r\n" +                             // no length
-                                        LspFrame(json::array({1, 2})) +                            // no method
-                                        LspFrame(LspRequest(2, "initialize", {{"capabilities", json::object()}})) +
-                                        LspFrame(LspRequest(3, "initialize", json::object())) +  // twice
-                                        LspFrame(LspRequest(4, "textDocument/hover", {{"textDocument", 7}})) +
-                                        LspFrame(LspRequest(5, "textDocument/hover",
-                                                      {{"textDocument", {{"uri", "file:///not/open.prg"}}},
-                                                       {"position", {{"line", 0}, {"character", 0}}}})) +
-                                        LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
-                                    status);
+  const std::vector<json> out = RunAll(
+      LspFrame(LspRequest(1, "textDocument/hover", json::object())) +  // before initialize
+          "Content-Length: 5\r\n\r\n{oops" +                           // not JSON
+          "Content-Type: x\r\n\r\n" +                                  // no length
+          LspFrame(json::array({1, 2})) +                              // no method
+          LspFrame(LspRequest(2, "initialize", {{"capabilities", json::object()}})) +
+          LspFrame(LspRequest(3, "initialize", json::object())) +  // twice
+          LspFrame(LspRequest(4, "textDocument/hover", {{"textDocument", 7}})) +
+          LspFrame(LspRequest(
+              5, "textDocument/hover",
+              {{"textDocument", {{"uri", "file:///not/open.prg"}}}, {"position", {{"line", 0}, {"character", 0}}}})) +
+          LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
+      status);
   EXPECT_EQ(status, 1) << "exit without shutdown";
   ASSERT_EQ(out.size(), 8u);
   EXPECT_EQ(out[0]["id"], 1);
@@ -154,8 +157,9 @@ TEST(LspSession, RequestsAfterShutdownAreRefused) {
   int status = 0;
   const std::vector<json> out =
       RunAll(LspFrame(LspRequest(1, "initialize", json::object())) + LspFrame(LspRequest(2, "shutdown", nullptr)) +
-              LspFrame(LspRequest(3, "textDocument/documentSymbol", json::object())) + LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
-          status);
+                 LspFrame(LspRequest(3, "textDocument/documentSymbol", json::object())) +
+                 LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
+             status);
   EXPECT_EQ(status, 0);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[2]["error"]["code"], -32600);
@@ -176,12 +180,15 @@ TEST(LspSession, IncludeChainsAndHeldHeaders) {
                         {"contentChanges", json::array({{{"text", "#define A 2\n"}}})}}}};
   int status = 0;
   const std::vector<json> out =
-      RunAll(LspFrame(LspRequest(1, "initialize", {{"rootUri", LspUri(dir)}, {"initializationOptions", {{"noStdHeader", true}}}})) +
-              LspFrame(LspOpen(main, "\n#include \"outer.ch\"\n? A\n")) + LspFrame(LspOpen(dir / "inner.ch", "#define A 1\n#include \"nowhere.ch\"\n")) +
-              LspFrame(fixed) + LspFrame(LspRequest(2, "textDocument/hover",
-                                           {{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", 2}, {"character", 2}}}})) +
-              LspFrame(LspRequest(3, "shutdown", nullptr)) + LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
-          status);
+      RunAll(LspFrame(LspRequest(1, "initialize",
+                                 {{"rootUri", LspUri(dir)}, {"initializationOptions", {{"noStdHeader", true}}}})) +
+                 LspFrame(LspOpen(main, "\n#include \"outer.ch\"\n? A\n")) +
+                 LspFrame(LspOpen(dir / "inner.ch", "#define A 1\n#include \"nowhere.ch\"\n")) + LspFrame(fixed) +
+                 LspFrame(LspRequest(
+                     2, "textDocument/hover",
+                     {{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", 2}, {"character", 2}}}})) +
+                 LspFrame(LspRequest(3, "shutdown", nullptr)) + LspFrame({{"jsonrpc", "2.0"}, {"method", "exit"}}),
+             status);
   std::vector<json> forMain;
   for (const json& m : out)
     if (m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == LspUri(main))
@@ -227,9 +234,10 @@ TEST(LspSession, ProjectFileAndInitializationOptions) {
     int status = 0;
     const std::vector<json> out =
         RunAll(LspFrame(LspRequest(1, "initialize", params)) + LspFrame(LspOpen(main, program)) +
-                LspFrame(LspRequest(2, "textDocument/hover",
-                              {{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", 1}, {"character", 0}}}})),
-            status);
+                   LspFrame(LspRequest(
+                       2, "textDocument/hover",
+                       {{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", 1}, {"character", 0}}}})),
+               status);
     for (const json& m : out)
       if (m.value("id", 0) == 2) return m["result"]["contents"]["value"].get<std::string>();
     return std::string();
@@ -250,28 +258,29 @@ TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
   const fs::path dir = LspProjectDir("candidates");
   const fs::path main = dir / "main.prg";
   const std::string program =
-      "#command GREET <name> [TO <t>] => Hello( <name>, <t> )\n"   // 0
-      "#command GREET <name> LOUDLY => Shout( <name> )\n"          // 1
+      "#command GREET <name> [TO <t>] => Hello( <name>, <t> )\n"             // 0
+      "#command GREET <name> LOUDLY => Shout( <name> )\n"                    // 1
       "#xcommand @ <r>, <c> WRITE <x> [COLOR <k>] => At( <r>, <c>, <x> )\n"  // 2
-      "GREET 1 LOUDLY\n"                                            // 3
-      "GREET\n"                                                     // 4
-      "@ 1, 2 \n"                                                   // 5
-      "#command LATER <x> => Later( <x> )\n"                        // 6
-      "GRE\n";                                                      // 7
+      "GREET 1 LOUDLY\n"                                                     // 3
+      "GREET\n"                                                              // 4
+      "@ 1, 2 \n"                                                            // 5
+      "#command LATER <x> => Later( <x> )\n"                                 // 6
+      "GRE\n";                                                               // 7
   auto at = [&](int line, int character) {
     return json{{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", line}, {"character", character}}}};
   };
   int status = 0;
-  const std::vector<json> out = RunAll(
-      LspFrame(LspRequest(1, "initialize", {{"rootUri", LspUri(dir)}, {"initializationOptions", {{"noStdHeader", true}}}})) +
-          LspFrame(LspOpen(main, program)) + LspFrame(LspRequest(2, "textDocument/definition", at(3, 2))) +
-          LspFrame(LspRequest(3, "textDocument/definition", at(4, 2))) +
-          LspFrame(LspRequest(4, "textDocument/definition", at(3, 10))) +
-          LspFrame(LspRequest(5, "textDocument/completion", at(5, 7))) +
-          LspFrame(LspRequest(6, "textDocument/completion", at(7, 3))) +
-          LspFrame(LspRequest(7, "textDocument/definition", at(5, 4))) +  // no word there
-          LspFrame(LspRequest(8, "textDocument/definition", at(4, 5))),   // just after a word: that word
-      status);
+  const std::vector<json> out =
+      RunAll(LspFrame(LspRequest(1, "initialize",
+                                 {{"rootUri", LspUri(dir)}, {"initializationOptions", {{"noStdHeader", true}}}})) +
+                 LspFrame(LspOpen(main, program)) + LspFrame(LspRequest(2, "textDocument/definition", at(3, 2))) +
+                 LspFrame(LspRequest(3, "textDocument/definition", at(4, 2))) +
+                 LspFrame(LspRequest(4, "textDocument/definition", at(3, 10))) +
+                 LspFrame(LspRequest(5, "textDocument/completion", at(5, 7))) +
+                 LspFrame(LspRequest(6, "textDocument/completion", at(7, 3))) +
+                 LspFrame(LspRequest(7, "textDocument/definition", at(5, 4))) +  // no word there
+                 LspFrame(LspRequest(8, "textDocument/definition", at(4, 5))),   // just after a word: that word
+             status);
   std::map<int, json> replies;
   for (const json& m : out)
     if (m.contains("id")) replies[m["id"].get<int>()] = m["result"];
