@@ -56,11 +56,17 @@ struct ConfigReading {
   }
 };
 
+// An array of names, each taken from the root by `from`, into `out`.
+void ReadNames(const json& value, ConfigReading& r, const char* key, std::vector<std::string>& out,
+               std::string (*from)(const std::string& root, const std::string& name)) {
+  std::vector<std::string> names;
+  if (!r.Strings(value, key, names)) return;
+  out.clear();
+  for (const std::string& name : names) out.push_back(from(r.root, name));
+}
+
 void ReadIncludeDirs(const json& value, ConfigReading& r, const char* key) {
-  std::vector<std::string> dirs;
-  if (!r.Strings(value, key, dirs)) return;
-  r.settings.includeDirs.clear();
-  for (const std::string& dir : dirs) r.settings.includeDirs.push_back(FromRoot(r.root, dir));
+  ReadNames(value, r, key, r.settings.includeDirs, FromRoot);
 }
 
 void ReadDefines(const json& value, ConfigReading& r, const char* key) {
@@ -72,10 +78,7 @@ void ReadUndefines(const json& value, ConfigReading& r, const char* key) {
 }
 
 void ReadIncludeFiles(const json& value, ConfigReading& r, const char* key) {
-  std::vector<std::string> files;
-  if (!r.Strings(value, key, files)) return;
-  r.settings.extraHeaders.clear();
-  for (const std::string& file : files) r.settings.extraHeaders.push_back(FileFromRoot(r.root, file));
+  ReadNames(value, r, key, r.settings.extraHeaders, FileFromRoot);
 }
 
 void ReadHeader(const json& value, ConfigReading& r, const char* key) {
