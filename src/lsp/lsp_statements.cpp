@@ -65,9 +65,28 @@ bool LspWordIsKeyword(const std::string& word, const AnalysisWord& keyword) {
 
 std::vector<const AnalysisRule*> LspRulesInEffect(const LspAnalysis& a, int line) {
   std::vector<const AnalysisRule*> rules;
-  for (const AnalysisRule& r : a.result.rules)
-    if (r.origin.file != a.path || r.origin.line - 1 <= line) rules.push_back(&r);
+  for (const AnalysisRule& r : a.result.rules) {
+    const int place = r.origin.file == a.path ? r.origin.line : LspIncludingLine(a, r.origin.file);
+    if (place - 1 <= line) rules.push_back(&r);
+  }
   return rules;
+}
+
+int LspIncludingLine(const LspAnalysis& a, const std::string& file) {
+  std::string current = file;
+  // Each step goes one include out; no chain is longer than the entries.
+  for (std::size_t steps = 0; steps <= a.result.entered.size(); ++steps) {
+    const AnalysisEntered* entry = nullptr;
+    for (const AnalysisEntered& e : a.result.entered)
+      if (e.file == current) {
+        entry = &e;  // the first time it was entered
+        break;
+      }
+    if (entry == nullptr || entry->includedFrom.file.empty()) return 0;
+    if (entry->includedFrom.file == a.path) return entry->includedFrom.line;
+    current = entry->includedFrom.file;
+  }
+  return 0;
 }
 
 const AnalysisEntered* LspIncludeAt(const LspAnalysis& a, int line) {

@@ -33,8 +33,13 @@ std::string LspFirstWord(const std::string& text);
 // or by an abbreviation down to the word's minimum, with or without case.
 bool LspWordIsKeyword(const std::string& word, const AnalysisWord& keyword);
 // The rules in effect at `line` (0-based): those of the analysis but the
-// ones the document itself defines below it.
+// ones the document defines below it, itself or in a file it includes
+// below it.
 std::vector<const AnalysisRule*> LspRulesInEffect(const LspAnalysis& a, int line);
+// The line (1-based) of the document's #include that led to `file`, itself
+// or through the files it includes; 0 when none did (the standard header, a
+// host's header, a file the run did not enter).
+int LspIncludingLine(const LspAnalysis& a, const std::string& file);
 // The file the #include at `line` (0-based) entered; null for none.
 const AnalysisEntered* LspIncludeAt(const LspAnalysis& a, int line);
 // The rule in effect of the kind and origin of `applied`; null for none.

@@ -257,6 +257,8 @@ namespace {
 TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
   const fs::path dir = LspProjectDir("candidates");
   const fs::path main = dir / "main.prg";
+  LspWriteFile(dir / "more.ch", "#include \"most.ch\"\n");
+  LspWriteFile(dir / "most.ch", "#command NESTED => Nested()\n");
   const std::string program =
       "#command GREET <name> [TO <t>] => Hello( <name>, <t> )\n"             // 0
       "#command GREET <name> LOUDLY => Shout( <name> )\n"                    // 1
@@ -265,7 +267,9 @@ TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
       "GREET\n"                                                              // 4
       "@ 1, 2 \n"                                                            // 5
       "#command LATER <x> => Later( <x> )\n"                                 // 6
-      "GRE\n";                                                               // 7
+      "GRE\n"                                                                // 7
+      "#include \"more.ch\"\n"                                               // 8: through most.ch, NESTED
+      "#command AFTER => After()\n";                                         // 9
   auto at = [&](int line, int character) {
     return json{{"textDocument", {{"uri", LspUri(main)}}}, {"position", {{"line", line}, {"character", character}}}};
   };
@@ -279,7 +283,8 @@ TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
                  LspFrame(LspRequest(5, "textDocument/completion", at(5, 7))) +
                  LspFrame(LspRequest(6, "textDocument/completion", at(7, 3))) +
                  LspFrame(LspRequest(7, "textDocument/definition", at(5, 4))) +  // no word there
-                 LspFrame(LspRequest(8, "textDocument/definition", at(4, 5))),   // just after a word: that word
+                 LspFrame(LspRequest(8, "textDocument/definition", at(4, 5))) +  // just after a word: that word
+                 LspFrame(LspRequest(9, "textDocument/completion", at(10, 0))),
              status);
   std::map<int, json> replies;
   for (const json& m : out)
@@ -298,7 +303,10 @@ TEST(LspSession, DefinitionsAndCompletionFollowTheRulesInEffect) {
   std::vector<std::string> firsts;
   for (const json& item : replies[6]["items"]) firsts.push_back(item["label"]);
   EXPECT_EQ(firsts, (std::vector<std::string>{"GREET", "@", "LATER"}))
-      << "a rule the document defines above the line counts; one below it not yet";
+      << "rules the document defines, or includes, above the line count; those below it not yet";
+  std::vector<std::string> all;
+  for (const json& item : replies[9]["items"]) all.push_back(item["label"]);
+  EXPECT_EQ(all, (std::vector<std::string>{"GREET", "@", "LATER", "NESTED", "AFTER"}));
   EXPECT_TRUE(replies[7].is_null());
   EXPECT_EQ(lines(replies[8]), (std::vector<int>{1, 0}));
 }
