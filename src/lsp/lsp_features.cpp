@@ -206,8 +206,7 @@ json LspDocumentSymbols(const LspAnalysis& a) {
 json LspCompletion(const LspAnalysis& a, int line, int column) {
   const std::string& text = LineOf(a, line);
   const std::string before = text.substr(0, LspByteOfColumn(text, column));
-  const bool continued = line > 0 && LineOf(a, line - 1).find_last_not_of(" \t") != std::string::npos &&
-                         LineOf(a, line - 1)[LineOf(a, line - 1).find_last_not_of(" \t")] == ';';
+  const bool continued = line > 0 && LspLineContinues(LineOf(a, line - 1));
   const std::size_t start = before.find_first_not_of(" \t");
   const std::string typed = start == std::string::npos ? std::string() : before.substr(start);
   const bool inFirstWord =
@@ -215,8 +214,7 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
   std::set<std::string> seen;
   json items = json::array();
   for (const AnalysisRule* r : LspRulesInEffect(a, line)) {
-    if (!IsCommand(*r)) continue;
-    if (r->words.empty()) continue;
+    if (!IsCommand(*r) || r->words.empty()) continue;
     const std::string& key = r->words.front().text;
     if (inFirstWord) {
       if (seen.insert(key).second) items.push_back(Keyword(key, r->kind + " " + RuleFileName(*r)));

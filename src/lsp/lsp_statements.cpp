@@ -7,16 +7,14 @@ namespace {
 
 bool IsIdentChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
 
-// Whether a line continues on the next one: its last character that is
-// not blank is ";".
-bool Continues(const std::string& line) {
-  std::size_t end = line.find_last_not_of(" \t\r");
-  return end != std::string::npos && line[end] == ';';
-}
-
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 }  // namespace
+
+bool LspLineContinues(const std::string& line) {
+  std::size_t end = line.find_last_not_of(" \t\r");
+  return end != std::string::npos && line[end] == ';';
+}
 
 LspStatement LspStatementAt(const LspAnalysis& a, int line) {
   LspStatement found;
@@ -29,7 +27,7 @@ LspStatement LspStatementAt(const LspAnalysis& a, int line) {
   if (best == nullptr) return found;
   const int last = best->line - 1;
   int first = last;
-  while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && Continues(a.lines[first - 1])) --first;
+  while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && LspLineContinues(a.lines[first - 1])) --first;
   if (line < first) return found;
   return {best, first, last};
 }

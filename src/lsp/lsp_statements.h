@@ -20,6 +20,9 @@ struct LspStatement {
   int lastLine = 0;
 };
 
+// Whether a line continues on the next one: its last character that is
+// not blank is ";".
+bool LspLineContinues(const std::string& line);
 // The statement whose lines hold `line`; statement null when none does
 // (a directive, a comment, an empty line, a line not processed).
 LspStatement LspStatementAt(const LspAnalysis& a, int line);
