@@ -160,3 +160,6 @@ inline constexpr unsigned kCaptureSlotsNoted = 256;
 // ---- the command-line host
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
+
+// ---- the language server
+inline constexpr unsigned long kLspMessageLimit = 64ul << 20;  // a message's content: 64 MiB, far above any document

@@ -14,7 +14,7 @@ set(layers
   "directives"      # directive dispatch and the directives
   "statements"      # line processor, TEXT blocks, SET arguments
   "interface"       # exports, installation, the driver
-  "cli web")        # the command-line host and the page's adapter, on top of the exports
+  "cli lsp web")    # the command-line host, the language server and the page's adapter, on top
 
 set(level 0)
 foreach(row IN LISTS layers)

@@ -7,11 +7,7 @@
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 
-namespace {
-
-// The literal words of a source pattern, blank-separated, "..." for a
-// marker or an optional clause (one "..." for several in a row).
-std::string PatternWords(const PatternList* list) {
+std::string RuleListingWords(const PatternList* list) {
   std::string out;
   bool lastWasGap = false;
   for (const PatternNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next) {
@@ -33,13 +29,15 @@ std::string PatternWords(const PatternList* list) {
   return out;
 }
 
+namespace {
+
 void ListTable(const SymbolTable* table, std::FILE* out) {
   if (table == nullptr) return;
   for (const SymbolEntry* e = table->oldest; e != nullptr; e = e->newer) {
     if (!e->active || e->data == nullptr) continue;
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
     RuleOriginText(e->data, origin, sizeof origin);
-    std::fprintf(out, "%s: %s %s\n", origin, RuleKindName(e->data->kind), PatternWords(e->data->source).c_str());
+    std::fprintf(out, "%s: %s %s\n", origin, RuleKindName(e->data->kind), RuleListingWords(e->data->source).c_str());
   }
 }
 

@@ -21,6 +21,8 @@ IncludeSearch Includes;
 
 namespace {
 
+SourceTextProvider gTextProvider = nullptr;
+
 constexpr char kCtrlZ = 0x1A;
 constexpr char kEmptyFileText[] = "     \n";  // an empty file reads as one line of five blanks
 constexpr std::uint32_t kEmptyFileSize = 5;
@@ -173,12 +175,41 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   return source;
 }
 
+void SourceSetTextProvider(SourceTextProvider provider) { gTextProvider = provider; }
+
+namespace {
+
+const char* ProvidedText(const char* name, std::size_t* length) {
+  return gTextProvider != nullptr && name != nullptr ? gTextProvider(name, length) : nullptr;
+}
+
+bool FileOrTextExists(const char* name) {
+  std::size_t length = 0;
+  return PlatformFileExists(name) || ProvidedText(name, &length) != nullptr;
+}
+
+// The bytes of a provided text as a file's read gives them: a CR before an
+// LF dropped. Its count, which may be 0.
+std::size_t CopyProvidedText(char* buffer, const char* text, std::size_t length) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] != '\r' || i + 1 >= length || text[i + 1] != '\n') buffer[kept++] = text[i];
+  return kept;
+}
+
+}  // namespace
+
 int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   if (source == nullptr || source->name == nullptr || !(source->flags & kSourceClosed)) return 0;
-  source->stream = PlatformOpenRead(source->name, reason, reasonSize);
-  if (source->stream == nullptr) return 0;
-  source->flags &= static_cast<std::uint16_t>(~kSourceClosed);
-  long size = PlatformFileSize(source->stream);
+  std::size_t providedLength = 0;
+  const char* provided = ProvidedText(source->name, &providedLength);
+  long size = static_cast<long>(providedLength);
+  if (provided == nullptr) {
+    source->stream = PlatformOpenRead(source->name, reason, reasonSize);
+    if (source->stream == nullptr) return 0;
+    source->flags &= static_cast<std::uint16_t>(~kSourceClosed);
+    size = PlatformFileSize(source->stream);
+  }
   if (size < 0 || static_cast<unsigned long>(size) > 0xFFFFFFF0ul)
     return FailLoad(source, reason, reasonSize, "its size cannot be measured");
   source->fileSize = static_cast<std::uint32_t>(size);
@@ -186,7 +217,8 @@ int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   ndbgfree(source->buffer);
   source->buffer = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(size) + 3));
   source->loadedSize = static_cast<std::uint32_t>(size);
-  std::size_t n = PlatformReadText(source->stream, source->buffer, static_cast<std::size_t>(size));
+  std::size_t n = provided != nullptr ? CopyProvidedText(source->buffer, provided, providedLength)
+                                      : PlatformReadText(source->stream, source->buffer, static_cast<std::size_t>(size));
   if (n == 0) return FailLoad(source, reason, reasonSize, "reading it gives no bytes");
   if (IsUtf16(source->buffer, n)) return FailLoad(source, reason, reasonSize, kUtf16Refusal);
   n = SkipUtf8Mark(source->buffer, n);
@@ -318,7 +350,7 @@ int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::
                    int includingLine) {
   *shown = resolved;
   for (int i = 0; i <= Includes.dirCount; ++i)
-    if (IncludeCandidate(name, search, i, resolved, size) && PlatformFileExists(resolved)) return 1;
+    if (IncludeCandidate(name, search, i, resolved, size) && FileOrTextExists(resolved)) return 1;
   const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
   if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
     *shown = name;

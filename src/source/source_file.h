@@ -61,6 +61,14 @@ void IncludeDirsClear();
 // Makes `run` the processor of every file SourceInclude opens.
 void SourceSetIncludeRunner(IncludeRunner run);
 
+// A host's texts that stand in for files (an editor's unsaved documents):
+// the provider gives the text held for file name `name` and its length, or
+// null for a name it holds nothing for. While one is set, a file it holds a
+// text for counts as existing to the include search, and loading it reads
+// that text as a file of those bytes would read. Null removes it.
+using SourceTextProvider = const char* (*)(const char* name, std::size_t* length);
+void SourceSetTextProvider(SourceTextProvider provider);
+
 // Copies `name` into CurrentFileName, cut to 255 characters.
 void SetCurrentFileName(const char* name);
 

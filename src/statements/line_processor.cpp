@@ -21,6 +21,7 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/set_argument.h"
+#include "statements/statement_observer.h"
 #include "statements/text_block.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
@@ -279,6 +280,7 @@ void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
 
 // With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
+  StatementObserverPass(gApplied.rules, gApplied.count, texts.work, texts.workLength);
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -553,7 +555,9 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   PassTexts texts{};
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
-  WriteLine(source, texts.work, finished ? texts.length : std::strlen(texts.work));
+  const std::size_t length = finished ? texts.length : std::strlen(texts.work);
+  StatementObserverEnd(source, gLine.statementLine, texts.work, length);
+  WriteLine(source, texts.work, length);
   if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
   gLine.pendingDirective[0] = '\0';
 }

@@ -1,0 +1,265 @@
+// Document analysis: a compiler-family run with the host's sinks, the
+// statement observer and the held texts in place, and the tables read
+// before the installation is removed.
+#include "interface/document_analysis.h"
+
+#include <cstdlib>
+#include <map>
+#include "interface/rule_listing.h"
+#include "platform/platform.h"
+#include "rules/pattern.h"
+#include "rules/token_compare.h"
+#include "source/source_file.h"
+#include "statements/statement_observer.h"
+#include "tables/symbol_table.h"
+#include "vrkpp/vrkpp.h"
+
+namespace {
+
+// The run under way; the sinks and the provider are plain functions.
+struct RunState {
+  AnalysisResult* result = nullptr;
+  const AnalysisSettings* settings = nullptr;
+  std::vector<AnalysisEntered> open;             // the files being read, outermost first
+  std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
+  std::vector<AnalysisStep> steps;               // of the statement line under way
+  std::map<std::string, std::uint32_t> files;    // the result's files by name
+};
+RunState gRun;
+
+char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
+
+const char* HeldText(const char* name, std::size_t* length) {
+  if (gRun.settings == nullptr || !gRun.settings->heldText) return nullptr;
+  const std::string* text = gRun.settings->heldText(name);
+  if (text == nullptr) return nullptr;
+  *length = text->size();
+  return text->c_str();
+}
+
+// The name a file was opened under, for the name its reports carry.
+std::string OpenedName(const std::string& shown) {
+  for (const AnalysisEntered& e : gRun.result->entered)
+    if (e.shownName == shown) return e.file;
+  return shown;
+}
+
+void ReportSink(int severity, int number, const char* fileName, int line, const char* message) {
+  AnalysisDiagnostic d;
+  d.severity = severity == 'W' ? 'W' : 'E';
+  d.number = number;
+  d.place = {fileName != nullptr ? fileName : "", line};
+  d.message = message != nullptr ? message : "";
+  // The open file the report names, and the #include lines that led to it.
+  std::size_t depth = gRun.open.size();
+  while (depth > 0 && gRun.open[depth - 1].shownName != d.place.file) --depth;
+  if (depth > 0) {
+    d.place.file = gRun.open[depth - 1].file;
+    for (std::size_t i = depth; i-- > 0;)
+      if (!gRun.open[i].includedFrom.file.empty()) d.includedFrom.push_back(gRun.open[i].includedFrom);
+  }
+  gRun.result->diagnostics.push_back(std::move(d));
+}
+
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+  if (event == VK2_SOURCE_LEAVE) {
+    if (!gRun.open.empty()) gRun.open.pop_back();
+    return;
+  }
+  AnalysisEntered e;
+  e.file = fileName != nullptr ? fileName : "";
+  e.shownName = shownName != nullptr ? shownName : e.file;
+  if (event == VK2_SOURCE_INCLUDE && includingName != nullptr)
+    e.includedFrom = {OpenedName(includingName), includingLine};
+  gRun.open.push_back(e);
+  gRun.result->entered.push_back(std::move(e));
+}
+
+// Kind and origin of a rule; the origin's file as opened.
+AnalysisRule RuleOrigin(const Rule* rule) {
+  AnalysisRule r;
+  r.kind = RuleKindName(rule->kind);
+  if (rule->originFile != nullptr) r.origin = {OpenedName(rule->originFile), static_cast<int>(rule->originLine)};
+  return r;
+}
+
+// The index in appliedRules of an applied rule, entered at its first use.
+std::uint32_t AppliedIndex(const Rule* rule) {
+  AnalysisRule r = RuleOrigin(rule);
+  std::string key = r.kind + '\n' + r.origin.file + '\n' + std::to_string(r.origin.line);
+  auto [it, added] = gRun.applied.emplace(std::move(key), static_cast<std::uint32_t>(gRun.result->appliedRules.size()));
+  if (added) gRun.result->appliedRules.push_back(std::move(r));
+  return it->second;
+}
+
+void PassSink(const ObservedPass& p) {
+  AnalysisStep step;
+  for (int i = 0; i < p.ruleCount; ++i) step.rules.push_back(AppliedIndex(p.rules[i]));
+  step.text.assign(p.text, p.length);
+  gRun.steps.push_back(std::move(step));
+}
+
+// The index in the result's files of the file a statement was read from.
+std::uint32_t FileIndex(const std::string& name) {
+  auto [it, added] = gRun.files.emplace(name, static_cast<std::uint32_t>(gRun.result->files.size()));
+  if (added) gRun.result->files.push_back(name);
+  return it->second;
+}
+
+void StatementSink(const ObservedStatement& s) {
+  AnalysisStatement a;
+  a.file = FileIndex(OpenedName(s.file));
+  a.line = static_cast<int>(s.line);
+  a.input = s.input;
+  a.steps = std::move(gRun.steps);
+  gRun.steps.clear();
+  a.output.assign(s.output, s.outputLength);
+  gRun.result->statements.push_back(std::move(a));
+}
+
+constexpr StatementObserver kObserver{PassSink, StatementSink};
+
+AnalysisWord WordOf(const PatternNode* n) {
+  AnalysisWord w;
+  if (ElementKindOf(n) == PAT_CHAR) {
+    const char* spelling = OperatorSpelling(n->value.code);
+    w.text = spelling != nullptr ? spelling : std::string(1, static_cast<char>(n->value.code & 0xFF));
+  } else {
+    w.text = n->value.text;
+  }
+  w.minimum = n->minLength > 0 ? n->minLength : static_cast<int>(w.text.size());
+  w.caseCounts = RuleKindOf(n) == RuleDefine;
+  return w;
+}
+
+// The words of the nodes from `n` on, those of optional clauses included.
+void CollectWords(const PatternNode* n, std::vector<AnalysisWord>& words) {
+  for (; n != nullptr; n = n->next) {
+    if (ElementKindOf(n) == PAT_STRING)
+      words.push_back(WordOf(n));
+    else if (ElementKindOf(n) == PAT_OPTION && n->value.clause != nullptr)
+      CollectWords(n->value.clause->first, words);
+  }
+}
+
+// The key first, then the other words.
+void CollectPatternWords(const PatternList* source, std::vector<AnalysisWord>& words) {
+  const PatternNode* key = source != nullptr ? source->first : nullptr;
+  if (key == nullptr || (ElementKindOf(key) != PAT_STRING && ElementKindOf(key) != PAT_CHAR)) return;
+  words.push_back(WordOf(key));
+  CollectWords(key->next, words);
+}
+
+void CollectRules(const SymbolTable* table, std::vector<AnalysisRule>& rules) {
+  if (table == nullptr) return;
+  for (const SymbolEntry* e = table->oldest; e != nullptr; e = e->newer) {
+    if (!e->active || e->data == nullptr) continue;
+    AnalysisRule r = RuleOrigin(e->data);
+    r.listing = RuleListingWords(e->data->source);
+    CollectPatternWords(e->data->source, r.words);
+    const PatternNode* first = e->data->source != nullptr ? e->data->source->first : nullptr;
+    r.hasParameters = e->data->kind == RuleDefine && first != nullptr && first->next != nullptr;
+    rules.push_back(std::move(r));
+  }
+}
+
+std::string JoinLines(const std::vector<std::string>& items) {
+  std::string all;
+  for (const std::string& s : items) all += s + "\n";
+  return all;
+}
+
+// The options a compiler registers, as the tool's options would set them.
+void RegisterOptions(const AnalysisSettings& s, const std::vector<std::string>& undefines) {
+  InitOptions();
+  OptionNew(OptNoError, Text("NOERROR"), 0, 0);
+  OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
+  OptionNew(OptNoRequiredFiles, Text("M"), 0, 0);
+  OptionNew(OptPpoOutput, Text("P"), 0, 0);
+  OptionNew(OptQuiet, Text("Q"), 1, 0);
+  OptionNew(OptStdHeader, Text("U"), 0, 1);
+  if (s.headerGiven) OptionSetString(OptStdHeader, Text(s.header));
+  if (s.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  OptionNew(OptUndefine, Text("UNDEFINE"), 0, 1);
+  if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
+  OptionNew(OptExtraHeaders, Text("INCLUDEFILES"), 0, 1);
+  if (!s.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(s.extraHeaders)));
+  OptionNew(OptPluginsRefused, Text("NOPLUGINS"), 1, 0);  // an editor's run loads no code
+  OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
+  OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
+  if (!s.standardHeaderDir.empty()) OptionSetString(OptHostHeaderDir, Text(s.standardHeaderDir));
+}
+
+// The source's own directory, the settings' directories, then "INCLUDE".
+void AddIncludeDirs(const AnalysisSettings& s, const std::string& file) {
+  std::size_t slash = file.find_last_of("\\/");
+  if (slash != std::string::npos) DMM_addIncludePath(Text(file.substr(0, slash == 0 ? 1 : slash)));
+  for (const std::string& dir : s.includeDirs) DMM_addIncludePath(Text(dir));
+  const char* env = std::getenv("INCLUDE");
+  std::string all = env != nullptr ? env : "";
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find(';', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) DMM_addIncludePath(Text(all.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+// Removes the hooks when the run ends, however it ends.
+struct HooksInPlace {
+  HooksInPlace() {
+    Vk2SetReportSink(ReportSink);
+    Vk2SetSourceSink(SourceSink);
+    StatementObserverSet(&kObserver);
+    SourceSetTextProvider(HeldText);
+    PlatformStdoutToStderr(true);
+  }
+  ~HooksInPlace() {
+    PlatformStdoutToStderr(false);
+    SourceSetTextProvider(nullptr);
+    StatementObserverSet(nullptr);
+    Vk2SetSourceSink(nullptr);
+    Vk2SetReportSink(nullptr);
+    gRun = RunState{};
+  }
+  HooksInPlace(const HooksInPlace&) = delete;
+  HooksInPlace& operator=(const HooksInPlace&) = delete;
+};
+
+}  // namespace
+
+AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettings& settings) {
+  AnalysisResult result;
+  // For each name the last -D or -U counts.
+  std::vector<AnalysisDefinition> defines;
+  std::vector<std::string> undefines;
+  for (const AnalysisDefinition& d : settings.definitions) {
+    std::erase_if(defines, [&](const AnalysisDefinition& x) { return x.name == d.name; });
+    std::erase(undefines, d.name);
+    if (d.undefine)
+      undefines.push_back(d.name);
+    else
+      defines.push_back(d);
+  }
+  gRun.result = &result;
+  gRun.settings = &settings;
+  FileIndex(fileName);
+  HooksInPlace hooks;
+  Vk2ResetCounts();
+  if (!InstallPreProcessor()) {
+    result.stopped = true;
+    return result;
+  }
+  RegisterOptions(settings, undefines);
+  for (const AnalysisDefinition& d : defines) DMM_defineIdent(Text(d.name), d.hasValue ? Text(d.value) : nullptr);
+  AddIncludeDirs(settings, fileName);
+  struct CodeBuf* text = preprocess(Text(fileName), 0);
+  result.stopped = text == nullptr;
+  if (text != nullptr) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
+  CodeBufDelete(&text);
+  CollectRules(Tables.defineTable, result.rules);
+  CollectRules(Tables.translateTable, result.rules);
+  CollectRules(Tables.commandTable, result.rules);
+  UninstallPreProcessor();
+  return result;
+}

@@ -1,0 +1,117 @@
+// Document analysis: one run of the compiler family over a source, for a
+// host that shows what the run found (an editor's language server) rather
+// than writing the output. The run may read texts the host holds in memory
+// in place of files, and gives back its diagnostics with their include
+// chains, what each statement line became and by which rules, the files it
+// entered, and every rule in effect at its end with its origin.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One -D or -U, in the order given; for each name the last counts.
+struct AnalysisDefinition {
+  std::string name;
+  std::string value;
+  bool hasValue = false;  // -D NAME=VALUE (also with an empty VALUE)
+  bool undefine = false;  // -U NAME
+};
+
+// What the tool's options would say; the source's own directory is searched
+// first, as the tool searches it.
+struct AnalysisSettings {
+  std::vector<std::string> includeDirs;         // -I, in order
+  std::vector<AnalysisDefinition> definitions;  // -D, -U
+  std::vector<std::string> extraHeaders;        // -include
+  std::string header;                           // -u, when headerGiven
+  bool headerGiven = false;
+  bool noStdHeader = false;       // --no-std-header
+  std::string standardHeaderDir;  // where the bundled STD.CH lies; searched last
+  // The text held for a file name, or null: it is read instead of the file.
+  std::function<const std::string*(const std::string& name)> heldText;
+};
+
+// A file and a line of it.
+struct AnalysisPlace {
+  std::string file;
+  int line = 0;
+};
+
+struct AnalysisDiagnostic {
+  char severity = 'E';  // 'E' or 'W'
+  int number = 0;       // without the high bits: 507 for PP507
+  AnalysisPlace place;  // the file as opened; line 0 for none
+  std::string message;
+  // The #include lines that led to the file, innermost first.
+  std::vector<AnalysisPlace> includedFrom;
+};
+
+// A word of a rule's pattern and how the rule compares a token with it:
+// the shortest abbreviation it takes (its length when it takes none), and
+// whether letter case counts (a #define's name).
+struct AnalysisWord {
+  std::string text;
+  int minimum = 0;
+  bool caseCounts = false;
+};
+
+// A rule or definition: its kind as written ("#command", "#xtranslate",
+// "#define", ...), where it was defined (file empty for a host's -D, line 0
+// for a predefined identifier), the words of its pattern as the rule
+// listing gives them, and its words: first its key (the first element, a
+// word or a character such as "@"), then every other literal word of the
+// pattern, the keywords of optional clauses included.
+struct AnalysisRule {
+  std::string kind;
+  AnalysisPlace origin;
+  std::string listing;
+  std::vector<AnalysisWord> words;
+  bool hasParameters = false;  // a #define with a parameter list
+};
+
+// One rewrite of a statement line: a pass of the rules that changed it,
+// the rules it applied (indexes of the result's appliedRules: one for a
+// #define or translate pass, one for each statement of the line a command
+// pass rewrote) and the line after it.
+struct AnalysisStep {
+  std::vector<std::uint32_t> rules;
+  std::string text;
+};
+
+// A statement line: where it ends (its file an index of the result's
+// files, 0 for the source itself), the text the passes began with, each
+// pass that changed it, in order, and the text written.
+struct AnalysisStatement {
+  std::uint32_t file = 0;
+  int line = 0;
+  std::string input;
+  std::vector<AnalysisStep> steps;
+  std::string output;
+};
+
+// A file the run entered: as opened, the name its diagnostics carry, and
+// the #include line that asked for it (file empty for the standard header).
+struct AnalysisEntered {
+  std::string file;
+  std::string shownName;
+  AnalysisPlace includedFrom;
+};
+
+struct AnalysisResult {
+  bool stopped = false;  // a fatal error ended the run
+  std::string output;    // the preprocessed text as far as it went
+  std::vector<AnalysisDiagnostic> diagnostics;
+  std::vector<std::string> files;  // the files statements were read from, the source first
+  std::vector<AnalysisStatement> statements;
+  std::vector<AnalysisRule> appliedRules;  // each rule any statement applied, once: kind and origin only
+  std::vector<AnalysisEntered> entered;
+  std::vector<AnalysisRule> rules;  // in effect at the end: defines, translates, commands, each in definition order
+};
+
+// Preprocesses `fileName` (its held text when the settings hold one) after
+// the headers, in a fresh installation that is removed afterwards. Nothing
+// is written to any file; text a directive would print on standard output
+// goes to standard error.
+AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettings& settings);

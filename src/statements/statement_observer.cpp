@@ -1,0 +1,22 @@
+// The observer of processed statements.
+#include "statements/statement_observer.h"
+
+#include "source/source_file.h"
+
+namespace {
+
+const StatementObserver* gObserver = nullptr;
+
+}  // namespace
+
+void StatementObserverSet(const StatementObserver* observer) { gObserver = observer; }
+
+void StatementObserverPass(const Rule* const* rules, int count, const char* text, std::size_t length) {
+  if (gObserver != nullptr) gObserver->pass(ObservedPass{rules, count, text, length});
+}
+
+void StatementObserverEnd(const SourceFile* source, const char* input, const char* output, std::size_t outputLength) {
+  if (gObserver == nullptr) return;
+  gObserver->statement(
+      ObservedStatement{source->name != nullptr ? source->name : "(line)", source->line, input, output, outputLength});
+}
