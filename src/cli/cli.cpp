@@ -144,9 +144,47 @@ bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf)
   return WriteTarget(target, bytes.data(), bytes.size(), crlf);
 }
 
-// A failed run leaves no output that a build could take for a good one.
+// A failed run leaves no output that a build could take for a good one;
+// only a regular file is removed (never a device, a FIFO, a directory or a
+// symbolic link named as the target).
 void RemoveTarget(const std::string& target) {
-  if (!target.empty() && target != "-") std::remove(target.c_str());
+  if (!target.empty() && target != "-") PlatformRemoveRegularFile(target.c_str());
+}
+
+// The files of one source's run: its output (written unless the rule is
+// the output) and its dependency file ("" for none; "-" for standard
+// output either way).
+struct FileTargets {
+  std::string ppo;
+  bool ppoWritten = true;
+  std::string depFile;
+};
+
+FileTargets TargetsOf(const CliOptions& o, const std::string& file) {
+  FileTargets t;
+  t.ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
+  t.ppoWritten = !o.deps.only;
+  if (o.deps.wanted())
+    t.depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(t.ppo == "-" ? file : t.ppo, ".d");
+  return t;
+}
+
+void RemoveTargets(const FileTargets& t) {
+  if (t.ppoWritten) RemoveTarget(t.ppo);
+  RemoveTarget(t.depFile);
+}
+
+// The file among `read` that `target` is (the same file, whatever the
+// spelling or the links that lead to it), or "" when it is none of them.
+std::string ReadFileAt(const std::string& target, const std::vector<std::string>& read) {
+  if (target.empty() || target == "-") return "";
+  for (const std::string& r : read)
+    if (PlatformSameFile(target.c_str(), r.c_str())) return r;
+  return "";
+}
+
+std::string OverwriteRefusal(const std::string& target, const std::string& read) {
+  return "refusing to write '" + target + "': it is '" + read + "', which this run reads";
 }
 
 // Replaces every quoted `hidden` in line markers by the quoted `shown`.
@@ -281,15 +319,31 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
 
-  const std::string ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
-  std::string depFile;
-  if (o.deps.wanted()) depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(ppo == "-" ? file : ppo, ".d");
+  const FileTargets targets = TargetsOf(o, file);
+  const std::string& ppo = targets.ppo;
+  const std::string& depFile = targets.depFile;
+  // A target that is a file the run read (the source, a header, an
+  // included or required file) is neither written nor removed.
+  std::vector<std::string> read;
+  if (file != "-") read.push_back(file);
+  for (const CliOpenedFile& f : run.opened) read.push_back(f.name);
+  bool refused = false;
+  for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile}) {
+    const std::string same = ReadFileAt(target, read);
+    if (same.empty()) continue;
+    CliReportOwn(shownSource, OverwriteRefusal(target, same));
+    refused = true;
+  }
+  if (refused) {
+    for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile})
+      if (ReadFileAt(target, read).empty()) RemoveTarget(target);
+    return CliErrors;
+  }
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
     // text, and the exit status says that it failed.
     if (!o.deps.only && ppo == "-" && !run.stopped) WriteRunText(ppo, run, config.hiddenName, false);
-    if (!o.deps.only) RemoveTarget(ppo);
-    RemoveTarget(depFile);
+    RemoveTargets(targets);
     return CliErrors;
   }
   bool written = true;
@@ -302,8 +356,7 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
     written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? shownSource : ppo, files), false);
   }
   if (!written) {
-    if (!o.deps.only) RemoveTarget(ppo);
-    RemoveTarget(depFile);
+    RemoveTargets(targets);
     return CliErrors;
   }
   return CliSuccess;
@@ -332,6 +385,8 @@ struct ChildRun {
   struct Child {
     long id;
     std::string errorFile;
+    std::string file;
+    int signalSlot;  // the error file is removed by a signal that ends the run
   };
   std::vector<Child> running;
   int status = CliSuccess;
@@ -348,16 +403,21 @@ struct ChildRun {
     argv.push_back(nullptr);
     char errorName[kPathCapacity];
     long id = -1;
+    int signalSlot = -1;
     if (PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) {
+      signalSlot = PlatformRemoveOnSignal(errorName);
       id = PlatformSpawn(argv.data(), errorName);
-      if (id < 0) std::remove(errorName);
+      if (id < 0) {
+        std::remove(errorName);
+        PlatformKeepOnSignal(signalSlot);
+      }
     }
     if (id < 0) {
       std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", file.c_str());
       status = CliErrors;
       return false;
     }
-    running.push_back({id, errorName});
+    running.push_back({id, errorName, file, signalSlot});
     return true;
   }
 
@@ -367,7 +427,8 @@ struct ChildRun {
     std::vector<long> ids;
     for (const Child& c : running) ids.push_back(c.id);
     int childStatus = CliErrors;
-    int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus);
+    char abnormal[128] = "";
+    int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus, abnormal, sizeof abnormal);
     if (index < 0) {
       status = CliErrors;
       return false;
@@ -384,16 +445,27 @@ struct ChildRun {
       std::fclose(f);
     }
     std::remove(running[index].errorFile.c_str());
+    PlatformKeepOnSignal(running[index].signalSlot);
     if (o.format == DiagnosticsFormat::Sarif) {
       CliReportAddSarifResults(text);
     } else {
       std::fwrite(text.data(), 1, text.size(), stderr);
       std::fflush(stderr);
     }
+    if (abnormal[0] != '\0') EndedAbnormally(running[index].file, abnormal);
     // A process ended by a signal failed like one that reported errors.
     status = std::max(status, childStatus > CliUsageError ? static_cast<int>(CliErrors) : childStatus);
     running.erase(running.begin() + index);
     return true;
+  }
+
+  // A process ended by a signal (or an exception) said nothing of its own:
+  // the file is named, and what it may have left is a failed output.
+  void EndedAbnormally(const std::string& file, const char* how) {
+    CliReportOwn(file, std::string("its process was ended by ") + how);
+    const FileTargets targets = TargetsOf(o, file);
+    for (const std::string& target : {targets.ppoWritten ? targets.ppo : std::string(), targets.depFile})
+      if (ReadFileAt(target, {file}).empty()) RemoveTarget(target);
   }
 };
 
@@ -402,6 +474,7 @@ struct ChildRun {
 // diagnostics are written together when its process ends.
 int RunChildren(const CliOptions& o, const std::string& self) {
   ChildRun run{o, self, {}};
+  CliReportBegin(ReportConfig(o));  // for the reports of this process itself
   std::size_t next = 0;
   while (next < o.files.size() || !run.running.empty()) {
     if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs) {
@@ -410,7 +483,29 @@ int RunChildren(const CliOptions& o, const std::string& self) {
       break;
     }
   }
+  CliReportEnd();
   return run.status;
+}
+
+// A problem with the targets that shows before any file is read: a
+// directory named as the output or dependency file, or a source whose
+// output would be the source itself. The message, or "".
+std::string TargetProblem(const CliOptions& o, bool writesPpo) {
+  for (const std::string* named : {&o.output, &o.deps.file})
+    if (!named->empty() && *named != "-" && PlatformFileKindOf(named->c_str()) == PLATFORM_DIRECTORY)
+      return (named == &o.output ? "-o names a directory: " : "-MF names a directory: ") + *named;
+  if (!writesPpo || !o.output.empty()) return "";
+  for (const std::string& file : o.files)
+    if (file != "-" && PpoName(file) == file)
+      return file + ": the output of a source whose name ends in .ppo would replace it; name the output with -o";
+  return "";
+}
+
+int RefuseTargets(const CliOptions& o, bool writesPpo) {
+  std::string problem = TargetProblem(o, writesPpo);
+  if (problem.empty()) return CliSuccess;
+  std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
+  return CliUsageError;
 }
 
 int RunCompiler(const CliOptions& o, bool mayRunChildren) {
@@ -423,6 +518,7 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
     bad = true;
   }
   if (bad) return CliUsageError;
+  if (!o.listRules && RefuseTargets(o, !o.deps.only) != CliSuccess) return CliUsageError;
   int status = CliSuccess;
   char self[kPathCapacity];
   if (o.listRules) {
@@ -474,6 +570,29 @@ int InstallStandAlone(const CliOptions& o) {
   return status;
 }
 
+// The files the stand-alone family reads (its header and what that and
+// each source include), to name the one an output would have replaced.
+std::vector<std::string> gStandAloneRead;
+
+void NoteStandAloneRead(int event, const char* fileName, const char*, const char*, int) {
+  if (event != VK2_SOURCE_LEAVE && fileName != nullptr) gStandAloneRead.push_back(fileName);
+}
+
+// The result of one PreProcessFile call; a refused output names the file
+// it would have replaced.
+int ReportFileResult(const std::string& file, const std::string& out, int result) {
+  if (result == kStopOutputUnwritable) {
+    std::vector<std::string> read = {file};
+    read.insert(read.end(), gStandAloneRead.begin(), gStandAloneRead.end());
+    const std::string same = ReadFileAt(out, read);
+    if (!same.empty()) {
+      std::fprintf(stderr, "vrkpp: %s: %s\n", file.c_str(), OverwriteRefusal(out, same).c_str());
+      return CliErrors;
+    }
+  }
+  return ReportResult(file.c_str(), result, out.c_str());
+}
+
 int RunStandAlone(const CliOptions& o) {
   for (const std::string& file : o.files) {
     std::string problem = InputProblem(file);
@@ -482,14 +601,18 @@ int RunStandAlone(const CliOptions& o) {
       return CliUsageError;
     }
   }
+  if (RefuseTargets(o, true) != CliSuccess) return CliUsageError;
+  gStandAloneRead.clear();
+  Vk2SetSourceSink(NoteStandAloneRead);
   int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
-      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)), out.c_str());
+      int s = ReportFileResult(file, out, PreProcessFile(Text(file), Text(out)));
       if (s > status) status = s;
     }
   }
+  Vk2SetSourceSink(nullptr);
   PreProcessorUninstall();
   return status;
 }

@@ -151,6 +151,7 @@ int RunDriver(SourceFile* source) {
     // A handler that consumed nothing would hold the loop on one character.
     if (source->position == before) SourceNextChar(source);
   }
+  ProgressFileEnd(source->name, source->line);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
   recorder.Finish(conditions.stack);
   return 1;

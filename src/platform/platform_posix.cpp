@@ -1,11 +1,11 @@
 // The platform layer for POSIX systems: a robust pthread mutex for the lock,
-// dlopen for plug-ins, stat for existence, and text-mode files whose lines
-// end in CR LF on disk. A "\" in a name opens as "/".
+// dlopen for plug-ins, stat for existence, text-mode files whose lines end
+// in CR LF on disk, and child processes that end with their parent. A "\"
+// in a name opens as "/".
 #include "platform/platform.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <spawn.h>
 #include <fcntl.h>
 #include <csignal>
 #include <pthread.h>
@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -183,10 +186,52 @@ namespace {
 
 void UnlinkName(const char* name) { unlink(name); }
 
+// The signals that end a run: each stops the run's processes, removes its
+// temporary files, says so on standard error and ends the process as the
+// signal would (a file-size limit reached counts as such an ending too).
+constexpr struct {
+  int number;
+  const char* message;  // written whole by the handler
+} kEndingSignals[] = {
+    {SIGTERM, "vrkpp: terminated (SIGTERM)\n"},          {SIGINT, "vrkpp: interrupted (SIGINT)\n"},
+    {SIGHUP, "vrkpp: hung up (SIGHUP)\n"},               {SIGQUIT, "vrkpp: quit (SIGQUIT)\n"},
+    {SIGXFSZ, "vrkpp: file size limit exceeded (SIGXFSZ)\n"},
+};
+
+void EndingSignals(sigset_t* set) {
+  sigemptyset(set);
+  for (const auto& s : kEndingSignals) sigaddset(set, s.number);
+}
+
+// The processes this one started and has not yet waited for; only the
+// handler below and the process functions touch them, the latter with the
+// ending signals blocked.
+pid_t gChildren[kMaxJobs];
+volatile std::sig_atomic_t gChildUsed[kMaxJobs];
+
+// Asks every running child to end, then waits for each: none outlives the
+// run, and none is left unwaited for.
+void StopChildren() {
+  for (int i = 0; i < kMaxJobs; ++i)
+    if (gChildUsed[i]) kill(gChildren[i], SIGTERM);
+  for (int i = 0; i < kMaxJobs; ++i) {
+    if (!gChildUsed[i]) continue;
+    while (waitpid(gChildren[i], nullptr, 0) < 0 && errno == EINTR) {
+    }
+    gChildUsed[i] = 0;
+  }
+}
+
 extern "C" void RemoveFilesAndEnd(int signal) {
+  for (const auto& s : kEndingSignals)
+    if (s.number == signal) {
+      ssize_t ignored = ::write(2, s.message, std::strlen(s.message));
+      (void)ignored;
+    }
+  StopChildren();
   PlatformRemoveRegisteredFiles(UnlinkName);
   std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  std::raise(signal);  // delivered when the handler returns: the process ends by the signal
 }
 
 }  // namespace
@@ -194,8 +239,22 @@ extern "C" void RemoveFilesAndEnd(int signal) {
 void PlatformRemoveFilesOnSignal() {
   struct sigaction action {};
   action.sa_handler = RemoveFilesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  EndingSignals(&action.sa_mask);  // one ending at a time
+  for (const auto& s : kEndingSignals) {
+    struct sigaction previous {};
+    // A signal ignored when the program started (nohup) stays ignored.
+    if (sigaction(s.number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
+    sigaction(s.number, &action, nullptr);
+  }
+}
+
+int PlatformRemoveRegularFile(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return 0;
+  struct stat info;
+  if (lstat(native, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return unlink(native) == 0 ? 1 : 0;
 }
 
 namespace {
@@ -260,6 +319,23 @@ bool KeepIfSame(const char* native, const char* bytes, std::size_t count, bool c
   return same;
 }
 
+// A target that is a symbolic link is written where the link leads, and
+// the link stays: renaming a file over the link would replace it. False
+// (with the reason) for a link that leads nowhere.
+bool ResolveLink(char* native, std::size_t size, char* reason, std::size_t reasonSize) {
+  struct stat info;
+  if (lstat(native, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+  char* resolved = realpath(native, nullptr);
+  if (resolved == nullptr || std::strlen(resolved) + 1 > size) {
+    StoreText(reason, reasonSize, "it is a symbolic link that leads to no file");
+    std::free(resolved);
+    return false;
+  }
+  std::strcpy(native, resolved);
+  std::free(resolved);
+  return true;
+}
+
 }  // namespace
 
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
@@ -270,10 +346,14 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, ENAMETOOLONG);
     return 0;
   }
+  if (!ResolveLink(native, sizeof native, reason, reasonSize)) return 0;
   struct stat info;
   const bool exists = stat(native, &info) == 0;
-  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-    return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
+  if (exists && S_ISDIR(info.st_mode)) {
+    StoreReason(reason, reasonSize, EISDIR);
+    return 0;
+  }
+  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
   // The mode a newly created file gets (mkstemp gives 0600).
   mode_t mask = umask(0);
   umask(mask);
@@ -442,27 +522,104 @@ int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suff
   return 1;
 }
 
-long PlatformSpawn(const char* const* argv, const char* errorFile) {
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed != 0 ? -1 : static_cast<long>(pid);
+namespace {
+
+// Keeps the ending signals off while a child is started or forgotten, so
+// that the handler never misses a child nor waits for one already waited for.
+struct EndingSignalsHeld {
+  sigset_t previous;
+  EndingSignalsHeld() {
+    sigset_t ending;
+    EndingSignals(&ending);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
+
+int FreeChildSlot() {
+  for (int i = 0; i < kMaxJobs; ++i)
+    if (!gChildUsed[i]) return i;
+  return -1;
 }
 
-int PlatformWaitAny(const long* ids, int count, int* status) {
+void ForgetChild(pid_t pid) {
+  for (int i = 0; i < kMaxJobs; ++i)
+    if (gChildUsed[i] && gChildren[i] == pid) gChildUsed[i] = 0;
+}
+
+// In the child, before it runs the program: it ends with this process (on
+// Linux), writes its standard error to `errorFd`, and takes the signal mask
+// this process had. Only calls that are safe after fork.
+[[noreturn]] void RunChild(const char* const* argv, int errorFd, pid_t parent, const sigset_t* mask) {
+#if defined(__linux__)
+  // A parent that ends in any way, even killed outright, ends its children;
+  // one that ended before this line was reached leaves the child nothing to do.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+#else
+  (void)parent;
+#endif
+  if (dup2(errorFd, 2) < 0) _exit(127);
+  sigprocmask(SIG_SETMASK, mask, nullptr);
+  execve(argv[0], const_cast<char* const*>(argv), environ);
+  _exit(127);
+}
+
+}  // namespace
+
+long PlatformSpawn(const char* const* argv, const char* errorFile) {
+  if (argv == nullptr || argv[0] == nullptr || errorFile == nullptr) return -1;
+  EndingSignalsHeld held;
+  const int slot = FreeChildSlot();
+  if (slot < 0) return -1;
+  int errorFd = ::open(errorFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (errorFd < 0) return -1;
+  const pid_t parent = getpid();
+  std::fflush(nullptr);  // nothing buffered is written twice
+  pid_t pid = fork();
+  if (pid == 0) RunChild(argv, errorFd, parent, &held.previous);
+  ::close(errorFd);
+  if (pid < 0) return -1;
+  gChildren[slot] = pid;
+  gChildUsed[slot] = 1;
+  return static_cast<long>(pid);
+}
+
+namespace {
+
+// The exit status of a child's raw wait status, and how it ended when a
+// signal ended it.
+int ChildStatus(int raw, char* abnormal, std::size_t size) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  const int signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+  if (abnormal != nullptr && size > 0) std::snprintf(abnormal, size, "signal %d (%s)", signal, strsignal(signal));
+  return 128 + signal;
+}
+
+}  // namespace
+
+int PlatformWaitAny(const long* ids, int count, int* status, char* abnormal, std::size_t abnormalSize) {
+  if (abnormal != nullptr && abnormalSize > 0) abnormal[0] = '\0';
   for (;;) {
-    int raw = 0;
-    pid_t pid = waitpid(-1, &raw, 0);
-    if (pid < 0) {
+    // Which child ended, without waiting for it yet: it is forgotten and
+    // waited for in one step, which the ending signals do not interrupt.
+    siginfo_t info {};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
       return -1;
     }
+    const pid_t pid = info.si_pid;
+    int raw = 0;
+    {
+      EndingSignalsHeld held;
+      while (waitpid(pid, &raw, 0) < 0)
+        if (errno != EINTR) return -1;
+      ForgetChild(pid);
+    }
     for (int i = 0; i < count; ++i) {
       if (ids[i] != static_cast<long>(pid)) continue;
-      *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+      *status = ChildStatus(raw, abnormal, abnormalSize);
       return i;
     }
   }
