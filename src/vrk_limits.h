@@ -153,7 +153,5 @@ inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more 
 inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
+inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
-// Files a signal removes: the output being written, the copy of standard
-// input, and the file that collects each running process's diagnostics.
-inline constexpr int kSignalRemovedFiles = 4 + kMaxJobs;

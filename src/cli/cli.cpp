@@ -384,9 +384,8 @@ struct ChildRun {
   std::string self;
   struct Child {
     long id;
-    std::string errorFile;
+    std::FILE* errors;  // its standard error, a file without a name
     std::string file;
-    int signalSlot;  // the error file is removed by a signal that ends the run
   };
   std::vector<Child> running;
   int status = CliSuccess;
@@ -401,23 +400,18 @@ struct ChildRun {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    char errorName[kPathCapacity];
     long id = -1;
-    int signalSlot = -1;
-    if (PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) {
-      signalSlot = PlatformRemoveOnSignal(errorName);
-      id = PlatformSpawn(argv.data(), errorName);
-      if (id < 0) {
-        std::remove(errorName);
-        PlatformKeepOnSignal(signalSlot);
-      }
+    std::FILE* errors = PlatformAnonymousFile();
+    if (errors != nullptr) {
+      id = PlatformSpawn(argv.data(), errors);
+      if (id < 0) std::fclose(errors);
     }
     if (id < 0) {
       std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", file.c_str());
       status = CliErrors;
       return false;
     }
-    running.push_back({id, errorName, file, signalSlot});
+    running.push_back({id, errors, file});
     return true;
   }
 
@@ -436,16 +430,14 @@ struct ChildRun {
     // The child wrote its standard error as text (CR LF on Windows); it is
     // read back as text, and written to this process's standard error so.
     std::string text;
-    if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
-      long size = PlatformFileSize(f);
-      if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        text.resize(PlatformReadText(f, text.data(), text.size()));
-      }
-      std::fclose(f);
+    std::FILE* f = running[index].errors;
+    std::rewind(f);
+    long size = PlatformFileSize(f);
+    if (size > 0) {
+      text.resize(static_cast<std::size_t>(size));
+      text.resize(PlatformReadText(f, text.data(), text.size()));
     }
-    std::remove(running[index].errorFile.c_str());
-    PlatformKeepOnSignal(running[index].signalSlot);
+    std::fclose(f);
     if (o.format == DiagnosticsFormat::Sarif) {
       CliReportAddSarifResults(text);
     } else {

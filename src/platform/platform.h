@@ -112,15 +112,20 @@ void PlatformKeepOnSignal(int slot);
 // 1 when this system can start the processes below (0: callers do the work
 // in their own process).
 int PlatformCanStartProcesses();
+// A new, empty temporary file without a name, open for reading and
+// writing: nothing is left of it once it is closed and every process that
+// holds it has ended, however they end. Null on failure.
+std::FILE* PlatformAnonymousFile();
 // Starts the program `argv[0]` with the arguments `argv` (null-terminated),
-// its standard error going to the file `errorFile` (created or emptied)
-// and its standard output shared with this process. The child ends when
+// its standard error going to `errors` (from PlatformAnonymousFile; read it
+// back from its start once the process has ended) and its standard output
+// shared with this process. The child ends when
 // this process ends, however it ends (on Linux it is sent SIGTERM; on
 // Windows it is in a job that the system closes with this process). The
 // process's id for PlatformWaitAny (on Windows its handle), or -1 when it
 // cannot be started (or the system cannot start processes, or kMaxJobs
 // are running).
-long PlatformSpawn(const char* const* argv, const char* errorFile);
+long PlatformSpawn(const char* const* argv, std::FILE* errors);
 // Waits until one of the `count` processes in `ids` ends; its index, with
 // its exit status in `status` (128 + the signal number when a signal ended
 // it; on Windows 255 for an exception). When a signal or an exception ended

@@ -568,18 +568,30 @@ void ForgetChild(pid_t pid) {
 
 }  // namespace
 
-long PlatformSpawn(const char* const* argv, const char* errorFile) {
-  if (argv == nullptr || argv[0] == nullptr || errorFile == nullptr) return -1;
+std::FILE* PlatformAnonymousFile() {
+  char name[kPathCapacity];
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  int length = std::snprintf(name, sizeof name, "%s/vrkpp-XXXXXX", dir);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return nullptr;
+  int fd = mkostemp(name, O_CLOEXEC);  // no other child holds it
+  if (fd < 0) return nullptr;
+  unlink(name);  // open, and nameless from now on
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+long PlatformSpawn(const char* const* argv, std::FILE* errors) {
+  if (argv == nullptr || argv[0] == nullptr || errors == nullptr) return -1;
   EndingSignalsHeld held;
   const int slot = FreeChildSlot();
   if (slot < 0) return -1;
-  int errorFd = ::open(errorFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (errorFd < 0) return -1;
+  const int errorFd = fileno(errors);
   const pid_t parent = getpid();
   std::fflush(nullptr);  // nothing buffered is written twice
   pid_t pid = fork();
   if (pid == 0) RunChild(argv, errorFd, parent, &held.previous);
-  ::close(errorFd);
   if (pid < 0) return -1;
   gChildren[slot] = pid;
   gChildUsed[slot] = 1;

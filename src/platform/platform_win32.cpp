@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #include <cstdlib>
 #include <cstdio>
@@ -370,14 +371,34 @@ void ForgetChild(HANDLE process) {
 
 }  // namespace
 
-long PlatformSpawn(const char* const* argv, const char* errorFile) {
-  if (argv == nullptr || argv[0] == nullptr || errorFile == nullptr) return -1;
+std::FILE* PlatformAnonymousFile() {
+  char directory[MAX_PATH];
+  char name[MAX_PATH];
+  DWORD n = GetTempPathA(static_cast<DWORD>(sizeof directory), directory);
+  if (n == 0 || n >= sizeof directory || GetTempFileNameA(directory, "vrk", 0, name) == 0) return nullptr;
+  // Deleted by the system when its last handle closes, a child's included.
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileA(name);
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "w+b");
+  if (stream == nullptr) _close(fd);
+  return stream;
+}
+
+long PlatformSpawn(const char* const* argv, std::FILE* errors) {
+  if (argv == nullptr || argv[0] == nullptr || errors == nullptr) return -1;
   std::string line;
   for (const char* const* a = argv; *a != nullptr; ++a) AppendArgument(line, *a);
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE error = CreateFileA(errorFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (error == INVALID_HANDLE_VALUE) return -1;
+  HANDLE error = InheritableCopy(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(errors))));
+  if (error == nullptr) return -1;
   // Only these copies are inheritable, and only until the child has them:
   // the children of one run do not hold each other's files.
   HANDLE input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
