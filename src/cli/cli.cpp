@@ -17,6 +17,7 @@
 #include "cli/cli_depends.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
+#include "cli/cli_targets.h"
 #include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrk_limits.h"
@@ -114,16 +115,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   }
 }
 
-// The output name of a file: the extension replaced by ".ppo" (appended
-// when there is none).
-std::string ReplaceExtension(const std::string& file, const char* extension) {
-  std::size_t base = file.find_last_of("\\/");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return file + extension;
-  return file.substr(0, dot) + extension;
-}
-
-std::string PpoName(const std::string& file) { return ReplaceExtension(file, ".ppo"); }
 
 // Writes `bytes` to `target` ("-": standard output) through a temporary
 // file; false after reporting why it failed.
@@ -144,48 +135,6 @@ bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf)
   return WriteTarget(target, bytes.data(), bytes.size(), crlf);
 }
 
-// A failed run leaves no output that a build could take for a good one;
-// only a regular file is removed (never a device, a FIFO, a directory or a
-// symbolic link named as the target).
-void RemoveTarget(const std::string& target) {
-  if (!target.empty() && target != "-") PlatformRemoveRegularFile(target.c_str());
-}
-
-// The files of one source's run: its output (written unless the rule is
-// the output) and its dependency file ("" for none; "-" for standard
-// output either way).
-struct FileTargets {
-  std::string ppo;
-  bool ppoWritten = true;
-  std::string depFile;
-};
-
-FileTargets TargetsOf(const CliOptions& o, const std::string& file) {
-  FileTargets t;
-  t.ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
-  t.ppoWritten = !o.deps.only;
-  if (o.deps.wanted())
-    t.depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(t.ppo == "-" ? file : t.ppo, ".d");
-  return t;
-}
-
-void RemoveTargets(const FileTargets& t) {
-  if (t.ppoWritten) RemoveTarget(t.ppo);
-  RemoveTarget(t.depFile);
-}
-
-// The file among `read` that `target` is (the same file, whatever the
-// spelling or the links that lead to it), or "" when it is none of them.
-std::string ReadFileAt(const std::string& target, const std::vector<std::string>& read) {
-  if (target.empty() || target == "-") return "";
-  for (const std::string& r : read)
-    if (PlatformSameFile(target.c_str(), r.c_str())) return r;
-  return "";
-}
-
-std::string OverwriteRefusal(const std::string& target, const std::string& read) {
-  return "refusing to write '" + target + "': it is '" + read + "', which this run reads";
-}
 
 // Replaces every quoted `hidden` in line markers by the quoted `shown`.
 std::string Renamed(std::string text, const std::string& hidden, const std::string& shown) {
@@ -319,7 +268,7 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
 
-  const FileTargets targets = TargetsOf(o, file);
+  const CliTargets targets = CliTargetsOf(o, file);
   const std::string& ppo = targets.ppo;
   const std::string& depFile = targets.depFile;
   // A target that is a file the run read (the source, a header, an
@@ -329,21 +278,21 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   for (const CliOpenedFile& f : run.opened) read.push_back(f.name);
   bool refused = false;
   for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile}) {
-    const std::string same = ReadFileAt(target, read);
+    const std::string same = CliReadFileAt(target, read);
     if (same.empty()) continue;
-    CliReportOwn(shownSource, OverwriteRefusal(target, same));
+    CliReportOwn(shownSource, CliOverwriteRefusal(target, same));
     refused = true;
   }
   if (refused) {
     for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile})
-      if (ReadFileAt(target, read).empty()) RemoveTarget(target);
+      if (CliReadFileAt(target, read).empty()) CliRemoveTarget(target);
     return CliErrors;
   }
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
     // text, and the exit status says that it failed.
     if (!o.deps.only && ppo == "-" && !run.stopped) WriteRunText(ppo, run, config.hiddenName, false);
-    RemoveTargets(targets);
+    CliRemoveTargets(targets);
     return CliErrors;
   }
   bool written = true;
@@ -356,7 +305,7 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
     written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? shownSource : ppo, files), false);
   }
   if (!written) {
-    RemoveTargets(targets);
+    CliRemoveTargets(targets);
     return CliErrors;
   }
   return CliSuccess;
@@ -455,9 +404,9 @@ struct ChildRun {
   // the file is named, and what it may have left is a failed output.
   void EndedAbnormally(const std::string& file, const char* how) {
     CliReportOwn(file, std::string("its process was ended by ") + how);
-    const FileTargets targets = TargetsOf(o, file);
+    const CliTargets targets = CliTargetsOf(o, file);
     for (const std::string& target : {targets.ppoWritten ? targets.ppo : std::string(), targets.depFile})
-      if (ReadFileAt(target, {file}).empty()) RemoveTarget(target);
+      if (CliReadFileAt(target, {file}).empty()) CliRemoveTarget(target);
   }
 };
 
@@ -479,22 +428,9 @@ int RunChildren(const CliOptions& o, const std::string& self) {
   return run.status;
 }
 
-// A problem with the targets that shows before any file is read: a
-// directory named as the output or dependency file, or a source whose
-// output would be the source itself. The message, or "".
-std::string TargetProblem(const CliOptions& o, bool writesPpo) {
-  for (const std::string* named : {&o.output, &o.deps.file})
-    if (!named->empty() && *named != "-" && PlatformFileKindOf(named->c_str()) == PLATFORM_DIRECTORY)
-      return (named == &o.output ? "-o names a directory: " : "-MF names a directory: ") + *named;
-  if (!writesPpo || !o.output.empty()) return "";
-  for (const std::string& file : o.files)
-    if (file != "-" && PpoName(file) == file)
-      return file + ": the output of a source whose name ends in .ppo would replace it; name the output with -o";
-  return "";
-}
 
 int RefuseTargets(const CliOptions& o, bool writesPpo) {
-  std::string problem = TargetProblem(o, writesPpo);
+  std::string problem = CliTargetProblem(o, writesPpo);
   if (problem.empty()) return CliSuccess;
   std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
   return CliUsageError;
@@ -576,9 +512,9 @@ int ReportFileResult(const std::string& file, const std::string& out, int result
   if (result == kStopOutputUnwritable) {
     std::vector<std::string> read = {file};
     read.insert(read.end(), gStandAloneRead.begin(), gStandAloneRead.end());
-    const std::string same = ReadFileAt(out, read);
+    const std::string same = CliReadFileAt(out, read);
     if (!same.empty()) {
-      std::fprintf(stderr, "vrkpp: %s: %s\n", file.c_str(), OverwriteRefusal(out, same).c_str());
+      std::fprintf(stderr, "vrkpp: %s: %s\n", file.c_str(), CliOverwriteRefusal(out, same).c_str());
       return CliErrors;
     }
   }
@@ -599,7 +535,7 @@ int RunStandAlone(const CliOptions& o) {
   int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
-      std::string out = o.output.empty() ? PpoName(file) : o.output;
+      std::string out = o.output.empty() ? CliPpoName(file) : o.output;
       int s = ReportFileResult(file, out, PreProcessFile(Text(file), Text(out)));
       if (s > status) status = s;
     }

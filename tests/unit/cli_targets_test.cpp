@@ -76,7 +76,9 @@ TEST(CliTargets, NoRunWritesOverOrRemovesAFileItReads) {
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
     for (const auto& f : kFiles) EXPECT_EQ(ReadFileBytes(dir + "/" + f.name), f.bytes) << f.name;
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/sub"));
-    if (c.absent != nullptr) EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.absent)) << c.absent;
+    if (c.absent != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.absent)) << c.absent;
+    }
   }
 }
 
