@@ -225,7 +225,15 @@ TEST(CliLifecycle, AnOutputThatIsALinkIsWrittenWhereItLeads) {
 // them, removes their files and ends by the signal; nothing is left
 // running, no diagnostics file stays, no output is written.
 TEST(CliLifecycle, AnEndingSignalStopsTheWorkersAndLeavesNothing) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+  const struct {
+    int signal;
+    const char* message;
+  } endings[] = {{SIGTERM, "vrkpp: terminated (SIGTERM)\n"},
+                 {SIGINT, "vrkpp: interrupted (SIGINT)\n"},
+                 {SIGHUP, "vrkpp: hung up (SIGHUP)\n"},
+                 {SIGQUIT, "vrkpp: quit (SIGQUIT)\n"}};
+  for (const auto& ending : endings) {
+    const int signal = ending.signal;
     SCOPED_TRACE(strsignal(signal));
     const std::string dir = TestTempDir("cli_signal_" + std::to_string(signal));
     const std::string tmp = dir + "/tmp";
@@ -244,7 +252,7 @@ TEST(CliLifecycle, AnEndingSignalStopsTheWorkersAndLeavesNothing) {
     EXPECT_EQ(ProcessesIn(dir), std::vector<pid_t>{}) << "a worker outlived its parent";
     EXPECT_EQ(Names(tmp), std::vector<std::string>{});
     EXPECT_EQ(Names(dir, ".ppo"), std::vector<std::string>{});
-    EXPECT_NE(ReadTextFile(dir + "/err.txt").find(std::string("vrkpp: ")), std::string::npos);
+    EXPECT_EQ(ReadTextFile(dir + "/err.txt"), ending.message);
   }
 }
 
