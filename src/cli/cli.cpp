@@ -115,7 +115,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   }
 }
 
-
 // Writes `bytes` to `target` ("-": standard output) through a temporary
 // file; false after reporting why it failed.
 bool WriteTarget(const std::string& target, const char* bytes, std::size_t count, bool crlf) {
@@ -134,7 +133,6 @@ bool WriteTarget(const std::string& target, const char* bytes, std::size_t count
 bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf) {
   return WriteTarget(target, bytes.data(), bytes.size(), crlf);
 }
-
 
 // Replaces every quoted `hidden` in line markers by the quoted `shown`.
 std::string Renamed(std::string text, const std::string& hidden, const std::string& shown) {
@@ -250,6 +248,24 @@ bool WriteRunText(const std::string& target, const FileRun& run, const std::stri
   return WriteTarget(target, Renamed(std::string(bytes, run.text->count), hidden, kStdinShown), crlf);
 }
 
+// A target that is a file the run read (the source, a header, an included
+// or required file) is neither written nor removed: each is reported, the
+// other targets are removed as after a failure. False when there is none.
+bool RefusedAsRead(const CliTargets& targets, const std::vector<std::string>& read, const std::string& shownSource) {
+  bool refused = false;
+  for (const std::string& target : CliWrittenTargets(targets)) {
+    const std::string same = CliReadFileAt(target, read);
+    if (same.empty()) continue;
+    CliReportOwn(shownSource, CliOverwriteRefusal(target, same));
+    refused = true;
+  }
+  if (refused) {
+    for (const std::string& target : CliWrittenTargets(targets))
+      if (CliReadFileAt(target, read).empty()) CliRemoveTarget(target);
+  }
+  return refused;
+}
+
 int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess) {
   CliReportConfig config = ReportConfig(o);
   std::string loadName = file;
@@ -271,23 +287,10 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   const CliTargets targets = CliTargetsOf(o, file);
   const std::string& ppo = targets.ppo;
   const std::string& depFile = targets.depFile;
-  // A target that is a file the run read (the source, a header, an
-  // included or required file) is neither written nor removed.
   std::vector<std::string> read;
   if (file != "-") read.push_back(file);
   for (const CliOpenedFile& f : run.opened) read.push_back(f.name);
-  bool refused = false;
-  for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile}) {
-    const std::string same = CliReadFileAt(target, read);
-    if (same.empty()) continue;
-    CliReportOwn(shownSource, CliOverwriteRefusal(target, same));
-    refused = true;
-  }
-  if (refused) {
-    for (const std::string& target : {targets.ppoWritten ? ppo : std::string(), depFile})
-      if (CliReadFileAt(target, read).empty()) CliRemoveTarget(target);
-    return CliErrors;
-  }
+  if (RefusedAsRead(targets, read, shownSource)) return CliErrors;
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
     // text, and the exit status says that it failed.
@@ -404,8 +407,7 @@ struct ChildRun {
   // the file is named, and what it may have left is a failed output.
   void EndedAbnormally(const std::string& file, const char* how) {
     CliReportOwn(file, std::string("its process was ended by ") + how);
-    const CliTargets targets = CliTargetsOf(o, file);
-    for (const std::string& target : {targets.ppoWritten ? targets.ppo : std::string(), targets.depFile})
+    for (const std::string& target : CliWrittenTargets(CliTargetsOf(o, file)))
       if (CliReadFileAt(target, {file}).empty()) CliRemoveTarget(target);
   }
 };
@@ -428,7 +430,8 @@ int RunChildren(const CliOptions& o, const std::string& self) {
   return run.status;
 }
 
-
+// A usage error for a problem with the targets (CliTargetProblem),
+// reported; CliSuccess when there is none.
 int RefuseTargets(const CliOptions& o, bool writesPpo) {
   std::string problem = CliTargetProblem(o, writesPpo);
   if (problem.empty()) return CliSuccess;

@@ -29,9 +29,15 @@ CliTargets CliTargetsOf(const CliOptions& o, const std::string& file) {
   return t;
 }
 
-void CliRemoveTargets(const CliTargets& t) {
-  if (t.ppoWritten) CliRemoveTarget(t.ppo);
-  CliRemoveTarget(t.depFile);
+std::vector<std::string> CliWrittenTargets(const CliTargets& targets) {
+  std::vector<std::string> written;
+  if (targets.ppoWritten) written.push_back(targets.ppo);
+  if (!targets.depFile.empty()) written.push_back(targets.depFile);
+  return written;
+}
+
+void CliRemoveTargets(const CliTargets& targets) {
+  for (const std::string& target : CliWrittenTargets(targets)) CliRemoveTarget(target);
 }
 
 std::string CliReadFileAt(const std::string& target, const std::vector<std::string>& read) {

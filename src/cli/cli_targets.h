@@ -20,12 +20,14 @@ struct CliTargets {
 };
 // The targets of `file` under the options `o`.
 CliTargets CliTargetsOf(const CliOptions& o, const std::string& file);
+// The files among `targets` that the run writes (standard output counts).
+std::vector<std::string> CliWrittenTargets(const CliTargets& targets);
 
 // Removes `target` after a failed run, only when it is a regular file
 // (never a device, a FIFO, a socket, a directory or a symbolic link); "" and
 // "-" are ignored.
 void CliRemoveTarget(const std::string& target);
-// CliRemoveTarget for the output (when written) and the dependency file.
+// CliRemoveTarget for each of CliWrittenTargets.
 void CliRemoveTargets(const CliTargets& targets);
 
 // The name in `read` of the file that `target` is (the same file whatever
