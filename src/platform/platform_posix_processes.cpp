@@ -126,6 +126,12 @@ void ForgetChild(pid_t pid) {
   (void)parent;
 #endif
   if (dup2(errorFd, 2) < 0) _exit(127);
+  // Until the program runs, an ending signal ends the child plainly: the
+  // handler copied from this process would stop the other children.
+  for (const auto& s : kEndingSignals) {
+    struct sigaction current {};
+    if (sigaction(s.number, nullptr, &current) == 0 && current.sa_handler == RemoveFilesAndEnd) signal(s.number, SIG_DFL);
+  }
   sigprocmask(SIG_SETMASK, mask, nullptr);
   execve(argv[0], const_cast<char* const*>(argv), environ);
   _exit(127);

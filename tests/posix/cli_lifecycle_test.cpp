@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -220,11 +222,24 @@ TEST(CliLifecycle, AnOutputThatIsALinkIsWrittenWhereItLeads) {
 
 // ---- the workers of -j
 
+// Makes this process the one that orphans of its descendants are given to
+// (and so waits for), for the scope.
+struct OrphansComeHere {
+  OrphansComeHere() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~OrphansComeHere() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+};
+
+// True when this process has no child left, not even one that has ended
+// and is not yet waited for.
+bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
+
 // A run of three files whose workers wait on a full pipe, ended by
 // `signal` once every worker has started: the parent stops and waits for
 // them, removes their files and ends by the signal; nothing is left
-// running, no diagnostics file stays, no output is written.
+// running, no worker is left for another process to wait for (this one
+// would be given it), no diagnostics file stays, no output is written.
 TEST(CliLifecycle, AnEndingSignalStopsTheWorkersAndLeavesNothing) {
+  OrphansComeHere orphans;
   const struct {
     int signal;
     const char* message;
@@ -250,6 +265,7 @@ TEST(CliLifecycle, AnEndingSignalStopsTheWorkersAndLeavesNothing) {
     ASSERT_TRUE(WIFSIGNALED(raw)) << raw;
     EXPECT_EQ(WTERMSIG(raw), signal);
     EXPECT_EQ(ProcessesIn(dir), std::vector<pid_t>{}) << "a worker outlived its parent";
+    EXPECT_TRUE(NoChildLeft()) << "a worker was left unwaited for";
     EXPECT_EQ(Names(tmp), std::vector<std::string>{});
     EXPECT_EQ(Names(dir, ".ppo"), std::vector<std::string>{});
     EXPECT_EQ(ReadTextFile(dir + "/err.txt"), ending.message);
