@@ -16,11 +16,13 @@ Nothing here is a test: the figures depend on the machine.
 """
 import argparse
 import os
+import pty
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -44,15 +46,36 @@ def remove_outputs(cmd, cwd):
             os.remove(os.path.join(cwd, name))
 
 
-def run_once(cmd, cwd):
+def drain(fd):
+    """Reads a terminal's side until the program's side is closed, as a
+    terminal would."""
+    try:
+        while os.read(fd, 65536):
+            pass
+    except OSError:
+        pass
+
+
+def run_once(cmd, cwd, terminal=False):
     """Wall seconds, CPU seconds and peak resident KiB of one run, started
-    with no outputs of its earlier runs in place."""
+    with no outputs of its earlier runs in place; with `terminal`, its
+    standard error is a terminal (so the progress display is on)."""
     remove_outputs(cmd, cwd)
     with tempfile.TemporaryFile() as err:
+        reader = None
+        if terminal:
+            master, slave = pty.openpty()
+            reader = threading.Thread(target=drain, args=(master,))
+            reader.start()
         start = time.perf_counter()
-        proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err)
+        proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=slave if terminal else err)
+        if terminal:
+            os.close(slave)
         _, status, usage = os.wait4(proc.pid, 0)
         wall = time.perf_counter() - start
+        if reader is not None:
+            reader.join()
+            os.close(master)
         code = os.waitstatus_to_exitcode(status)
         if code != 0:
             err.seek(0)
@@ -60,15 +83,17 @@ def run_once(cmd, cwd):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
-def measure(commands, cwd, runs, warmup):
-    """Runs the commands in turn, warm-up first; per command the lists of figures."""
+def measure(commands, cwd, runs, warmup, terminal=()):
+    """Runs the commands in turn, warm-up first; per command the lists of
+    figures. The commands whose indexes are in `terminal` write their
+    standard error to a terminal."""
     for _ in range(warmup):
-        for cmd in commands:
-            run_once(cmd, cwd)
+        for i, cmd in enumerate(commands):
+            run_once(cmd, cwd, i in terminal)
     figures = [[] for _ in commands]
     for _ in range(runs):
         for i, cmd in enumerate(commands):
-            figures[i].append(run_once(cmd, cwd))
+            figures[i].append(run_once(cmd, cwd, i in terminal))
     return figures
 
 
@@ -174,6 +199,10 @@ def main():
          "vrkpp %8.0f lines/s  cpp %8.0f lines/s  ratio %.2f; peak %.1f MiB" % (
              n / median(walls(real)), n / median(walls(c)),
              median([tb / ta for ta, tb in zip(walls(real), walls(c))]), peak(real) / 1024))
+    # The progress display on a terminal, against none (-q).
+    shown, quiet = measure([[vrkpp, "real.prg"], [vrkpp, "-q", "real.prg"]], d, runs, warm, terminal=(0,))
+    line("", "with the progress display on a terminal: %.2f x the time of -q" % (
+        median([ts / tq for ts, tq in zip(walls(shown), walls(quiet))])))
     workload(tool, d, "realistic", n, 100)
     parts = sorted(f for f in os.listdir(d) if f.startswith("real") and f.endswith(".prg") and f != "real.prg")
     one, hundred, cores = measure([[host, "-I", std_dir, "real.prg"], [host, "-I", std_dir] + parts,

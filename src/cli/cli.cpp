@@ -17,6 +17,7 @@
 #include "cli/cli_depends.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
+#include "cli/cli_targets.h"
 #include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrk_limits.h"
@@ -118,17 +119,6 @@ void AddIncludeDirs(const CliOptions& o, const std::string& file) {
   }
 }
 
-// The output name of a file: the extension replaced by ".ppo" (appended
-// when there is none).
-std::string ReplaceExtension(const std::string& file, const char* extension) {
-  std::size_t base = file.find_last_of("\\/");
-  std::size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return file + extension;
-  return file.substr(0, dot) + extension;
-}
-
-std::string PpoName(const std::string& file) { return ReplaceExtension(file, ".ppo"); }
-
 // Writes `bytes` to `target` ("-": standard output) through a temporary
 // file; false after reporting why it failed.
 bool WriteTarget(const std::string& target, const char* bytes, std::size_t count, bool crlf) {
@@ -146,11 +136,6 @@ bool WriteTarget(const std::string& target, const char* bytes, std::size_t count
 
 bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf) {
   return WriteTarget(target, bytes.data(), bytes.size(), crlf);
-}
-
-// A failed run leaves no output that a build could take for a good one.
-void RemoveTarget(const std::string& target) {
-  if (!target.empty() && target != "-") std::remove(target.c_str());
 }
 
 // Replaces every quoted `hidden` in line markers by the quoted `shown`.
@@ -266,6 +251,24 @@ bool WriteRunText(const std::string& target, const FileRun& run, const std::stri
   return WriteTarget(target, Renamed(std::string(bytes, run.text->count), hidden, kStdinShown), crlf);
 }
 
+// A target that is a file the run read (the source, a header, an included
+// or required file) is neither written nor removed: each is reported, the
+// other targets are removed as after a failure. False when there is none.
+bool RefusedAsRead(const CliTargets& targets, const std::vector<std::string>& read, const std::string& shownSource) {
+  bool refused = false;
+  for (const std::string& target : CliWrittenTargets(targets)) {
+    const std::string same = CliReadFileAt(target, read);
+    if (same.empty()) continue;
+    CliReportOwn(shownSource, CliOverwriteRefusal(target, same));
+    refused = true;
+  }
+  if (refused) {
+    for (const std::string& target : CliWrittenTargets(targets))
+      if (CliReadFileAt(target, read).empty()) CliRemoveTarget(target);
+  }
+  return refused;
+}
+
 int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess) {
   CliReportConfig config = ReportConfig(o);
   std::string loadName = file;
@@ -284,15 +287,18 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   PlatformKeepOnSignal(signalSlot);
   const std::string shownSource = file == "-" ? kStdinShown : file;
 
-  const std::string ppo = !o.output.empty() ? o.output : file == "-" ? "-" : PpoName(file);
-  std::string depFile;
-  if (o.deps.wanted()) depFile = !o.deps.file.empty() ? o.deps.file : o.deps.only ? "-" : ReplaceExtension(ppo == "-" ? file : ppo, ".d");
+  const CliTargets targets = CliTargetsOf(o, file);
+  const std::string& ppo = targets.ppo;
+  const std::string& depFile = targets.depFile;
+  std::vector<std::string> read;
+  if (file != "-") read.push_back(file);
+  for (const CliOpenedFile& f : run.opened) read.push_back(f.name);
+  if (RefusedAsRead(targets, read, shownSource)) return CliErrors;
   if (!run.ok) {
     // Standard output holds no file to leave half-written: a reader sees the
     // text as far as it went, and the exit status says that it failed.
     if (!o.deps.only && ppo == "-" && run.text != nullptr) WriteRunText(ppo, run, config.hiddenName, false);
-    if (!o.deps.only) RemoveTarget(ppo);
-    RemoveTarget(depFile);
+    CliRemoveTargets(targets);
     return CliErrors;
   }
   bool written = true;
@@ -305,8 +311,7 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
     written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? shownSource : ppo, files), false);
   }
   if (!written) {
-    if (!o.deps.only) RemoveTarget(ppo);
-    RemoveTarget(depFile);
+    CliRemoveTargets(targets);
     return CliErrors;
   }
   return CliSuccess;
@@ -334,7 +339,8 @@ struct ChildRun {
   std::string self;
   struct Child {
     long id;
-    std::string errorFile;
+    std::FILE* errors;  // its standard error, a file without a name
+    std::string file;
   };
   std::vector<Child> running;
   int status = CliSuccess;
@@ -349,18 +355,18 @@ struct ChildRun {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    char errorName[kPathCapacity];
     long id = -1;
-    if (PlatformWriteTempFile("", 0, ".err", errorName, sizeof errorName)) {
-      id = PlatformSpawn(argv.data(), errorName);
-      if (id < 0) std::remove(errorName);
+    std::FILE* errors = PlatformAnonymousFile();
+    if (errors != nullptr) {
+      id = PlatformSpawn(argv.data(), errors);
+      if (id < 0) std::fclose(errors);
     }
     if (id < 0) {
       std::fprintf(stderr, "vrkpp: cannot start a process for %s\n", file.c_str());
       status = CliErrors;
       return false;
     }
-    running.push_back({id, errorName});
+    running.push_back({id, errors, file});
     return true;
   }
 
@@ -370,7 +376,8 @@ struct ChildRun {
     std::vector<long> ids;
     for (const Child& c : running) ids.push_back(c.id);
     int childStatus = CliErrors;
-    int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus);
+    char abnormal[128] = "";
+    int index = PlatformWaitAny(ids.data(), static_cast<int>(ids.size()), &childStatus, abnormal, sizeof abnormal);
     if (index < 0) {
       status = CliErrors;
       return false;
@@ -378,25 +385,33 @@ struct ChildRun {
     // The child wrote its standard error as text (CR LF on Windows); it is
     // read back as text, and written to this process's standard error so.
     std::string text;
-    if (std::FILE* f = PlatformOpenRead(running[index].errorFile.c_str())) {
-      long size = PlatformFileSize(f);
-      if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        text.resize(PlatformReadText(f, text.data(), text.size()));
-      }
-      std::fclose(f);
+    std::FILE* f = running[index].errors;
+    std::rewind(f);
+    long size = PlatformFileSize(f);
+    if (size > 0) {
+      text.resize(static_cast<std::size_t>(size));
+      text.resize(PlatformReadText(f, text.data(), text.size()));
     }
-    std::remove(running[index].errorFile.c_str());
+    std::fclose(f);
     if (o.format == DiagnosticsFormat::Sarif) {
       CliReportAddSarifResults(text);
     } else {
       std::fwrite(text.data(), 1, text.size(), stderr);
       std::fflush(stderr);
     }
+    if (abnormal[0] != '\0') EndedAbnormally(running[index].file, abnormal);
     // A process ended by a signal failed like one that reported errors.
     status = std::max(status, childStatus > CliUsageError ? static_cast<int>(CliErrors) : childStatus);
     running.erase(running.begin() + index);
     return true;
+  }
+
+  // A process ended by a signal (or an exception) said nothing of its own:
+  // the file is named, and what it may have left is a failed output.
+  void EndedAbnormally(const std::string& file, const char* how) {
+    CliReportOwn(file, std::string("its process was ended by ") + how);
+    for (const std::string& target : CliWrittenTargets(CliTargetsOf(o, file)))
+      if (CliReadFileAt(target, {file}).empty()) CliRemoveTarget(target);
   }
 };
 
@@ -405,6 +420,7 @@ struct ChildRun {
 // diagnostics are written together when its process ends.
 int RunChildren(const CliOptions& o, const std::string& self) {
   ChildRun run{o, self, {}};
+  CliReportBegin(ReportConfig(o));  // for the reports of this process itself
   std::size_t next = 0;
   while (next < o.files.size() || !run.running.empty()) {
     if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs) {
@@ -413,7 +429,17 @@ int RunChildren(const CliOptions& o, const std::string& self) {
       break;
     }
   }
+  CliReportEnd();
   return run.status;
+}
+
+// A usage error for a problem with the targets (CliTargetProblem),
+// reported; CliSuccess when there is none.
+int RefuseTargets(const CliOptions& o, bool writesPpo) {
+  std::string problem = CliTargetProblem(o, writesPpo);
+  if (problem.empty()) return CliSuccess;
+  std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
+  return CliUsageError;
 }
 
 int RunCompiler(const CliOptions& o, bool mayRunChildren) {
@@ -426,6 +452,7 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
     bad = true;
   }
   if (bad) return CliUsageError;
+  if (!o.listRules && RefuseTargets(o, !o.deps.only) != CliSuccess) return CliUsageError;
   int status = CliSuccess;
   char self[kPathCapacity];
   if (o.listRules) {
@@ -477,6 +504,29 @@ int InstallStandAlone(const CliOptions& o) {
   return status;
 }
 
+// The files the stand-alone family reads (its header and what that and
+// each source include), to name the one an output would have replaced.
+std::vector<std::string> gStandAloneRead;
+
+void NoteStandAloneRead(int event, const char* fileName, const char*, const char*, int) {
+  if (event != VK2_SOURCE_LEAVE && fileName != nullptr) gStandAloneRead.push_back(fileName);
+}
+
+// The result of one PreProcessFile call; a refused output names the file
+// it would have replaced.
+int ReportFileResult(const std::string& file, const std::string& out, int result) {
+  if (result == kStopOutputUnwritable) {
+    std::vector<std::string> read = {file};
+    read.insert(read.end(), gStandAloneRead.begin(), gStandAloneRead.end());
+    const std::string same = CliReadFileAt(out, read);
+    if (!same.empty()) {
+      std::fprintf(stderr, "vrkpp: %s: %s\n", file.c_str(), CliOverwriteRefusal(out, same).c_str());
+      return CliErrors;
+    }
+  }
+  return ReportResult(file.c_str(), result, out.c_str());
+}
+
 int RunStandAlone(const CliOptions& o) {
   for (const std::string& file : o.files) {
     std::string problem = InputProblem(file);
@@ -485,14 +535,18 @@ int RunStandAlone(const CliOptions& o) {
       return CliUsageError;
     }
   }
+  if (RefuseTargets(o, true) != CliSuccess) return CliUsageError;
+  gStandAloneRead.clear();
+  Vk2SetSourceSink(NoteStandAloneRead);
   int status = InstallStandAlone(o);
   if (status == CliSuccess) {
     for (const std::string& file : o.files) {
-      std::string out = o.output.empty() ? PpoName(file) : o.output;
-      int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)), out.c_str());
+      std::string out = o.output.empty() ? CliPpoName(file) : o.output;
+      int s = ReportFileResult(file, out, PreProcessFile(Text(file), Text(out)));
       if (s > status) status = s;
     }
   }
+  Vk2SetSourceSink(nullptr);
   PreProcessorUninstall();
   return status;
 }

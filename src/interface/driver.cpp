@@ -155,6 +155,7 @@ int RunDriver(SourceFile* source) {
     if (source->position == before) SourceNextChar(source);
   }
   SourceReportNuls(source, INT32_MAX);
+  ProgressFileEnd(source->name, source->line);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
   recorder.Finish(conditions.stack);
   return 1;

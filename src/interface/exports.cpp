@@ -52,6 +52,7 @@ int ArmedCall(Body body) {
   PluginCallScope plugins;
   try {
     ResetCallState();
+    OutputForgetReads(false);  // the installation's stay
     return body();
   } catch (const FatalStop& stop) {
     ResetCallState();
@@ -197,6 +198,7 @@ struct CodeBuf* PreprocessFile(char* fileName, unsigned long writePpo, struct Co
     ReportUnreadableSource(fileName, reason);
     return nullptr;  // such a source holds no text to read
   }
+  OutputNoteRead(fileName);
   char outputName[kFileNameCapacity];
   bool named = DeriveOutputName(fileName, outputName, sizeof outputName);
   OutputGuard output(OutputCreate(named ? outputName : ""));
@@ -228,10 +230,13 @@ int PreProcessorInstall(char* headerFile) {
   }
   LockHold hold(Library.lock);
   OptionalDepth = 0;
+  OutputForgetReads(true);
   RegisterStandAloneOptions();
   DefinePredefinedIdentifiers();
   AddEnvironmentIncludeDirs();
-  return headerFile != nullptr ? ReadInstallHeader(headerFile) : VRKPP_OK;
+  const int result = headerFile != nullptr ? ReadInstallHeader(headerFile) : VRKPP_OK;
+  OutputKeepReadsForInstallation();  // no later call's output may replace the header or what it included
+  return result;
 }
 
 int PreProcessFile(char* sourceFile, char* outputFile) {
@@ -275,6 +280,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
 
 int PreProcessorUninstall(void) {
   TablesDestroy();
+  OutputForgetReads(true);
   IncludeDirsClear();
   FixListDelete(&RequiredFiles);
   if (Library.lock != nullptr) {
@@ -288,6 +294,7 @@ int PreProcessorUninstall(void) {
 
 int InstallPreProcessor() {
   TablesDestroy();  // a second installation starts afresh instead of leaking the first
+  OutputForgetReads(true);
   if (!TablesCreate()) {
     TablesDestroy();
     try {
@@ -324,5 +331,6 @@ struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
 
 int UninstallPreProcessor() {
   TablesDestroy();
+  OutputForgetReads(true);
   return 1;
 }

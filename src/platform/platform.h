@@ -55,7 +55,9 @@ int PlatformSameFile(const char* a, const char* b);
 // success; 0 on failure, with the temporary file removed and, when `reason`
 // is given, the system's reason ("No space left on device") stored there.
 // A target that exists and is no regular file or directory (a device such
-// as /dev/null or NUL, a FIFO) is written in place instead, never replaced.
+// as /dev/null or NUL, a FIFO) is written in place instead, never replaced;
+// a directory is refused; a symbolic link is written where it leads and
+// stays a link (one that leads nowhere is refused).
 // A target that already holds exactly the text, and is the file a
 // replacement would make (on POSIX: a regular file of this user with one
 // name and the mode a new file gets), may be left as it is with its times
@@ -65,6 +67,9 @@ int PlatformWriteText(const char* name, const char* bytes, std::size_t count, ch
 // The same, the bytes written exactly as given.
 int PlatformWriteFile(const char* name, const char* bytes, std::size_t count, char* reason = nullptr,
                       std::size_t reasonSize = 0);
+// Removes `name` only when it is itself a regular file: a directory, a
+// device, a FIFO, a socket or a symbolic link is left alone. 1 when removed.
+int PlatformRemoveRegularFile(const char* name);
 // For a case-sensitive file system: finds `name` (separators "\" or "/")
 // taking, for each part of it that has no exact match, the one directory
 // entry whose name differs from it only in ASCII letter case. 1 with the
@@ -99,10 +104,13 @@ int PlatformExecutablePath(char* out, std::size_t size);
 int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suffix, char* out, std::size_t size);
 
 // ---- signals
-// From now on a signal that ends the process (SIGTERM, SIGINT, SIGHUP; on
-// Windows a console interrupt, Ctrl+C or Ctrl+Break, or the console closing)
-// first removes the temporary file PlatformWriteText or PlatformWriteFile
-// is writing and the files registered below.
+// From now on a signal that ends the process (SIGTERM, SIGINT, SIGHUP,
+// SIGQUIT, SIGXFSZ; on Windows a console interrupt, Ctrl+C or Ctrl+Break,
+// or the console closing) first says so on standard error, ends the
+// processes PlatformSpawn started and waits for them, and removes the
+// temporary file PlatformWriteText or PlatformWriteFile is writing and the
+// files registered below; the process then ends as the signal would. A
+// signal ignored when the program started stays ignored.
 void PlatformRemoveFilesOnSignal();
 // Registers `name` to be removed by such a signal; a slot for
 // PlatformKeepOnSignal, or -1 when no slot is free.
@@ -114,16 +122,26 @@ void PlatformKeepOnSignal(int slot);
 // 1 when this system can start the processes below (0: callers do the work
 // in their own process).
 int PlatformCanStartProcesses();
+// A new, empty temporary file without a name, open for reading and
+// writing: nothing is left of it once it is closed and every process that
+// holds it has ended, however they end. Null on failure.
+std::FILE* PlatformAnonymousFile();
 // Starts the program `argv[0]` with the arguments `argv` (null-terminated),
-// its standard error going to the file `errorFile` (created or emptied)
-// and its standard output shared with this process. The process's id for
-// PlatformWaitAny (on Windows its handle), or -1 when it cannot be started
-// (or the system cannot start processes).
-long PlatformSpawn(const char* const* argv, const char* errorFile);
+// its standard error going to `errors` (from PlatformAnonymousFile; read it
+// back from its start once the process has ended) and its standard output
+// shared with this process. The child ends when
+// this process ends, however it ends (on Linux it is sent SIGTERM; on
+// Windows it is in a job that the system closes with this process). The
+// process's id for PlatformWaitAny (on Windows its handle), or -1 when it
+// cannot be started (or the system cannot start processes, or kMaxJobs
+// are running).
+long PlatformSpawn(const char* const* argv, std::FILE* errors);
 // Waits until one of the `count` processes in `ids` ends; its index, with
 // its exit status in `status` (128 + the signal number when a signal ended
-// it; on Windows 255 for an exception). -1 on failure.
-int PlatformWaitAny(const long* ids, int count, int* status);
+// it; on Windows 255 for an exception). When a signal or an exception ended
+// it, `abnormal` (when given) says which ("signal 11 (Segmentation
+// fault)"), otherwise it is emptied. -1 on failure.
+int PlatformWaitAny(const long* ids, int count, int* status, char* abnormal = nullptr, std::size_t abnormalSize = 0);
 
 // ---- the environment
 // Gives the variable `name` the text `value`, or removes it when `value` is

@@ -1,13 +1,12 @@
 // The platform layer for POSIX systems: a robust pthread mutex for the lock,
 // dlopen for plug-ins, stat for existence, and text-mode files whose lines
-// end in CR LF on disk. A "\" in a name opens as "/".
+// end in CR LF on disk (the processes and signals are in
+// platform_posix_processes.cpp). A "\" in a name opens as "/".
 #include "platform/platform.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <spawn.h>
 #include <fcntl.h>
-#include <csignal>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -20,8 +19,6 @@
 #include "platform/platform_common.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
-
-extern char** environ;  // the environment a started process inherits
 
 struct PlatformLock {
   pthread_mutex_t mutex;
@@ -179,23 +176,12 @@ int WriteAll(void* context, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-namespace {
-
-void UnlinkName(const char* name) { unlink(name); }
-
-extern "C" void RemoveFilesAndEnd(int signal) {
-  PlatformRemoveRegisteredFiles(UnlinkName);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-}  // namespace
-
-void PlatformRemoveFilesOnSignal() {
-  struct sigaction action {};
-  action.sa_handler = RemoveFilesAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+int PlatformRemoveRegularFile(const char* name) {
+  char native[kPathCapacity];
+  if (name == nullptr || !NativeName(native, sizeof native, name)) return 0;
+  struct stat info;
+  if (lstat(native, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return unlink(native) == 0 ? 1 : 0;
 }
 
 namespace {
@@ -260,6 +246,23 @@ bool KeepIfSame(const char* native, const char* bytes, std::size_t count, bool c
   return same;
 }
 
+// A target that is a symbolic link is written where the link leads, and
+// the link stays: renaming a file over the link would replace it. False
+// (with the reason) for a link that leads nowhere.
+bool ResolveLink(char* native, std::size_t size, char* reason, std::size_t reasonSize) {
+  struct stat info;
+  if (lstat(native, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+  char* resolved = realpath(native, nullptr);
+  if (resolved == nullptr || std::strlen(resolved) + 1 > size) {
+    StoreText(reason, reasonSize, "it is a symbolic link that leads to no file");
+    std::free(resolved);
+    return false;
+  }
+  std::strcpy(native, resolved);
+  std::free(resolved);
+  return true;
+}
+
 }  // namespace
 
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
@@ -270,10 +273,14 @@ int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, 
     StoreReason(reason, reasonSize, ENAMETOOLONG);
     return 0;
   }
+  if (!ResolveLink(native, sizeof native, reason, reasonSize)) return 0;
   struct stat info;
   const bool exists = stat(native, &info) == 0;
-  if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-    return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
+  if (exists && S_ISDIR(info.st_mode)) {
+    StoreReason(reason, reasonSize, EISDIR);
+    return 0;
+  }
+  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(native, bytes, count, crlf, reason, reasonSize);
   // The mode a newly created file gets (mkstemp gives 0600).
   mode_t mask = umask(0);
   umask(mask);
@@ -442,34 +449,6 @@ int PlatformWriteTempFile(const char* bytes, std::size_t count, const char* suff
   return 1;
 }
 
-long PlatformSpawn(const char* const* argv, const char* errorFile) {
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed != 0 ? -1 : static_cast<long>(pid);
-}
-
-int PlatformWaitAny(const long* ids, int count, int* status) {
-  for (;;) {
-    int raw = 0;
-    pid_t pid = waitpid(-1, &raw, 0);
-    if (pid < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    for (int i = 0; i < count; ++i) {
-      if (ids[i] != static_cast<long>(pid)) continue;
-      *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
-      return i;
-    }
-  }
-}
-
 int PlatformDescriptorDup(int descriptor) { return dup(descriptor); }
 int PlatformDescriptorDupTo(int descriptor, int target) { return dup2(descriptor, target); }
 int PlatformDescriptorClose(int descriptor) { return ::close(descriptor); }
-
-int PlatformCanStartProcesses() { return 1; }

@@ -1,10 +1,12 @@
 // The platform layer for 32-bit Windows: an unnamed Win32 mutex for the
-// lock, LoadLibraryA for plug-ins, GetFileAttributesA for existence, and
-// text-mode files whose lines end in CR LF on disk. Names are passed to the
+// lock, LoadLibraryA for plug-ins, GetFileAttributesA for existence,
+// text-mode files whose lines end in CR LF on disk, and child processes in
+// a job that ends with this process. Names are passed to the
 // system as they are ("\" and "/" both separate directories).
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #include <cstdlib>
 #include <cstdio>
@@ -173,17 +175,59 @@ int WriteInPlace(const char* name, const char* bytes, std::size_t count, bool cr
   return error == 0 ? 1 : 0;
 }
 
+// A target that is a symbolic link (a reparse point) is written where it
+// leads, and the link stays: moving a file over it would replace it. The
+// name to write in `out`; false (with the reason) when it leads nowhere.
+bool ResolveLink(const char* name, char* out, std::size_t size, char* reason, std::size_t reasonSize) {
+  DWORD attributes = GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if (PlatformCopyPrefix(out, size, name, std::strlen(name))) return true;
+    StoreReason(reason, reasonSize, ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  DWORD n = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    n = GetFinalPathNameByHandleA(file, out, static_cast<DWORD>(size), FILE_NAME_NORMALIZED);
+    CloseHandle(file);
+  }
+  if (n == 0 || n >= size) {
+    if (reason != nullptr && reasonSize > 0) std::snprintf(reason, reasonSize, "it is a symbolic link that leads to no file");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int PlatformRemoveRegularFile(const char* name) {
+  if (name == nullptr) return 0;
+  DWORD attributes = GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      PlatformFileKindOf(name) != PLATFORM_REGULAR)
+    return 0;
+  return DeleteFileA(name) ? 1 : 0;
+}
 
 int PlatformReplaceFile(const char* name, const char* bytes, std::size_t count, bool crlf, char* reason,
                         std::size_t reasonSize) {
   char directory[MAX_PATH];
   char temporary[MAX_PATH];
-  if (name == nullptr || !DirectoryOf(directory, sizeof directory, name)) {
+  char target[MAX_PATH];
+  if (name == nullptr || !ResolveLink(name, target, sizeof target, reason, reasonSize)) return 0;
+  name = target;
+  if (!DirectoryOf(directory, sizeof directory, name)) {
     StoreReason(reason, reasonSize, ERROR_FILENAME_EXCED_RANGE);
     return 0;
   }
-  if (PlatformFileKindOf(name) == PLATFORM_OTHER) return WriteInPlace(name, bytes, count, crlf, reason, reasonSize);
+  const PlatformFileKind kind = PlatformFileKindOf(name);
+  if (kind == PLATFORM_DIRECTORY) {
+    if (reason != nullptr && reasonSize > 0) std::snprintf(reason, reasonSize, "it is a directory");
+    return 0;
+  }
+  if (kind == PLATFORM_OTHER) return WriteInPlace(name, bytes, count, crlf, reason, reasonSize);
   // A new, uniquely named file in the target's directory: the move below
   // stays on one volume.
   if (GetTempFileNameA(directory, "vrk", 0, temporary) == 0) {
@@ -301,16 +345,60 @@ HANDLE InheritableCopy(HANDLE handle) {
   return copy;
 }
 
+// The job every started process is put in. The system closes its last
+// handle when this process ends, however it ends, and the job's limit then
+// ends every process in it.
+HANDLE ChildJob() {
+  static HANDLE job = [] {
+    HANDLE made = CreateJobObjectA(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return made;
+  }();
+  return job;
+}
+
+// The processes started and not yet waited for, for the console handler.
+HANDLE gChildren[kMaxJobs];
+volatile LONG gChildUsed[kMaxJobs];
+
+void ForgetChild(HANDLE process) {
+  for (int i = 0; i < kMaxJobs; ++i)
+    if (gChildUsed[i] && gChildren[i] == process) InterlockedExchange(&gChildUsed[i], 0);
+}
+
 }  // namespace
 
-long PlatformSpawn(const char* const* argv, const char* errorFile) {
-  if (argv == nullptr || argv[0] == nullptr || errorFile == nullptr) return -1;
+std::FILE* PlatformAnonymousFile() {
+  char directory[MAX_PATH];
+  char name[MAX_PATH];
+  DWORD n = GetTempPathA(static_cast<DWORD>(sizeof directory), directory);
+  if (n == 0 || n >= sizeof directory || GetTempFileNameA(directory, "vrk", 0, name) == 0) return nullptr;
+  // Deleted by the system when its last handle closes, a child's included.
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileA(name);
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "w+b");
+  if (stream == nullptr) _close(fd);
+  return stream;
+}
+
+long PlatformSpawn(const char* const* argv, std::FILE* errors) {
+  if (argv == nullptr || argv[0] == nullptr || errors == nullptr) return -1;
   std::string line;
   for (const char* const* a = argv; *a != nullptr; ++a) AppendArgument(line, *a);
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE error = CreateFileA(errorFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (error == INVALID_HANDLE_VALUE) return -1;
+  HANDLE error = InheritableCopy(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(errors))));
+  if (error == nullptr) return -1;
   // Only these copies are inheritable, and only until the child has them:
   // the children of one run do not hold each other's files.
   HANDLE input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
@@ -323,17 +411,27 @@ long PlatformSpawn(const char* const* argv, const char* errorFile) {
   startup.hStdError = error;
   PROCESS_INFORMATION process = {};
   std::fflush(stdout);
-  BOOL started = CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  int slot = -1;
+  for (int i = 0; i < kMaxJobs && slot < 0; ++i)
+    if (!gChildUsed[i]) slot = i;
+  // Started suspended, so that it is in the job before it runs.
+  BOOL started = slot >= 0 && CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                             nullptr, &startup, &process);
   CloseHandle(error);
   if (input != nullptr) CloseHandle(input);
   if (output != nullptr) CloseHandle(output);
   if (!started) return -1;
+  if (HANDLE job = ChildJob()) AssignProcessToJobObject(job, process.hProcess);
+  gChildren[slot] = process.hProcess;
+  InterlockedExchange(&gChildUsed[slot], 1);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   // The id is the process handle (a 32-bit value here), which the wait needs.
   return static_cast<long>(reinterpret_cast<std::intptr_t>(process.hProcess));
 }
 
-int PlatformWaitAny(const long* ids, int count, int* status) {
+int PlatformWaitAny(const long* ids, int count, int* status, char* abnormal, std::size_t abnormalSize) {
+  if (abnormal != nullptr && abnormalSize > 0) abnormal[0] = '\0';
   if (ids == nullptr || count <= 0 || status == nullptr) return -1;
   std::vector<HANDLE> handles;
   for (int i = 0; i < count; ++i) handles.push_back(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(ids[i])));
@@ -349,9 +447,12 @@ int PlatformWaitAny(const long* ids, int count, int* status) {
       const int index = first + static_cast<int>(r - WAIT_OBJECT_0);
       DWORD code = 255;
       GetExitCodeProcess(handles[index], &code);
+      ForgetChild(handles[index]);
       CloseHandle(handles[index]);
       // An exception's code (0xC0000005 and the like) is no exit status.
       *status = code <= 255 ? static_cast<int>(code) : 255;
+      if (code > 255 && abnormal != nullptr && abnormalSize > 0)
+        std::snprintf(abnormal, abnormalSize, "exception 0x%08lX", static_cast<unsigned long>(code));
       return index;
     }
   }
@@ -369,6 +470,13 @@ void DeleteName(const char* name) { DeleteFileA(name); }
 // logging off or shutting down ends the process: removes the registered
 // files, then lets the system's handler end the process as it would.
 BOOL WINAPI RemoveFilesAndEnd(DWORD) {
+  static const char kMessage[] = "vrkpp: interrupted\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+  // The started processes end now, and are waited for, before their files go.
+  if (HANDLE job = ChildJob()) TerminateJobObject(job, 1);
+  for (int i = 0; i < kMaxJobs; ++i)
+    if (gChildUsed[i]) WaitForSingleObject(gChildren[i], 10000);
   PlatformRemoveRegisteredFiles(DeleteName);
   return FALSE;
 }

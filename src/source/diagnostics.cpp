@@ -2,6 +2,7 @@
 // message, and the progress display that shows the file and line being read.
 #include "source/diagnostics.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include "vrk_limits.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr int kRepaintEvery = 16;  // repaint when the counter was 16 or more
+// A repaint comes at most this often (and at the end of each file): a
+// terminal that draws every 17th line of a long source costs more than
+// the preprocessing itself.
+constexpr long long kRepaintIntervalMs = 100;
 
 enum class ProgressState { NotSetUp, Off, On };
 
@@ -20,9 +25,35 @@ struct ProgressDisplay {
   ProgressState state = ProgressState::NotSetUp;
   char text[kProgressTextLength + 1] = {};
   int counter = 0;
+  bool painted = false;      // lastPaint holds the time of a paint
+  long long lastPaint = 0;   // milliseconds of the progress clock
+  bool pending = false;      // a repaint was held back: the file's end paints it
+  bool pendingWide = false;  // its format
 };
 
 ProgressDisplay gProgress;
+
+long long SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+long long (*gProgressClock)() = SteadyMilliseconds;
+
+void PaintProgress(const char* name, long line, bool wideFormat) {
+  char next[kProgressTextLength + 1];
+  std::snprintf(next, sizeof next, wideFormat ? "File: %s Line: %5ld" : "File: %s Line:%5ld",
+                name != nullptr ? name : "", line);
+  std::size_t previous = std::strlen(gProgress.text);
+  const char* eraser = std::strlen(next) == previous ? "\b" : "\b \b";
+  for (std::size_t i = 0; i < previous; ++i) std::fputs(eraser, stderr);
+  std::fputs(next, stderr);
+  std::fflush(stderr);
+  std::memcpy(gProgress.text, next, sizeof next);
+  gProgress.painted = true;
+  gProgress.pending = false;
+  gProgress.lastPaint = gProgressClock();
+}
 
 void EraseProgressText() {
   std::size_t n = std::strlen(gProgress.text);
@@ -89,15 +120,18 @@ void ProgressAdvance(const char* name, long line, bool wideFormat) {
   if (gProgress.state != ProgressState::On) return;
   if (gProgress.counter++ < kRepaintEvery) return;
   gProgress.counter = 0;
-  char next[kProgressTextLength + 1];
-  std::snprintf(next, sizeof next, wideFormat ? "File: %s Line: %5ld" : "File: %s Line:%5ld",
-                name != nullptr ? name : "", line);
-  std::size_t previous = std::strlen(gProgress.text);
-  const char* eraser = std::strlen(next) == previous ? "\b" : "\b \b";
-  for (std::size_t i = 0; i < previous; ++i) std::fputs(eraser, stderr);
-  std::fputs(next, stderr);
-  std::fflush(stderr);
-  std::memcpy(gProgress.text, next, sizeof next);
+  if (gProgress.painted && gProgressClock() - gProgress.lastPaint < kRepaintIntervalMs) {
+    gProgress.pending = true;
+    gProgress.pendingWide = wideFormat;
+    return;
+  }
+  PaintProgress(name, line, wideFormat);
+}
+
+void ProgressFileEnd(const char* name, long line) {
+  if (gProgress.state == ProgressState::On && gProgress.pending) PaintProgress(name, line, gProgress.pendingWide);
 }
 
 void ProgressResetForTests() { gProgress = ProgressDisplay{}; }
+
+void ProgressSetClockForTests(long long (*now)()) { gProgressClock = now != nullptr ? now : SteadyMilliseconds; }

@@ -66,10 +66,18 @@ void ConsoleClearForMessages();
 // Sets the display up once per process: off when OptQuiet is set, on
 // otherwise. Later calls do nothing.
 void ProgressSetUp();
-// Counts one newline read from `name` at `line`; repaints every 17th.
-// `wideFormat` selects the format with a blank after "Line:".
+// Counts one newline read from `name` at `line`; repaints every 17th,
+// unless the last repaint was less than 100 ms ago: that one is held back
+// for the end of the file. `wideFormat` selects the format with a blank
+// after "Line:".
 void ProgressAdvance(const char* name, long line, bool wideFormat);
+// The end of the file `name`, read up to `line`: a repaint held back is
+// made now, so that the display ends on the file's last line.
+void ProgressFileEnd(const char* name, long line);
 // True when the progress display is on (every line read may repaint it).
 bool ProgressShown();
 // Test hooks: forget the display's state so that a test starts afresh.
 void ProgressResetForTests();
+// Test hook: the clock the repaints are spaced by, in milliseconds (null:
+// the system's steady clock).
+void ProgressSetClockForTests(long long (*now)());

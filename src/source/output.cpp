@@ -11,6 +11,54 @@
 
 OutputBuffer* CurrentOutput = nullptr;
 
+namespace {
+
+// The files read, as owned copies of their names: the installation's first
+// (`kept` of them), then the running call's.
+struct ReadFiles {
+  char** names = nullptr;
+  unsigned count = 0;
+  unsigned capacity = 0;
+  unsigned kept = 0;
+};
+ReadFiles gRead;
+
+char* CopyName(const char* name) {
+  const std::size_t n = std::strlen(name) + 1;
+  auto* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+  std::memcpy(copy, name, n);
+  return copy;
+}
+
+// The first file read that `name` is, or null.
+const char* ReadFileAt(const char* name) {
+  for (unsigned i = 0; i < gRead.count; ++i)
+    if (PlatformSameFile(name, gRead.names[i])) return gRead.names[i];
+  return nullptr;
+}
+
+}  // namespace
+
+void OutputNoteRead(const char* name) {
+  if (name == nullptr) return;
+  if (gRead.count == gRead.capacity) {
+    gRead.capacity = gRead.capacity == 0 ? 16 : 2 * gRead.capacity;
+    gRead.names = static_cast<char**>(ndbgrealloc(gRead.names, static_cast<unsigned>(gRead.capacity * sizeof(char*))));
+  }
+  gRead.names[gRead.count++] = CopyName(name);
+}
+
+void OutputKeepReadsForInstallation() { gRead.kept = gRead.count; }
+
+void OutputForgetReads(bool installation) {
+  if (installation) gRead.kept = 0;
+  while (gRead.count > gRead.kept) ndbgfree(gRead.names[--gRead.count]);
+  if (gRead.count == 0) {
+    ndbgfree(gRead.names);
+    gRead = ReadFiles{};
+  }
+}
+
 OutputBuffer* OutputCreate(const char* name) {
   auto* out = static_cast<OutputBuffer*>(ndbgcalloc(1, sizeof(OutputBuffer)));
   if (name != nullptr) {
@@ -67,8 +115,15 @@ void OutputClosingMarker(OutputBuffer* out, long line, const char* name) {
 
 void OutputWrite(OutputBuffer* out, const char* sourceName) {
   if (out == nullptr) return;
-  if (PlatformSameFile(out->outputName, sourceName)) {
-    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, "it is the source being read");
+  char refusal[kFileNameCapacity + 64];
+  const char* read = sourceName != nullptr && PlatformSameFile(out->outputName, sourceName) ? sourceName : nullptr;
+  if (read != nullptr) {
+    std::snprintf(refusal, sizeof refusal, "it is the source '%s' being read", sourceName);
+  } else if ((read = ReadFileAt(out->outputName)) != nullptr) {
+    std::snprintf(refusal, sizeof refusal, "it is '%s', a file this run reads", read);
+  }
+  if (read != nullptr) {
+    PpErrorBecause(ErrOutputUnwritable, 0, out->outputName, refusal);
     return;
   }
   char reason[kReasonCapacity];

@@ -38,9 +38,20 @@ void OutputClosingMarker(OutputBuffer* out, long line, const char* name);
 // Writes the text to `outputName` with CR LF line ends, through a temporary
 // file renamed over it once complete: a failed write leaves the previous
 // file as it was and reports 524 with the system's reason. A name that is
-// the file `sourceName` (the source being read; may be null) is refused
-// with 524 and nothing is written.
+// the file `sourceName` (the source being read; may be null) or any file
+// noted with OutputNoteRead (also through another spelling or a link) is
+// refused with 524 naming that file, and nothing is written.
 void OutputWrite(OutputBuffer* out, const char* sourceName);
+
+// The files an installation and the running call have read (a header, the
+// source, included and required files), which no output may replace.
+// Notes a copy of `name` as read by the running call.
+void OutputNoteRead(const char* name);
+// The files noted so far belong to the installation: they stay noted for
+// every later call.
+void OutputKeepReadsForInstallation();
+// Forgets the running call's files; with `installation`, all of them.
+void OutputForgetReads(bool installation);
 // Frees the record and its CodeBuf; null is ignored.
 void OutputDelete(OutputBuffer* out);
 // Frees the record and hands its CodeBuf to the caller.

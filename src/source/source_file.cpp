@@ -397,6 +397,7 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     PpErrorBecause(ErrIncludeUnreadable, includingLine, resolved, reason);
     return 0;
   }
+  OutputNoteRead(resolved);  // no output may replace it
   Vk2SourceEvent(event, resolved, shown, including, includingLine);
   struct LeaveNotice {
     ~LeaveNotice() { Vk2SourceEvent(VK2_SOURCE_LEAVE, nullptr, nullptr, nullptr, 0); }

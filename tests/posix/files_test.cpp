@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +191,31 @@ TEST(Output, ATargetHoldingTheTextAlreadyKeepsItsFileAndGetsNewTimes) {
   EXPECT_NE(inode(), linked);
   EXPECT_EQ(ReadFileBytes(other), "a\r\nb");
   EXPECT_EQ(OtherFiles(dir, "a.ppo"), std::vector<std::string>{"b.ppo"});
+}
+
+// Only a regular file is removed; a directory, a FIFO, a symbolic link
+// (and the file it leads to) and a device are left as they are.
+TEST(PosixFiles, OnlyARegularFileIsRemoved) {
+  const std::string dir = TestTempDir("posix_remove");
+  WriteFileBytes(dir + "/file", "x");
+  WriteFileBytes(dir + "/behind", "y");
+  std::filesystem::create_directory(dir + "/dir");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("behind", (dir + "/link").c_str()), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(mknod((dir + "/device").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  }
+  EXPECT_EQ(PlatformRemoveRegularFile((dir + "/file").c_str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/file"));
+  for (const char* kept : {"dir", "fifo", "link", "device", "missing"})
+    EXPECT_EQ(PlatformRemoveRegularFile((dir + "/" + kept).c_str()), 0) << kept;
+  EXPECT_EQ(ReadFileBytes(dir + "/behind"), "y");
+  std::vector<std::string> left = OtherFiles(dir, "");
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = {"behind", "dir", "fifo", "link"};
+  if (root) expected.insert(expected.begin() + 1, "device");
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace

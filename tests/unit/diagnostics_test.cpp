@@ -92,7 +92,24 @@ TEST_F(Reporting, HostWarningsAreNeverSilenced) {
   EXPECT_EQ(diagnostics.Lines(), "c.prg:9: warning PP113\n");
 }
 
+// The progress display's clock, moved by hand: each reading is `step`
+// milliseconds after the one before.
+long long gFakeNow = 0;
+long long gFakeStep = 0;
+long long FakeClock() { return gFakeNow += gFakeStep; }
+
+// Spaces the display's readings `step` ms apart for the scope.
+struct FakeProgressClock {
+  explicit FakeProgressClock(long long step) {
+    gFakeNow = 0;
+    gFakeStep = step;
+    ProgressSetClockForTests(FakeClock);
+  }
+  ~FakeProgressClock() { ProgressSetClockForTests(nullptr); }
+};
+
 TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
+  FakeProgressClock clock(100);  // every repaint is due
   ProgressResetForTests();
   OptionSet(OptQuiet, 0);
   std::string text;
@@ -130,6 +147,7 @@ TEST_F(Reporting, ProgressRepaintsEvery17thNewlineAndGivesWayToMessages) {
 }
 
 TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFormat) {
+  FakeProgressClock clock(100);
   ProgressResetForTests();
   OptionSet(OptQuiet, 0);
   ProgressSetUp();
@@ -150,6 +168,45 @@ TEST_F(Reporting, ProgressTextOfAnotherLengthIsErasedFirstAndReadLineHasItsOwnFo
   std::string erased;
   for (int i = 0; i < 20; ++i) erased += "\b \b";  // a longer text: the old one is erased
   EXPECT_EQ(testing::internal::GetCapturedStderr(), erased + "File: bb.pp Line:    18");
+  ProgressResetForTests();
+  OptionSet(OptQuiet, 1);
+  ProgressSetUp();
+}
+
+// A repaint less than 100 ms after the last one is held back; a later one
+// paints the line it has reached, and the file's end paints the one held
+// back, in its format, so that the display ends on the file's last line.
+TEST_F(Reporting, ProgressRepaintsAtMostEvery100msAndAtTheEndOfEachFile) {
+  FakeProgressClock clock(30);
+  ProgressResetForTests();
+  OptionSet(OptQuiet, 0);
+  ProgressSetUp();
+  std::string lines(120, '\n');
+  SourceGuard source(SourceCreateForText(lines.c_str(), 1));
+  source.held->name = static_cast<char*>(ndbgmalloc(4));
+  std::memcpy(source.held->name, "p.p", 4);
+  auto read = [&](int newlines) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < newlines; ++i) SourceNextChar(source.held);
+    return testing::internal::GetCapturedStderr();
+  };
+  const std::string back(20, '\b');
+  EXPECT_EQ(read(17), "File: p.p Line:   18");  // the first at once; painted at 30
+  EXPECT_EQ(read(17), "");                         // 30 ms after it: held back
+  EXPECT_EQ(read(17), "");                         // 60 ms
+  EXPECT_EQ(read(17), "");                         // 90 ms
+  EXPECT_EQ(read(17), back + "File: p.p Line:   86");  // 120 ms: due; painted at 180
+  testing::internal::CaptureStderr();
+  ProgressFileEnd(source.held->name, source.held->line);  // nothing held back
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read(10), "");
+  EXPECT_EQ(read(7), "");  // the 17th again, 30 ms after the last paint: held back
+  testing::internal::CaptureStderr();
+  ProgressFileEnd(source.held->name, source.held->line);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), back + "File: p.p Line:  103");
+  testing::internal::CaptureStderr();
+  ProgressFileEnd(source.held->name, source.held->line);  // nothing held back any more
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ProgressResetForTests();
   OptionSet(OptQuiet, 1);
   ProgressSetUp();

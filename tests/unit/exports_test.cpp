@@ -80,6 +80,30 @@ TEST_F(StandAlone, TheOutputIsNeverWrittenOverItsSource) {
   EXPECT_EQ(ReadFileBytes("p.prg"), "a\n");
 }
 
+// No call writes over a file it reads: the installation's header (and
+// what it includes) for every call, and the files a call includes. A file
+// an earlier call read but this one does not is this call's to write.
+TEST_F(StandAlone, NoOutputReplacesAHeaderOrAnIncludedFile) {
+  WriteFileBytes("defs.ch", "#include \"more.ch\"\n");
+  WriteFileBytes("more.ch", "#define M 1\n");
+  WriteFileBytes("inc.ch", "#define I 2\n");
+  WriteFileBytes("p.prg", "#include \"inc.ch\"\n? M + I\n");
+  WriteFileBytes("q.prg", "? M\n");
+  ASSERT_EQ(PreProcessorInstall(C("defs.ch")), VRKPP_OK);
+  for (const char* target : {"defs.ch", "./more.ch", "inc.ch"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(PreProcessFile(C("p.prg"), C(target)), 24);
+  }
+  EXPECT_EQ(PreProcessFile(C("q.prg"), C("defs.ch")), 24);
+  EXPECT_EQ(ReadFileBytes("defs.ch"), "#include \"more.ch\"\n");
+  EXPECT_EQ(ReadFileBytes("more.ch"), "#define M 1\n");
+  EXPECT_EQ(ReadFileBytes("inc.ch"), "#define I 2\n");
+  EXPECT_EQ(PreProcessFile(C("p.prg"), C("p.ppo")), VRKPP_OK);
+  EXPECT_EQ(ReadFileBytes("p.ppo"), "#line 1 \"inc.ch\"@\"inc.ch\" \r\n#line 1 \"p.prg\" \r\n? 1 + 2\r\n");
+  EXPECT_EQ(PreProcessFile(C("q.prg"), C("inc.ch")), VRKPP_OK);  // q.prg does not read it
+  EXPECT_EQ(ReadFileBytes("inc.ch"), "? 1\r\n");
+}
+
 TEST_F(StandAlone, InstallingAfterTheCompilerFamilyFreesItsTables) {
   // The leak checker of the sanitizer build shows the first tables freed.
   ASSERT_EQ(InstallPreProcessor(), 1);
@@ -417,6 +441,34 @@ TEST_F(Compiler, ASourceNamedAsItsOutputIsNotOverwritten) {
   EXPECT_EQ(Run("p.ppo", 1), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "p.ppo: error PP524\n");
   EXPECT_EQ(ReadFileBytes("p.ppo"), "x\n");
+}
+
+// The output a call would write is an included file, a required file or
+// the standard header it read: error 524 names both, and the file stays.
+TEST_F(Compiler, NoOutputReplacesAFileTheCallRead) {
+  WriteFileBytes("a.prg", "#include \"a.ppo\"\n");
+  WriteFileBytes("a.ppo", "x\n");
+  WriteFileBytes("b.prg", "#procreq \"b.ppo\"\n");
+  WriteFileBytes("b.ppo", "y\n");
+  WriteFileBytes("c.prg", "z\n");
+  WriteFileBytes("c.ppo", "#define Z 1\n");
+  struct Case {
+    const char* source;
+    const char* header;  // the standard header, or null for none
+    const char* kept;
+  } cases[] = {{"a.prg", nullptr, "x\n"}, {"b.prg", nullptr, "y\n"}, {"c.prg", "c.ppo", "#define Z 1\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    OptionSetString(OptStdHeader, C(c.header != nullptr ? c.header : ""));
+    if (c.header == nullptr) OptionSetString(OptStdHeader, nullptr);
+    const std::string output = std::string(c.source, 1) + ".ppo";
+    DiagnosticCapture diagnostics;
+    EXPECT_NE(Run(c.source, 1), "<null>");
+    ASSERT_EQ(diagnostics.Numbers(), std::vector<int>{524});
+    EXPECT_EQ(diagnostics.messages[0],
+              "cannot write output file '" + output + "' (it is '" + output + "', a file this run reads)");
+    EXPECT_EQ(ReadFileBytes(output), c.kept);
+  }
 }
 
 TEST_F(Compiler, ErrorsAreReportedAndProcessingGoesOn) {

@@ -76,7 +76,8 @@ TEST(Output, TheSourceBeingReadIsNeverOverwritten) {
     OutputWrite(out, (dir + "/p.ppo").c_str());
     EXPECT_EQ(diagnostics.Numbers(), std::vector<int>{524}) << name;
     ASSERT_EQ(diagnostics.messages.size(), 1u);
-    EXPECT_EQ(diagnostics.messages[0], "cannot write output file '" + name + "' (it is the source being read)");
+    EXPECT_EQ(diagnostics.messages[0],
+              "cannot write output file '" + name + "' (it is the source '" + dir + "/p.ppo' being read)");
     EXPECT_EQ(ReadFileBytes(dir + "/p.ppo"), "the source\n");
     OutputDelete(out);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -164,9 +165,10 @@ TEST(PlatformProcesses, ArgumentsArriveWholeAndEachStatusComesBack) {
   const std::string prg = dir + "/p.prg";
   const char* const bad[] = {VRKPP_CLI_PATH, odd.c_str(), nullptr};
   const char* const good[] = {VRKPP_CLI_PATH, "--no-std-header", "-o", ppo.c_str(), prg.c_str(), nullptr};
-  const std::string badErr = dir + "/bad.err";
-  const std::string goodErr = dir + "/good.err";
-  long ids[2] = {PlatformSpawn(bad, badErr.c_str()), PlatformSpawn(good, goodErr.c_str())};
+  std::FILE* errors[2] = {PlatformAnonymousFile(), PlatformAnonymousFile()};
+  ASSERT_NE(errors[0], nullptr);
+  ASSERT_NE(errors[1], nullptr);
+  long ids[2] = {PlatformSpawn(bad, errors[0]), PlatformSpawn(good, errors[1])};
   ASSERT_NE(ids[0], -1);
   ASSERT_NE(ids[1], -1);
   int status[2] = {-1, -1};
@@ -178,8 +180,16 @@ TEST(PlatformProcesses, ArgumentsArriveWholeAndEachStatusComesBack) {
   status[1 - first] = s;
   EXPECT_EQ(status[0], 2);
   EXPECT_EQ(status[1], 0);
-  EXPECT_NE(ReadTextFile(badErr).find("unknown option '" + odd + "'"), std::string::npos) << ReadTextFile(badErr);
-  EXPECT_EQ(ReadTextFile(goodErr), "");
+  std::string text[2];
+  for (int i = 0; i < 2; ++i) {
+    char buffer[4096];
+    std::rewind(errors[i]);
+    text[i].resize(PlatformReadText(errors[i], buffer, sizeof buffer));
+    std::memcpy(text[i].data(), buffer, text[i].size());
+    std::fclose(errors[i]);
+  }
+  EXPECT_NE(text[0].find("unknown option '" + odd + "'"), std::string::npos) << text[0];
+  EXPECT_EQ(text[1], "");
   EXPECT_EQ(ReadFileBytes(ppo), "p\r\n");
 }
 
