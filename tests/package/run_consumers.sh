@@ -97,7 +97,7 @@ head -c 40 "$work/example/moved.ppo" | grep -q '^#line 1 "STD.CH"@"STD.CH" ' || 
 
 # One version everywhere: the tool, the library file, pkg-config, the package.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
-tool_version="$("$prefix/bin/vrkpp" --version | sed -E 's/^vrkpp ([0-9]+)\.0*([0-9]+)\.0*([0-9]+)$/\1.\2.\3/')"
+tool_version="$("$prefix/bin/vrkpp" --version | sed -n 's/^vrkpp //p')"  # as written, no digit added
 file_version="$(basename "$(readlink -f "$libdir/libvrkpp.so")" | sed 's/^libvrkpp\.so\.//')"
 pc_version="$(pkg-config --modversion vrkpp)"
 package_version="$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$libdir/cmake/vrkpp/vrkppConfigVersion.cmake")"
