@@ -146,6 +146,29 @@ TEST(Cli, ColourChoice) {
   }
 }
 
+// The README's first example: its program, run as the README says, prints
+// exactly the output the README shows.
+TEST(Cli, ReadmeExample) {
+  const std::string readme = ReadFileBytes(std::string(VRKPP_STD_DIR) + "/../README.md");
+  auto block = [&readme](const std::string& kind) {
+    std::size_t start = readme.find("```" + kind + "\n");
+    if (start == std::string::npos) return std::string();
+    start += kind.size() + 4;
+    std::size_t end = readme.find("```\n", start);
+    return end == std::string::npos ? std::string() : readme.substr(start, end - start);
+  };
+  const std::string program = block("prg");
+  const std::string shown = block("ppo");
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(shown.empty());
+  ASSERT_NE(readme.find("`vrkpp -o - greet.prg` prints"), std::string::npos);
+  std::string dir = TestTempDir("cli_readme");
+  WriteFileBytes(dir + "/greet.prg", program);
+  RunResult r = RunCli(dir, "-o - greet.prg");
+  EXPECT_EQ(r.status, 0) << ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(r.out, shown) << Visible(r.out);
+}
+
 TEST(Cli, HelpAndVersion) {
   std::string dir = TestTempDir("cli_help");
   RunResult help = RunCli(dir, "--help");
