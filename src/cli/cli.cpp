@@ -189,14 +189,10 @@ struct FileRun {
 
 // Writes the header of the definitions with parameters to a temporary
 // file, removed on a signal; "" when there is nothing to write or it
-// cannot be written (reported).
+// cannot be written.
 std::string WriteParameterHeader(const std::string& text, int& signalSlot) {
   char name[kPathCapacity];
-  if (text.empty()) return "";
-  if (!PlatformWriteTempFile(text.data(), text.size(), ".ch", name, sizeof name)) {
-    CliReportOwn(kCliCommandLineName, "cannot write the definitions with parameters to a temporary file");
-    return "";
-  }
+  if (text.empty() || !PlatformWriteTempFile(text.data(), text.size(), ".ch", name, sizeof name)) return "";
   signalSlot = PlatformRemoveOnSignal(name);
   return name;
 }
@@ -213,9 +209,11 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
   run.parameterHeader = WriteParameterHeader(definitions.parameterHeader, signalSlot);
   config.parameterHeader = run.parameterHeader;
   CliReportBegin(config);
+  const bool headerLost = !definitions.parameterHeader.empty() && run.parameterHeader.empty();
+  if (headerLost) CliReportOwn(kCliCommandLineName, "cannot write the definitions with parameters to a temporary file");
   std::vector<std::string> extraHeaders = o.extraHeaders;
   if (!run.parameterHeader.empty()) extraHeaders.insert(extraHeaders.begin(), run.parameterHeader);
-  if ((definitions.parameterHeader.empty() || !run.parameterHeader.empty()) && InstallPreProcessor()) {
+  if (!headerLost && InstallPreProcessor()) {
     RegisterCompilerOptions(o, definitions.undefines, extraHeaders);
     for (const CliDefinition& d : definitions.defines)
       DMM_defineIdent(Text(d.name), d.hasValue ? Text(d.value) : nullptr);
