@@ -6,14 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-release
-missing=()
-for need in cmake:cmake ninja:ninja-build g++:g++; do
-  command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "hello: missing ${missing[*]} (apt-get install ${missing[*]}; the README lists every package)" >&2
-  exit 1
-fi
+. scripts/need.sh
+need_tools hello cmake:cmake ninja:ninja-build "${CXX:-g++}:g++"
 mkdir -p "$build"
 log="$build/hello-build.log"
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF &&
