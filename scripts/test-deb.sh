@@ -18,9 +18,8 @@ fail() {
   echo "test-deb: $*" >&2
   exit 1
 }
-for tool in cpack dpkg-deb pkg-config cc cmake; do
-  command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+. scripts/need.sh
+need_tools test-deb cmake:cmake cpack:cmake dpkg-deb:dpkg file:file pkg-config:pkg-config cc:gcc ninja:ninja-build
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/vrkpp-deb.XXXXXX")"
 installed=""
 cleanup() {
