@@ -116,7 +116,7 @@ if [ -n "$system" ]; then
   installed=""
   [ ! -e /usr/bin/vrkpp ] || fail "dpkg -P left /usr/bin/vrkpp"
   [ ! -e /usr/share/vrkpp/STD.CH ] || fail "dpkg -P left STD.CH"
-  echo "test-deb: installed with dpkg -i, tested and removed"
+  echo "test-deb: installed with dpkg -i, tested and purged"
 else
   echo "test-deb: unpacked into a scratch root and tested"
 fi
