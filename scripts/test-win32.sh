@@ -5,7 +5,8 @@
 # prefix of its own in a temporary directory, removed at the end; nothing is
 # written to the home directory. Last, each example is preprocessed by the
 # Windows host and by the Linux one (LINUX_VRKPP, when it exists) and the two
-# .ppo files compared byte for byte.
+# .ppo files compared byte for byte; and the zip of the installation is
+# made and checked (tests/package/check_win32_zip.sh).
 # Needs: g++-mingw-w64-i686-posix, wine and wine32:i386 (.ci/run installs
 # them), googletest's sources in GTEST_SOURCE_DIR (/usr/src/googletest).
 # BUILD_DIR and CMAKE_EXTRA may be set.
@@ -65,3 +66,6 @@ if [ -x "$linux_vrkpp" ]; then
   done
   echo "test-win32: every example gives the same .ppo on Windows and Linux"
 fi
+
+# The zip users get: its files, and its vrkpp.exe run from the unpacked zip.
+tests/package/check_win32_zip.sh "$build" "$linux_vrkpp"

@@ -43,16 +43,26 @@ VRKPP_API int PreProcessorUninstall(void);
 #ifdef __cplusplus
 }
 
-/* The compiler family (C++ linkage). */
+/* The compiler family (C++ linkage). One installation serves many calls of
+   preprocess(), as a compiler makes them: every definition and rule made
+   (by DMM_defineIdent, the standard header or a source's own #define and
+   #command) stays in effect for the next call, and the standard header's
+   rules are renewed for it; the include search is emptied at the end of
+   every call, so a host adds its directories again before each one (else a
+   second file's #include finds nothing: error 507). A host that wants each
+   file alone uninstalls and installs again between files, as the
+   command-line tool does. */
 /* Creates the tables; 1, or 0 after reporting error 515. */
 VRKPP_API int InstallPreProcessor();
-/* Appends a copy of `directory` to the include search (128 at most). */
+/* Appends a copy of `directory` to the include search (128 at most), for
+   the next preprocess() call only. */
 VRKPP_API void DMM_addIncludePath(char* directory);
 /* Defines `name` with the whole of `value` (null: no value). Always 1. */
 VRKPP_API int DMM_defineIdent(char* name, char* value);
 /* Preprocesses `fileName` after the standard header; writes "NAME.ppo" when
    `writePpo` is not 0. The caller owns the returned buffer (CodeBufDelete);
-   null after a stop. */
+   null after a stop. The definitions stay for the next call; the include
+   search is emptied. */
 VRKPP_API struct CodeBuf* preprocess(char* fileName, unsigned long writePpo);
 /* Destroys the tables. Always 1. */
 VRKPP_API int UninstallPreProcessor();

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "cli/cli_depends.h"
+#include "cli/cli_jobserver.h"
 #include "cli/cli_options.h"
 #include "cli/cli_report.h"
 #include "cli/cli_targets.h"
+#include "cli/cli_setup.h"
 #include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrk_limits.h"
@@ -48,19 +50,6 @@ std::vector<std::string> BundledHeaderDirs() {
   return {home};
 }
 
-// The -D and -U options resolved in order: for each name the last one
-// given counts. Names whose last word is -U are left to the library, which
-// removes them after defining its predefined identifiers.
-void ResolveDefinitions(const CliOptions& o, std::vector<CliDefinition>& defines, std::vector<std::string>& undefines) {
-  for (const CliDefinition& d : o.definitions) {
-    for (std::size_t i = defines.size(); i-- > 0;)
-      if (defines[i].name == d.name) defines.erase(defines.begin() + static_cast<std::ptrdiff_t>(i));
-    std::erase(undefines, d.name);
-    if (d.undefine) undefines.push_back(d.name);
-    else defines.push_back(d);
-  }
-}
-
 // Plug-ins load only with --allow-plugins, and then each for the file that
 // loads it: the next file starts without it.
 void RegisterPluginOptions(const CliOptions& o) {
@@ -68,8 +57,10 @@ void RegisterPluginOptions(const CliOptions& o) {
   OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
 }
 
-// The options a compiler registers before calling the preprocessor.
-void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>& undefines) {
+// The options a compiler registers before calling the preprocessor;
+// `extraHeaders` are read after the standard header.
+void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>& undefines,
+                             const std::vector<std::string>& extraHeaders) {
   InitOptions();
   OptionNew(OptNoError, Text("NOERROR"), 0, 0);
   OptionNew(OptErrorFile, Text("ERR:"), 0, 1);
@@ -85,7 +76,7 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
     OptionSet(OptTraceOrigin, 1);
   }
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
-  if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
+  if (!extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
   // A stopped run still gives the text written up to the stop, for standard
   // output; OptStopped tells it from a finished one.
@@ -95,28 +86,6 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!home.empty()) OptionSetString(OptHostHeaderDir, Text(home));
-}
-
-// The search for one source: its own directory, -I, "INCLUDE"; the
-// directory of the bundled standard header is searched after these.
-void AddIncludeDirs(const CliOptions& o, const std::string& file) {
-  std::size_t slash = file.find_last_of("\\/");
-  if (slash != std::string::npos) {
-    std::string own = file.substr(0, slash == 0 ? 1 : slash);
-    DMM_addIncludePath(Text(own));
-  }
-  for (const std::string& dir : o.includeDirs) DMM_addIncludePath(Text(dir));
-  if (const char* env = std::getenv("INCLUDE")) {
-    std::string all = env;
-    std::size_t start = 0;
-    while (start <= all.size()) {
-      std::size_t end = all.find(';', start);
-      if (end == std::string::npos) end = all.size();
-      std::string piece = all.substr(start, end - start);
-      if (!piece.empty()) DMM_addIncludePath(Text(piece));
-      start = end + 1;
-    }
-  }
 }
 
 // Writes `bytes` to `target` ("-": standard output) through a temporary
@@ -179,11 +148,7 @@ std::string StdinToTempFile() {
   return name;
 }
 
-bool UseColour(const CliOptions& o) {
-  if (std::getenv("NO_COLOR") != nullptr || o.format != DiagnosticsFormat::Gcc) return false;
-  if (o.colour == ColourChoice::Always) return true;
-  return o.colour == ColourChoice::Auto && PlatformIsTerminal(stderr);
-}
+bool UseColour(const CliOptions& o) { return CliUseColour(o, std::getenv("NO_COLOR"), PlatformIsTerminal(stderr)); }
 
 CliReportConfig ReportConfig(const CliOptions& o) {
   CliReportConfig c;
@@ -193,6 +158,7 @@ CliReportConfig ReportConfig(const CliOptions& o) {
   c.warningsAreErrors = o.warningsAreErrors;
   c.bundledDirs = BundledHeaderDirs();
   c.headerIsProducts = !o.headerGiven;
+  c.showIncludes = o.showIncludes;
   return c;
 }
 
@@ -209,7 +175,18 @@ struct FileRun {
   bool ok = false;    // no error, no stop
   bool stopped = true;  // the run was stopped, or gave no text
   std::vector<CliOpenedFile> opened;
+  std::string parameterHeader;  // the temporary header of -D NAME(a,b), removed; "" when none
 };
+
+// Writes the header of the definitions with parameters to a temporary
+// file, removed on a signal; "" when there is nothing to write or it
+// cannot be written.
+std::string WriteParameterHeader(const std::string& text, int& signalSlot) {
+  char name[kPathCapacity];
+  if (text.empty() || !PlatformWriteTempFile(text.data(), text.size(), ".ch", name, sizeof name)) return "";
+  signalSlot = PlatformRemoveOnSignal(name);
+  return name;
+}
 
 // One fresh installation: options, definitions, directories, preprocess.
 // `lastInProcess`: the process ends after this run, so the installation is
@@ -217,15 +194,22 @@ struct FileRun {
 // gives all the memory back at once.
 FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::string& loadName,
                        CliReportConfig config, bool lastInProcess) {
-  std::vector<CliDefinition> defines;
-  std::vector<std::string> undefines;
-  ResolveDefinitions(o, defines, undefines);
+  CliDefinitionSet definitions = CliResolveDefinitions(o);
   FileRun run;
+  int signalSlot = -1;
+  run.parameterHeader = WriteParameterHeader(definitions.parameterHeader, signalSlot);
+  config.parameterHeader = run.parameterHeader;
   CliReportBegin(config);
-  if (InstallPreProcessor()) {
-    RegisterCompilerOptions(o, undefines);
-    for (const CliDefinition& d : defines) DMM_defineIdent(Text(d.name), d.hasValue ? Text(d.value) : nullptr);
-    AddIncludeDirs(o, file);
+  const bool headerLost = !definitions.parameterHeader.empty() && run.parameterHeader.empty();
+  if (headerLost) CliReportOwn(kCliCommandLineName, "cannot write the definitions with parameters to a temporary file");
+  std::vector<std::string> extraHeaders = o.extraHeaders;
+  if (!run.parameterHeader.empty()) extraHeaders.insert(extraHeaders.begin(), run.parameterHeader);
+  if (!headerLost && InstallPreProcessor()) {
+    RegisterCompilerOptions(o, definitions.undefines, extraHeaders);
+    for (const CliDefinition& d : definitions.defines)
+      DMM_defineIdent(Text(d.name), d.hasValue ? Text(d.value) : nullptr);
+    std::vector<CliSearchDir> search = CliAddIncludeDirs(o, file, CliStandardHeaderDirectory());
+    if (o.showIncludes) CliShowSearch(config.shownName.empty() ? file : config.shownName, search);
     // Trace and #stdout text go to standard error while the output itself is
     // meant for standard output.
     bool divert = o.output == "-" || (file == "-" && o.output.empty()) || o.deps.file == "-" ||
@@ -237,18 +221,22 @@ FileRun PreprocessOnce(const CliOptions& o, const std::string& file, const std::
     if (run.stopped) CliReportOwn(config.shownName.empty() ? file : config.shownName, "processing stopped");
   }
   if (!lastInProcess) UninstallPreProcessor();
+  if (!run.parameterHeader.empty()) std::remove(run.parameterHeader.c_str());
+  PlatformKeepOnSignal(signalSlot);
   run.ok = !run.stopped && CliReportErrorCount() == 0;
   run.opened = CliReportOpenedFiles();
   CliReportEnd();
   return run;
 }
 
-// Writes the text of a run (up to its stop, for a stopped one) to `target`, with the
-// hidden name of a temporary input shown as the input's own name.
+// Writes the text of a run (up to its stop, for a stopped one) to `target`,
+// with the hidden name of a temporary input shown as the input's own name,
+// and that of the header of definitions with parameters as the command line.
 bool WriteRunText(const std::string& target, const FileRun& run, const std::string& hidden, bool crlf) {
   const char* bytes = run.text->bytes != nullptr ? run.text->bytes : "";
-  if (hidden.empty()) return WriteTarget(target, bytes, run.text->count, crlf);
-  return WriteTarget(target, Renamed(std::string(bytes, run.text->count), hidden, kStdinShown), crlf);
+  if (hidden.empty() && run.parameterHeader.empty()) return WriteTarget(target, bytes, run.text->count, crlf);
+  std::string text = Renamed(std::string(bytes, run.text->count), hidden, kStdinShown);
+  return WriteTarget(target, Renamed(text, run.parameterHeader, kCliCommandLineName), crlf);
 }
 
 // A target that is a file the run read (the source, a header, an included
@@ -307,8 +295,10 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
     std::vector<CliOpenedFile> files;
     if (file != "-") files.push_back({file, false});
     for (const CliOpenedFile& f : run.opened)
-      if (f.name != file) files.push_back(f);
-    written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? shownSource : ppo, files), false);
+      if (f.name != file && f.name != run.parameterHeader) files.push_back(f);
+    // Written to standard output, the rule's target is the output the run
+    // would have written without -o (never the source itself).
+    written = WriteTarget(depFile, CliDependencyRule(o.deps, ppo == "-" ? CliPpoName(file) : ppo, files), false);
   }
   if (!written) {
     CliRemoveTargets(targets);
@@ -421,13 +411,17 @@ struct ChildRun {
 int RunChildren(const CliOptions& o, const std::string& self) {
   ChildRun run{o, self, {}};
   CliReportBegin(ReportConfig(o));  // for the reports of this process itself
+  CliJobserver jobserver;  // make's tokens: one for each process beyond the first
+  jobserver.auth = CliJobserverAuth(std::getenv("MAKEFLAGS"));
   std::size_t next = 0;
   while (next < o.files.size() || !run.running.empty()) {
-    if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs) {
+    if (next < o.files.size() && static_cast<int>(run.running.size()) < o.jobs &&
+        CliJobserverTake(jobserver, run.running.size())) {
       run.Start(o.files[next++]);
     } else if (!run.FinishOne()) {
       break;
     }
+    CliJobserverGive(jobserver, run.running.size());
   }
   CliReportEnd();
   return run.status;

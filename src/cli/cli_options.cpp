@@ -1,7 +1,11 @@
 // The command line, parsed with getopt_long_only: gcc-style options such as
 // -MD and -include have one dash, and every long option may also be given
 // with two. getopt accepts a unique abbreviation of a long option; this
-// parser refuses it, so only whole names are options.
+// parser refuses it, so only whole names are options. As in gcc, every
+// option with a value also takes it joined (-oFILE, -Iinc, -MFdeps.d):
+// getopt gives a word that is no long option to the short option of its
+// first letter, and "M" is one whose joined value names the gcc option
+// (-MFdeps.d is "M" with "Fdeps.d").
 #include "cli/cli_options.h"
 
 #include <getopt.h>
@@ -12,6 +16,7 @@
 #include <string>
 #include "cli/cli.h"
 #include "cli/cli_depends.h"
+#include "cli/cli_report.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkpp.h"
 
@@ -45,14 +50,20 @@ const struct option kLongOptions[] = {
     {"MP", no_argument, nullptr, OptDepsPhony},
     {"Werror", no_argument, nullptr, OptWerror},
     {"diagnostics-format", required_argument, nullptr, OptFormat},
-    {"color", required_argument, nullptr, OptColour},
+    {"color", optional_argument, nullptr, OptColour},  // alone: always
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
     {"allow-plugins", no_argument, nullptr, OptAllowPlugins},
     {nullptr, 0, nullptr, 0},
 };
-// Short options; the leading ":" makes a missing value return ':'.
-constexpr const char* kShortOptions = ":I:D:U:u:o:qj:wh";
+// Short options; the leading ":" makes a missing value return ':'. "M"
+// takes only a joined value (-M alone is the long option "M").
+constexpr const char* kShortOptions = ":I:D:U:u:o:qj:whHM::";
+
+// The gcc options written -MFVALUE, -MTVALUE and -MQVALUE: the letter after
+// "M" and the long option it stands for.
+const struct { char letter; int code; } kJoinedDepsOptions[] = {
+    {'F', OptDepsFile}, {'T', OptDepsTarget}, {'Q', OptDepsQuoted}};
 
 const char kUsage[] =
     "usage: vrkpp [OPTION]... FILE...          preprocess each FILE (- for standard input)\n"
@@ -63,23 +74,27 @@ const char kUsage[] =
     "\n"
     "Preprocesses each FILE (a .prg source) into FILE.ppo beside it.\n"
     "  -I DIR              search DIR for #include files (before $INCLUDE)\n"
-    "  -D NAME[=VALUE]     define NAME, as #define NAME VALUE would (-D NAME: empty)\n"
+    "  -D NAME[=VALUE]     define NAME, as #define NAME VALUE would (-D NAME: empty);\n"
+    "                      -D 'NAME(a,b)=BODY' as #define NAME(a,b) BODY\n"
     "  -U NAME             remove an earlier -D NAME or the predefined NAME\n"
     "  -u HEADER           read HEADER instead of the standard header STD.CH\n"
     "  --no-std-header     read no standard header\n"
     "  -include FILE       read FILE after the standard header, before the source\n"
     "  -o OUT              write the output to OUT (one FILE only); - for stdout\n"
+    "  -H                  show each include file found, and the directories searched\n"
     "  -M, -MM             write the dependency rule instead of the output (-MM:\n"
     "                      without the standard header and the bundled headers)\n"
     "  -MD, -MMD           write the dependency rule beside the output (FILE.d)\n"
     "  -MF FILE            the dependency file (- for stdout)\n"
-    "  -MT TARGET          the rule's target as given; -MQ TARGET: quoted for make\n"
+    "  -MT TARGET          the rule's target as given (default: the output's name)\n"
+    "  -MQ TARGET          the same, quoted for make\n"
     "  -MP                 add a phony target for every dependency\n"
     "  -j N                preprocess N files at once\n"
     "  -q                  no progress display on standard error\n"
-    "  -w                  no warnings;  -Werror  warnings are errors\n"
+    "  -w                  no warnings\n"
+    "  -Werror             warnings are errors\n"
     "  --diagnostics-format=gcc|msvc|json|sarif   how diagnostics are written\n"
-    "  --color=auto|always|never                  colour in diagnostics\n"
+    "  --color[=auto|always|never]                colour in diagnostics (alone: always)\n"
     "  --trace             show each applied definition and rule, and where it was\n"
     "                      defined, on standard output (standard error with -o -)\n"
     "  --list-rules        list every rule in effect after the headers and -D\n"
@@ -87,6 +102,7 @@ const char kUsage[] =
     "  --header FILE       with --standalone or --line: read FILE's definitions first\n"
     "  --line TEXT         preprocess one line and print the result\n"
     "  --allow-plugins     let #pragma PPPLUGIN load its library (each file's own)\n"
+    "A value may also be joined to its option: -oOUT, -Iinc, -DNAME, -MFdeps.d.\n"
     "Exit status: 0 no error, 1 errors reported or processing stopped, 2 usage\n"
     "error or unreadable file.\n";
 
@@ -112,20 +128,64 @@ bool IsIdentifier(const std::string& s) {
   return true;
 }
 
+// "a, b" or "": identifiers separated by commas, blanks around them.
+bool IsParameterList(const std::string& list) {
+  if (list.find_first_not_of(" \t") == std::string::npos) return true;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = list.find(',', start);
+    std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::size_t first = part.find_first_not_of(" \t");
+    std::size_t last = part.find_last_not_of(" \t");
+    if (first == std::string::npos || !IsIdentifier(part.substr(first, last - first + 1))) return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+// The long option of a short "M" with its joined `value` (null for -M
+// alone, "Fdeps.d" for -MFdeps.d): `code`, `value` and `longIndex` made
+// those of -M or -MF deps.d. False when the letters name no option.
+bool JoinedDepsOption(int& code, const char*& value, int& longIndex) {
+  int wanted = OptDepsOnly;
+  if (value != nullptr) {
+    wanted = 0;
+    for (const auto& j : kJoinedDepsOptions)
+      if (value[0] == j.letter && value[1] != '\0') wanted = j.code;
+    if (wanted == 0) return false;
+    ++value;
+  }
+  for (int i = 0; kLongOptions[i].name != nullptr; ++i)
+    if (kLongOptions[i].val == wanted) longIndex = i;
+  code = wanted;
+  return true;
+}
+
 struct Parser {
   CliOptions& o;
   std::vector<std::pair<std::string, unsigned>> given;  // option as written, its modes
 
   void Use(const std::string& spelling, unsigned modes) { given.emplace_back(spelling, modes); }
 
+  // NAME, NAME=VALUE, NAME(a,b) or NAME(a,b)=BODY (-D); NAME (-U).
   int Define(const char* value, bool undefine) {
     CliDefinition d;
     std::string text = value;
-    std::size_t eq = text.find('=');
-    d.name = text.substr(0, eq);
+    std::size_t end = text.find_first_of("=(");
+    std::size_t eq = end;
+    d.name = text.substr(0, end);
     d.undefine = undefine;
-    if (!IsIdentifier(d.name) || (undefine && eq != std::string::npos))
+    if (!IsIdentifier(d.name) || (undefine && end != std::string::npos))
       return UsageError(std::string(undefine ? "-U" : "-D") + " needs an identifier, not '" + text + "'");
+    if (end != std::string::npos && text[end] == '(') {
+      std::size_t close = text.find(')', end);
+      bool closed = close != std::string::npos && (close + 1 == text.size() || text[close + 1] == '=');
+      if (!closed || !IsParameterList(text.substr(end + 1, close - end - 1)))
+        return UsageError("-D needs NAME(PARAMETERS)=BODY with identifiers as parameters, not '" + text + "'");
+      d.params = text.substr(end, close - end + 1);
+      eq = close + 1 < text.size() ? close + 1 : std::string::npos;
+      if (text.find_first_of("\r\n", close) != std::string::npos)
+        return UsageError("the body of -D " + d.name + d.params + " must be one line");
+    }
     if (eq != std::string::npos) {
       d.value = text.substr(eq + 1);
       d.hasValue = true;
@@ -147,8 +207,9 @@ struct Parser {
   }
 
   int Colour(const char* value) {
-    if (std::strcmp(value, "auto") == 0) o.colour = ColourChoice::Auto;
-    else if (std::strcmp(value, "always") == 0) o.colour = ColourChoice::Always;
+    o.colourGiven = true;
+    if (value == nullptr || std::strcmp(value, "always") == 0) o.colour = ColourChoice::Always;
+    else if (std::strcmp(value, "auto") == 0) o.colour = ColourChoice::Auto;
     else if (std::strcmp(value, "never") == 0) o.colour = ColourChoice::Never;
     else return UsageError(std::string("--color takes auto, always or never, not '") + value + "'");
     return -1;
@@ -175,6 +236,7 @@ struct Parser {
       case 'o': Use(flag, InCompiler | InStandAlone); o.output = value; break;
       case 'q': Use(flag, InCompiler); o.quiet = true; break;
       case 'w': Use(flag, InCompiler); o.noWarnings = true; break;
+      case 'H': Use(flag, InCompiler); o.showIncludes = true; break;
       case 'j': Use(flag, InCompiler); return Jobs(value);
       default: break;
     }
@@ -251,6 +313,8 @@ struct Parser {
     if (several && !o.output.empty()) return UsageError("-o takes a single input file");
     if (several && (!o.deps.file.empty() || !o.deps.targets.empty()))
       return UsageError("-MF, -MT and -MQ take a single input file");
+    if (o.showIncludes && o.format != DiagnosticsFormat::Gcc && o.format != DiagnosticsFormat::Msvc)
+      return UsageError("-H writes lines, which the json and sarif formats of standard error do not take");
     if (o.noStdHeader && o.headerGiven) return UsageError("-u and --no-std-header exclude each other");
     if (o.deps.only && o.deps.beside) return UsageError("-M/-MM and -MD/-MMD exclude each other");
     if (!o.deps.wanted() && (!o.deps.file.empty() || !o.deps.targets.empty() || o.deps.phony))
@@ -262,6 +326,8 @@ struct Parser {
     if (stdinCount > 1) return UsageError("standard input can be read only once");
     if (stdinCount > 0 && o.deps.beside && o.deps.file.empty() && o.output.empty())
       return UsageError("-MD for standard input needs -MF or -o");
+    if (stdinCount > 0 && o.deps.wanted() && o.deps.targets.empty() && (o.output.empty() || o.output == "-"))
+      return UsageError("the dependency rule of standard input needs -MT or -MQ (no output file names its target)");
     return -1;
   }
 };
@@ -289,21 +355,20 @@ int CliParseArguments(int argc, char** argv, CliOptions& o) {
     // names no identifier, "-o -" alone means standard output.
     if (separate && optarg[0] == '-' && optarg[1] != '\0')
       return UsageError(std::string("option '") + token + "' needs a value, not '" + optarg + "'");
-    if (!separate && optarg != nullptr && longIndex < 0 && (c == 'o' || c == 'u'))
-      return UsageError(std::string("unknown option '") + token + "' (give the value of -" + static_cast<char>(c) +
-                        " as the next argument)");
+    const char* value = optarg;
+    if (c == 'M' && !JoinedDepsOption(c, value, longIndex))
+      return UsageError(std::string("unknown option '") + token + "'");
     if (c == OptHelp || c == 'h') {
       std::fputs(kUsage, stdout);
       return CliSuccess;
     }
     if (c == OptVersion) {
-      unsigned v = vk2PPVersion();
-      std::printf("vrkpp %u.%02u.%04u\n", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
+      std::printf("vrkpp %s\n", CliVersionString().c_str());
       return CliSuccess;
     }
-    int status = longIndex >= 0 || c >= OptStandalone ? p.Long(c, optarg) : p.Short(c, optarg);
+    int status = longIndex >= 0 || c >= OptStandalone ? p.Long(c, value) : p.Short(c, value);
     if (status >= 0) return status;
-    p.RecordForChild(c, longIndex >= 0 ? kLongOptions[longIndex].name : nullptr, optarg);
+    p.RecordForChild(c, longIndex >= 0 ? kLongOptions[longIndex].name : nullptr, value);
   }
   for (int i = optind; i < argc; ++i) o.files.push_back(argv[i]);
   int status = p.CheckModes();

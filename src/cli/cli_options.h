@@ -12,6 +12,7 @@ enum class ColourChoice { Auto, Always, Never };
 // One -D or -U, in command-line order.
 struct CliDefinition {
   std::string name;
+  std::string params;     // -D 'NAME(a,b)=body': "(a,b)", empty for a plain NAME
   std::string value;
   bool hasValue = false;  // -D NAME=VALUE (also with an empty VALUE)
   bool undefine = false;  // -U NAME
@@ -42,6 +43,8 @@ struct CliOptions {
   bool allowPlugins = false;                 // --allow-plugins
   DiagnosticsFormat format = DiagnosticsFormat::Gcc;
   ColourChoice colour = ColourChoice::Auto;
+  bool colourGiven = false;                  // --color: NO_COLOR is then not looked at
+  bool showIncludes = false;                 // -H
   bool noWarnings = false;                   // -w
   bool warningsAreErrors = false;            // -Werror
   CliDependencies deps;

@@ -4,6 +4,8 @@
 // diagnostic is written with a single write, so that processes sharing the
 // stream never cut into each other's lines.
 #include "cli/cli_report.h"
+#include "cli/cli_depends.h"
+#include "cli/cli_setup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -39,6 +41,7 @@ const char* const kReset = "\033[0m";
 std::string Shown(const char* name) {
   if (name == nullptr || *name == '\0') return "";
   if (!gReport.config.hiddenName.empty() && gReport.config.hiddenName == name) return gReport.config.shownName;
+  if (!gReport.config.parameterHeader.empty() && gReport.config.parameterHeader == name) return kCliCommandLineName;
   return name;
 }
 
@@ -174,6 +177,17 @@ bool InBundledDirectory(const std::string& file) {
   return false;
 }
 
+// -H: a line for a file entered, as gcc writes it: one dot for each level
+// of inclusion, then the file where it was found (named as a dependency
+// rule names it).
+void ShowEntered(const std::string& found, std::size_t depth) {
+  std::string line(depth, '.');
+  line += " " + found + "\n";
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
   if (event == VK2_SOURCE_LEAVE) {
     if (!gReport.stack.empty()) gReport.stack.pop_back();
@@ -188,6 +202,7 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   bool system = (event == VK2_SOURCE_HEADER && gReport.config.headerIsProducts) ||
                 (!gReport.stack.empty() && gReport.stack.back().system) || shown != file || InBundledDirectory(file);
   gReport.stack.push_back({shown, includingName != nullptr ? includingName : "", includingLine, system});
+  if (gReport.config.showIncludes) ShowEntered(CliDependencyName(Shown(file.c_str())), gReport.stack.size());
   for (const CliOpenedFile& f : gReport.opened)
     if (f.name == file) return;
   gReport.opened.push_back({file, system});
@@ -210,6 +225,13 @@ std::string CliJsonString(const std::string& text) {
     }
   }
   return out + "\"";
+}
+
+std::string CliVersionString() {
+  unsigned v = vk2PPVersion();
+  char version[32];
+  std::snprintf(version, sizeof version, "%u.%u.%u", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
+  return version;
 }
 
 void CliReportBegin(const CliReportConfig& config) {
@@ -244,12 +266,9 @@ void CliReportAddSarifResults(const std::string& lines) {
 
 void CliReportFinish(DiagnosticsFormat format) {
   if (format != DiagnosticsFormat::Sarif) return;
-  unsigned v = vk2PPVersion();
-  char version[32];
-  std::snprintf(version, sizeof version, "%u.%02u.%04u", v >> 24, (v >> 16) & 0xFFu, v & 0xFFFFu);
   std::string log =
       "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":"
-      "{\"driver\":{\"name\":\"vrkpp\",\"version\":\"" + std::string(version) + "\"}},\"results\":[";
+      "{\"driver\":{\"name\":\"vrkpp\",\"version\":\"" + CliVersionString() + "\"}},\"results\":[";
   for (std::size_t i = 0; i < gReport.sarifResults.size(); ++i) log += (i > 0 ? "," : "") + gReport.sarifResults[i];
   log += "]}]}\n";
   gReport.sarifResults.clear();

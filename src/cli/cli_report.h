@@ -15,6 +15,8 @@ struct CliReportConfig {
   bool headerIsProducts = true;          // the standard header (not one named with -u) counts so too
   std::string hiddenName;                // a temporary name shown as shownName
   std::string shownName;
+  std::string parameterHeader;           // a temporary header shown as "<command line>"
+  bool showIncludes = false;             // -H: each file entered, on standard error
 };
 
 // A file the run opened, in the order first opened.
@@ -37,5 +39,7 @@ void CliReportOwn(const std::string& file, const std::string& message);
 void CliReportAddSarifResults(const std::string& lines);
 // With the SARIF format: writes the log of every result of the process.
 void CliReportFinish(DiagnosticsFormat format);
+// The library's version as the project writes it everywhere ("1.90.331").
+std::string CliVersionString();
 // The text as a JSON string literal, quotes included.
 std::string CliJsonString(const std::string& text);

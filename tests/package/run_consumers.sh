@@ -97,7 +97,7 @@ head -c 40 "$work/example/moved.ppo" | grep -q '^#line 1 "STD.CH"@"STD.CH" ' || 
 
 # One version everywhere: the tool, the library file, pkg-config, the package.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
-tool_version="$("$prefix/bin/vrkpp" --version | sed -E 's/^vrkpp ([0-9]+)\.0*([0-9]+)\.0*([0-9]+)$/\1.\2.\3/')"
+tool_version="$("$prefix/bin/vrkpp" --version | sed -n 's/^vrkpp //p')"  # as written, no digit added
 file_version="$(basename "$(readlink -f "$libdir/libvrkpp.so")" | sed 's/^libvrkpp\.so\.//')"
 pc_version="$(pkg-config --modversion vrkpp)"
 package_version="$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$libdir/cmake/vrkpp/vrkppConfigVersion.cmake")"
@@ -121,16 +121,36 @@ printf 'QOut("hello")\r\n' | cmp - s.ppo || fail "the C host's file: $(od -c s.p
 
 # ---- the C++ host through find_package, and through add_subdirectory
 printf '? GREETING\n' >"$work/p.prg"
-cmake_consumer "$here/cxx_host" "$work/cxx_installed" -DCMAKE_PREFIX_PATH="$prefix"
+# A copy of the project, whose header the test edits.
+cp -R "$here/cxx_host" "$work/cxx_source"
+cmake_consumer "$work/cxx_source" "$work/cxx_installed" -DCMAKE_PREFIX_PATH="$prefix"
 (cd "$work" && "$work/cxx_installed/cxx_host" p.prg >cxx_installed.txt) || fail "the installed C++ host failed"
 printf '#line 1 "STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' |
   cmp - "$work/cxx_installed.txt" || fail "the installed C++ host printed: $(cat "$work/cxx_installed.txt")"
 
-cmake_consumer "$here/cxx_host" "$work/cxx_subdir" -DVRKPP_SOURCE_DIR="$src"
+cmake_consumer "$work/cxx_source" "$work/cxx_subdir" -DVRKPP_SOURCE_DIR="$src"
 if cmake --build "$work/cxx_subdir" --target help | grep -q 'vrkpp_tests'; then
   fail "a project that adds vrkpp builds its tests"
 fi
 (cd "$work" && "$work/cxx_subdir/cxx_host" p.prg >cxx_subdir.txt) || fail "the add_subdirectory C++ host failed"
 printf '#line 1 "STD.CH"@"STD.CH" \n#line 1 "p.prg" QOut( "hi" )\n' |
   cmp - "$work/cxx_subdir.txt" || fail "the add_subdirectory C++ host printed: $(cat "$work/cxx_subdir.txt")"
+
+# ---- vrkpp_preprocess with the moved package's tool (not on PATH): the
+# output made, nothing remade by a second build, the output remade when the
+# header it includes changes.
+ppo_output() { tr -d '\r' <"$1/ppo.ppo/ppo/main.ppo"; }
+for consumer in cxx_installed cxx_subdir; do
+  grep -qF 'QOut( "hello" )' <(ppo_output "$work/$consumer") ||
+    fail "$consumer: vrkpp_preprocess wrote: $(ppo_output "$work/$consumer")"
+  grep -qF '"greeting.ch" ' <(ppo_output "$work/$consumer") || fail "$consumer: no marker of the header"
+done
+cmake --build "$work/cxx_installed" --target ppo >"$work/ppo_again.log" 2>&1 || fail "the second build failed"
+if grep -q 'Preprocessing' "$work/ppo_again.log"; then fail "a second build preprocessed again: $(cat "$work/ppo_again.log")"; fi
+printf '#define GREETING "bye"\n#command SAY <x> => QOut( <x> )\n' >"$work/cxx_source/ppo/inc/greeting.ch"
+# Newer than the output also on a file system whose clock counts seconds.
+touch -d "@$(($(date +%s) + 5))" "$work/cxx_source/ppo/inc/greeting.ch"
+cmake --build "$work/cxx_installed" --target ppo >"$work/ppo_header.log" 2>&1 || fail "the build after the header failed"
+grep -qF 'QOut( "bye" )' <(ppo_output "$work/cxx_installed") ||
+  fail "the output was not remade after its header changed: $(ppo_output "$work/cxx_installed")"
 echo "run_consumers: all consumers built and ran"

@@ -183,6 +183,54 @@ TEST(CliBuild, IncludeNamesFallBackAcrossLetterCase) {
   EXPECT_NE(out.find("? 2"), std::string::npos) << out;
 }
 
+// An include name written with "\" is found with "/" in its place; the
+// dependency rule names that file, so make finds it and rebuilds nothing
+// on the next run (the line marker keeps the name as written).
+TEST(CliBuild, BackslashIncludesNameTheFileFoundInTheRule) {
+  const std::string dir = TestTempDir("cli_backslash");
+  fs::create_directories(dir + "/inc/ui");
+  WriteFileBytes(dir + "/inc/ui/colors.ch", "#define RED 1\n");
+  WriteFileBytes(dir + "/p.prg", "#include \"ui\\colors.ch\"\n? RED\n");
+  WriteFileBytes(dir + "/Makefile", "all: p.ppo\n%.ppo: %.prg\n\t@echo BUILD $@\n\t@" + std::string(VRKPP_CLI_PATH) +
+                                        " -q -MMD -MP --no-std-header -I inc -o $@ $<\n-include p.d\n");
+  std::string log;
+  ASSERT_EQ(Shell(dir, "make", &log), 0) << log;
+  EXPECT_EQ(Rebuilt(log), "p.ppo ");
+  EXPECT_EQ(ReadFileBytes(dir + "/p.d"), "p.ppo: p.prg \\\n  inc/ui/colors.ch\n\ninc/ui/colors.ch:\n");
+  EXPECT_NE(ReadFileBytes(dir + "/p.ppo").find("#line 1 \"inc/ui\\colors.ch\"@\"ui\\colors.ch\" "), std::string::npos);
+  ASSERT_EQ(Shell(dir, "make", &log), 0) << log;
+  EXPECT_EQ(Rebuilt(log), "") << "a second make rebuilds nothing";
+  Touch(dir + "/inc/ui/colors.ch");
+  ASSERT_EQ(Shell(dir, "make", &log), 0) << log;
+  EXPECT_EQ(Rebuilt(log), "p.ppo ");
+}
+
+// Run by make -j, vrkpp -j takes a token of make's jobserver for each
+// process beyond its first and gives every one back: make ends without
+// complaint (it reports lost or extra tokens), with every output made, for
+// the pipe make 4.3 hands to rules marked "+" and for a named pipe.
+TEST(CliBuild, MakeJobserverTokensAreTakenAndGivenBack) {
+  const std::string dir = TestTempDir("cli_jobserver_make");
+  std::string names;
+  for (char c = 'a'; c <= 'l'; ++c) {
+    WriteFileBytes(dir + "/" + c + ".prg", std::string("? \"") + c + "\"\n");
+    names += std::string(" ") + c + ".prg";
+  }
+  WriteFileBytes(dir + "/Makefile", "all: one two\none two:\n\t+@" + std::string(VRKPP_CLI_PATH) +
+                                        " -q -j 8 --no-std-header" + names + "\n");
+  std::string log;
+  ASSERT_EQ(Shell(dir, "make -j3", &log), 0) << log;
+  EXPECT_EQ(log, "");
+  for (char c = 'a'; c <= 'l'; ++c) EXPECT_EQ(ReadFileBytes(dir + "/" + c + ".ppo"), std::string("? \"") + c + "\"\r\n");
+  // The rule not marked "+": make 4.3 closes the pipe, and vrkpp says so
+  // and runs one file at a time.
+  WriteFileBytes(dir + "/Makefile", "all:\n\t@" + std::string(VRKPP_CLI_PATH) + " -q -j 8 --no-std-header" + names + "\n");
+  ASSERT_EQ(Shell(dir, "make -j3 2>&1 | grep -v '^make'", &log), 0) << log;
+  // (make 4.4 hands a named pipe to every rule: then nothing is said.)
+  EXPECT_TRUE(log.empty() || log.find("the jobserver of MAKEFLAGS cannot be reached") != std::string::npos) << log;
+  for (char c = 'a'; c <= 'l'; ++c) EXPECT_TRUE(fs::exists(dir + "/" + c + ".ppo"));
+}
+
 TEST(CliBuild, InputsThatAreNoRegularFilesAreRefused) {
   const std::string dir = TestTempDir("cli_inputs");
   ASSERT_EQ(mkfifo((dir + "/fifo.prg").c_str(), 0600), 0);
@@ -215,12 +263,32 @@ TEST(CliBuild, StandardInputAndOutput) {
   EXPECT_NE(out.find("#line 1 \"<stdin>\" "), std::string::npos) << out;
 }
 
-// NO_COLOR wins over --color=always.
-TEST(CliBuild, NoColourWithNoColorSet) {
+// NO_COLOR turns colour off only when it is not empty, and only where no
+// --color was given; standard error a terminal (through script).
+TEST(CliBuild, NoColorOnlyWhenNotEmptyAndNoColorOption) {
   const std::string dir = TestTempDir("cli_no_color");
   WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
+  const std::string coloured = "\033[1;31merror:\033[0m";
+  const struct {
+    const char* environment;
+    const char* options;
+    bool colour;
+  } cases[] = {
+      {"NO_COLOR=1", "", false},        {"NO_COLOR=", "", true}, {"", "", true},
+      {"NO_COLOR=1", "--color", true},  {"NO_COLOR=1", "--color=always", true},
+      {"NO_COLOR=1", "--color=auto", true}, {"", "--color=never", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.environment) + " " + c.options);
+    std::string out;
+    std::string command = std::string(c.environment) + " " + VRKPP_CLI_PATH + " --no-std-header " + c.options + " bad.prg";
+    EXPECT_EQ(Shell(dir, "script -qec 'env -u NO_COLOR " + command + "' /dev/null", &out), 1);
+    EXPECT_NE(out.find("bad.prg:1:"), std::string::npos) << out;
+    EXPECT_EQ(out.find(coloured) != std::string::npos, c.colour) << out;
+  }
+  // Not a terminal: no colour unless asked for.
   std::string out;
-  EXPECT_EQ(Shell(dir, "NO_COLOR=1 " + std::string(VRKPP_CLI_PATH) + " --no-std-header --color=always bad.prg", &out), 1);
+  EXPECT_EQ(Shell(dir, "NO_COLOR= " + std::string(VRKPP_CLI_PATH) + " --no-std-header bad.prg", &out), 1);
   EXPECT_EQ(out, "bad.prg:1: error: cannot find include file 'none.ch' [PP507]\n");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "test_support.h"
+#include "vrkpp/vrkpp_version.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void WriteSources(const std::string& dir) {
   WriteFileBytes(dir + "/-dash.prg", "dash\n");
   WriteFileBytes(dir + "/needs.prg", "#procreq \"req.prg\"\n#include \"extra.ch\"\n#include \"extra.ch\"\n");
   WriteFileBytes(dir + "/req.prg", "r\n");
+  WriteFileBytes(dir + "/fn.prg", "? TWICE(2,3)\n");
 }
 
 const CliCase kCases[] = {
@@ -47,7 +49,8 @@ const CliCase kCases[] = {
     {"--no-std-header -include extra.ch -o - ok.prg", 0, "#line 1 \"extra.ch\"@\"extra.ch\" \n#line 1 \"ok.prg\" ? 7\n", ""},
     // Whole option names only; a value is never an option; long options
     // also as --name=value.
-    {"-output ok.prg", 2, "", "unknown option '-output'"},
+    // (With one dash, -output is -o utput, as in gcc.)
+    {"--output ok.prg", 2, "", "unknown option '--output'"},
     {"--no-std-head ok.prg", 2, "", "unknown option '--no-std-head'"},
     {"-inc extra.ch ok.prg", 2, "", "unknown option '-inc'"},
     {"-D -o - ok.prg", 2, "", "option '-D' needs a value, not '-o'"},
@@ -109,6 +112,37 @@ const CliCase kCases[] = {
     // The rule listing names the file, line and kind of every rule.
     {"--no-std-header -include warn.prg --list-rules", 0, nullptr, "warn.prg:2: warning"},
     {"--list-rules ok.prg", 2, "", "--list-rules takes no FILE"},
+    // gcc's forms: every value may be joined to its option.
+    {"--no-std-header -o- ok.prg", 0, "? VALUE\n", ""},
+    {"-uextra.ch -o - ok.prg", 0, "#line 1 \"extra.ch\"@\"extra.ch\" \n#line 1 \"ok.prg\" ? 7\n", ""},
+    {"--no-std-header -M -MF- ok.prg", 0, "ok.ppo: ok.prg\n", ""},
+    {"--no-std-header -M -MTfoo ok.prg", 0, "foo: ok.prg\n", ""},
+    {"--no-std-header -M -MQ\"a b$\" -MTc ok.prg", 0, "a\\ b$$ c: ok.prg\n", ""},
+    {"--no-std-header -Mx ok.prg", 2, "", "unknown option '-Mx'"},
+    {"--no-std-header -MG ok.prg", 2, "", "unknown option '-MG'"},
+    // A definition with parameters, read as a header named "<command line>"
+    // before the -include files; -U removes it like any other.
+    {"--no-std-header -D \"TWICE(a,b)=a*b\" -o - fn.prg", 0,
+     "#line 1 \"<command line>\"@\"<command line>\" \n#line 1 \"fn.prg\" ? 2*3\n", ""},
+    {"--no-std-header -D\"TWICE( a , b )=(a)+(b)\" -include extra.ch -o - fn.prg", 0,
+     "#line 1 \"<command line>\"@\"<command line>\" \n#line 1 \"fn.prg\" #line 1 \"extra.ch\"@\"extra.ch\" \n"
+     "#line 1 \"fn.prg\" ? (2)+(3)\n", ""},
+    {"--no-std-header -D \"TWICE(a,b)=a*b\" -U TWICE -o - fn.prg", 0, "? TWICE(2,3)\n", ""},
+    {"--no-std-header -D \"TWICE(a,b)\" -o - fn.prg", 0,
+     "#line 1 \"<command line>\"@\"<command line>\" \n#line 1 \"fn.prg\" ? \n", ""},
+    {"-D \"F(1)=x\" ok.prg", 2, "", "-D needs NAME(PARAMETERS)=BODY with identifiers as parameters, not 'F(1)=x'"},
+    {"-D \"F(a\" ok.prg", 2, "", "-D needs NAME(PARAMETERS)=BODY"},
+    {"-D \"F(a)x\" ok.prg", 2, "", "-D needs NAME(PARAMETERS)=BODY"},
+    {"-U \"F(a)\" ok.prg", 2, "", "-U needs an identifier, not 'F(a)'"},
+    // --color alone means always and takes no value from the next word.
+    {"--no-std-header --color bad.prg", 1, "", "\033[1;31merror:\033[0m"},
+    {"--no-std-header -color bad.prg", 1, "", "\033[1;31merror:\033[0m"},
+    // Written to standard output, the rule's target is the output's name
+    // without -o, never the source; standard input has no such name.
+    {"--no-std-header -M -o - ok.prg", 0, "ok.ppo: ok.prg\n", ""},
+    {"-M -", 2, "", "the dependency rule of standard input needs -MT or -MQ"},
+    // -H writes lines, which a JSON or SARIF standard error cannot hold.
+    {"-H --diagnostics-format=json ok.prg", 2, "", "-H writes lines"},
 };
 
 TEST(CliTable, ArgumentsGiveTheirStatusOutputAndDiagnostics) {
@@ -182,6 +216,45 @@ TEST(CliTable, EachFileRunsAlone) {
   }
 }
 
+// Values joined to their options name files as the separate forms do.
+TEST(CliTable, JoinedValuesNameTheirFiles) {
+  const std::string dir = TestTempDir("cli_joined");
+  WriteSources(dir);
+  ASSERT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -MMD -MFdeps.d -MTtarget.ppo -oout.ppo ok.prg"), 0)
+      << ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.ppo"), "? VALUE\r\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/deps.d"), "target.ppo: ok.prg\n");
+  // The output on standard output: the rule beside it names the output the
+  // run would have written, not the source.
+  ASSERT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -MMD -MFok.d -o - ok.prg"), 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/ok.d"), "ok.ppo: ok.prg\n");
+}
+
+// -H: the directories searched, in order, then each file entered with one
+// dot for each level of inclusion and where it was found: a stray copy in
+// the working directory, searched first, shows as the file taken.
+TEST(CliTable, ShowIncludesNamesWhereEachFileWasFound) {
+  const std::string dir = TestTempDir("cli_show_includes");
+  std::filesystem::create_directories(dir + "/inc");
+  WriteFileBytes(dir + "/main.prg", "#include \"outer.ch\"\n? INNER\n");
+  WriteFileBytes(dir + "/inc/outer.ch", "#include \"inner.ch\"\n");
+  WriteFileBytes(dir + "/inc/inner.ch", "#define INNER 1\n");
+  std::string out;
+  ASSERT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -H -I inc -o - main.prg", &out), 0);
+  const std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(err.rfind("include search for main.prg, in order:\n"
+                      "  . (the working directory; not for #include <...>)\n"
+                      "  inc (-I)\n  ", 0), 0u) << err;
+  const std::string entered = " (the bundled headers)\n. " + JoinedPath("inc", "outer.ch") + "\n.. " +
+                              JoinedPath("inc", "inner.ch") + "\n";
+  EXPECT_EQ(err.size() - err.rfind(entered), entered.size()) << err;
+  EXPECT_NE(out.find("? 1"), std::string::npos) << out;
+  WriteFileBytes(dir + "/inner.ch", "#define INNER 2\n");
+  ASSERT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header -H -I inc -o - main.prg", &out), 0);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("\n.. inner.ch\n"), std::string::npos) << ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(out.find("? 2"), std::string::npos) << out;
+}
+
 // SARIF 2.1.0: the log and every result carry the fields the schema
 // requires (version and runs; tool.driver.name; message.text), and the
 // location the fields of a physical location.
@@ -191,7 +264,8 @@ TEST(CliTable, SarifLogHasTheRequiredFields) {
   EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--no-std-header --diagnostics-format=sarif bad.prg"), 1);
   const std::string log = ReadTextFile(dir + "/err.txt");
   for (const char* field :
-       {"\"version\":\"2.1.0\"", "\"runs\":[{\"tool\":{\"driver\":{\"name\":\"vrkpp\"", "\"results\":[",
+       {"\"version\":\"2.1.0\"", "\"runs\":[{\"tool\":{\"driver\":{\"name\":\"vrkpp\",\"version\":\"" VRKPP_VERSION_STRING "\"}}",
+        "\"results\":[",
         "{\"ruleId\":\"PP507\",\"level\":\"error\",\"message\":{\"text\":\"cannot find include file 'none.ch'\"}",
         "\"physicalLocation\":{\"artifactLocation\":{\"uri\":\"bad.prg\"},\"region\":{\"startLine\":1}}",
         "{\"ruleId\":\"PP110\",\"level\":\"warning\"", "\"region\":{\"startLine\":3}"})

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <string>
+#include "cli/cli_setup.h"
 #include "test_support.h"
+#include "vrkpp/vrkpp_version.h"
 
 namespace {
 
@@ -110,13 +114,69 @@ TEST(Cli, PluginsLoadOnlyWhenAllowedAndEachForItsOwnFile) {
   EXPECT_EQ(ReadFileBytes(dir + "/b.ppo"), "REWRITE b\r\n");
 }
 
+// Colour: --color decides when given; else a NO_COLOR that is not empty
+// turns it off; else a terminal has it. The other formats never do.
+TEST(Cli, ColourChoice) {
+  const struct {
+    const char* args;
+    const char* noColour;
+    bool terminal;
+    bool colour;
+  } cases[] = {
+      {"", nullptr, true, true},         {"", nullptr, false, false},   {"", "", true, true},
+      {"", "1", true, false},            {"--color", "1", false, true}, {"--color=always", "1", false, true},
+      {"--color=auto", "1", true, true}, {"--color=never", nullptr, true, false},
+      {"--color --diagnostics-format=json", nullptr, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " NO_COLOR=" + (c.noColour != nullptr ? c.noColour : "(unset)"));
+    std::vector<std::string> words = {"vrkpp"};
+    for (std::size_t at = 0; at < std::strlen(c.args);) {
+      std::size_t end = std::string(c.args).find(' ', at);
+      if (end == std::string::npos) end = std::strlen(c.args);
+      words.push_back(std::string(c.args).substr(at, end - at));
+      at = end + 1;
+    }
+    words.push_back("ok.prg");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    CliOptions o;
+    ASSERT_EQ(CliParseArguments(static_cast<int>(argv.size()), argv.data(), o), -1);
+    EXPECT_EQ(CliUseColour(o, c.noColour, c.terminal), c.colour);
+  }
+}
+
+// The README's first example: its program, run as the README says, prints
+// exactly the output the README shows.
+TEST(Cli, ReadmeExample) {
+  const std::string readme = ReadFileBytes(std::string(VRKPP_STD_DIR) + "/../README.md");
+  auto block = [&readme](const std::string& kind) {
+    std::size_t start = readme.find("```" + kind + "\n");
+    if (start == std::string::npos) return std::string();
+    start += kind.size() + 4;
+    std::size_t end = readme.find("```\n", start);
+    return end == std::string::npos ? std::string() : readme.substr(start, end - start);
+  };
+  const std::string program = block("prg");
+  const std::string shown = block("ppo");
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(shown.empty());
+  ASSERT_NE(readme.find("`vrkpp -o - greet.prg` prints"), std::string::npos);
+  std::string dir = TestTempDir("cli_readme");
+  WriteFileBytes(dir + "/greet.prg", program);
+  RunResult r = RunCli(dir, "-o - greet.prg");
+  EXPECT_EQ(r.status, 0) << ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(r.out, shown) << Visible(r.out);
+}
+
 TEST(Cli, HelpAndVersion) {
   std::string dir = TestTempDir("cli_help");
   RunResult help = RunCli(dir, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: vrkpp"), std::string::npos);
   RunResult version = RunCli(dir, "--version");
-  EXPECT_EQ(version.out, "vrkpp 1.90.0331\n");
+  // The version as the project writes it everywhere (the SARIF log too).
+  EXPECT_EQ(version.out, "vrkpp " VRKPP_VERSION_STRING "\n");
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+#define GREETING "hello"
+#command SAY <x> => QOut( <x> )

@@ -1,0 +1,2 @@
+#include "greeting.ch"
+SAY GREETING
