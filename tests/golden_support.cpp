@@ -71,10 +71,10 @@ GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   PlatformSetEnvironment("INCLUDE", nullptr);
   CollectResetForTests();  // collected texts live for the process; each case starts without
 
-  // A failed run writes no file, so a case with diagnostics takes its
-  // output from standard output. The diagnostics are read in the host's
+  // A failed run writes no file, so a case with errors takes its output
+  // from standard output (one with warnings only writes its file). The diagnostics are read in the host's
   // JSON form, which keeps each message exactly.
-  const bool fails = fs::exists(dir / "expected.diag");
+  const bool fails = ReadFileBytes((dir / "expected.diag").string()).find(": error ") != std::string::npos;
   std::vector<std::string> args = {"vrkpp", "-q", "--diagnostics-format=json"};
   for (const std::string& a : CaseArguments(dir)) args.push_back(a);
   args.insert(args.end(), {"-o", fails ? "-" : outPath, "main.prg"});
@@ -114,6 +114,33 @@ GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
     run.ppo = ReadFileBytes(outPath);
   }
   return run;
+}
+
+namespace {
+
+// The expected bytes of the written file: every LF preceded by CR.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ExpectGoldenRun(const std::string& name, const GoldenRun& run) {
+  const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / name;
+  const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
+  EXPECT_EQ(run.diagnostics, expectedDiag);
+  EXPECT_EQ(run.status, expectedDiag.find(": error ") == std::string::npos ? 0 : 1);
+  if (fs::exists(dir / "expected.stdout")) {
+    EXPECT_EQ(run.printed, ReadFileBytes((dir / "expected.stdout").string()));
+  }
+  const std::string expected = MarkersJoinedWith(WithCrLf(ReadFileBytes((dir / "main.ppo").string())),
+                                                 CaseIncludeDirectories(name), '/', kPlatformDirSeparator);
+  EXPECT_EQ(run.ppo, expected) << "actual:\n" << Visible(run.ppo) << "\nexpected:\n" << Visible(expected);
 }
 
 std::vector<std::string> CaseIncludeDirectories(const std::string& name) {

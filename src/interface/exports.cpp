@@ -18,6 +18,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/text_block.h"
 #include "tables/symbol_table.h"
 #include "vrk_scope_guard.h"
 #include "vrkpp/vrkcfe.h"
@@ -40,6 +41,7 @@ using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;
 void ResetCallState() {
   IncludeDepth = 0;
   PendingBlanks[0] = '\0';
+  TextIntoPending = 0;
   FixListDelete(&RequiredFiles);
 }
 
