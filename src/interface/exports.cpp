@@ -203,18 +203,15 @@ extern "C" {
 unsigned vk2PPVersion(void) { return kVersionWord; }
 
 int PreProcessorInstall(char* headerFile) {
-  if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
-  Library.lock = PlatformLockCreateHeld();
-  if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
+  PlatformLock* lock = LibraryInstallBegin();
+  if (lock == nullptr) return VRKPP_SETUP_FAILURE;
   TablesDestroy();  // the tables of a compiler-family installation before it
   if (!TablesCreate()) {
     TablesDestroy();
-    PlatformLockRelease(Library.lock);
-    PlatformLockClose(Library.lock);
-    Library.lock = nullptr;
+    LibraryInstallUndo();
     return VRKPP_SETUP_FAILURE;
   }
-  LockHold hold(Library.lock);
+  LockHold hold(lock);
   OptionalDepth = 0;
   RegisterStandAloneOptions();
   DefinePredefinedIdentifiers();
@@ -223,12 +220,14 @@ int PreProcessorInstall(char* headerFile) {
 }
 
 int PreProcessFile(char* sourceFile, char* outputFile) {
-  if (Library.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
+  LibraryCall call;  // declared first: left after the lock is given back
+  if (call.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
   SourceGuard source(SourceCreateForFile(sourceFile));
   if (source.held == nullptr) return VRKPP_SETUP_FAILURE;
   if (!SourceLoad(source.held)) return VRKPP_SOURCE_UNREADABLE;
-  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold(Library.lock);
+  if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold(call.lock);
+  if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
@@ -245,10 +244,12 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
 }
 
 int PreProcessLine(char* line, char* outBuffer, unsigned size) {
-  if (Library.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
+  LibraryCall call;  // declared first: left after the lock is given back
+  if (call.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
   SourceGuard source(SourceCreateForText(line, 0));
-  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold(Library.lock);
+  if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold(call.lock);
+  if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.held);
@@ -261,14 +262,33 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   });
 }
 
-int PreProcessorUninstall(void) {
+namespace {
+
+// What an installation holds beside the lock.
+void FreeInstalledState() {
   TablesDestroy();
   IncludeDirsClear();
   FixListDelete(&RequiredFiles);
-  if (Library.lock != nullptr) {
-    PlatformLockClose(Library.lock);
-    Library.lock = nullptr;
+}
+
+}  // namespace
+
+// Waits for the running call (the lock), refusing every later one with
+// 4015, frees the state while it holds the lock, and closes the lock once
+// every refused call has left it. Without a stand-alone installation it
+// frees what a compiler-family one left, as before.
+int PreProcessorUninstall(void) {
+  PlatformLock* lock = nullptr;
+  bool installed = false;
+  LibraryUninstallBegin(&lock, &installed);
+  if (lock == nullptr) {
+    if (!installed) FreeInstalledState();
+    return VRKPP_OK;
   }
+  const bool held = PlatformLockWait(lock) != 0;
+  FreeInstalledState();
+  if (held) PlatformLockRelease(lock);
+  LibraryUninstallEnd();
   return VRKPP_OK;
 }
 
