@@ -28,5 +28,9 @@ enum VrkppOptionId {
      installation's fresh options, so an installation header cannot load one
      either. Unset (as without a host that knows it), plug-ins load. */
   OptPluginsRefused = 48,
-  OptPluginsPerCall = 49      /* host: a plug-in loaded during a processing call is dropped when the call ends */
+  OptPluginsPerCall = 49,     /* host: a plug-in loaded during a processing call is dropped when the call ends */
+  /* host: a fatal error is reported without the empty lines before and after
+     it on standard output, for a host whose reports are a stream of lines
+     that standard output may share (JSON lines) */
+  OptFatalReportsInline = 50
 };

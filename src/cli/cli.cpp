@@ -86,6 +86,9 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   if (!undefines.empty()) OptionSetString(OptUndefine, Text(JoinLines(undefines)));
   if (!o.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(o.extraHeaders)));
   if (o.listRules) OptionSet(OptListRules, 1);
+  const bool lineStream = o.format == DiagnosticsFormat::Json || o.format == DiagnosticsFormat::Sarif ||
+                          o.format == DiagnosticsFormat::SarifResults;
+  OptionNew(OptFatalReportsInline, Text("FATALINLINE"), lineStream ? 1 : 0, 0);
   RegisterPluginOptions(o);
   std::string home = CliStandardHeaderDirectory();
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
@@ -441,9 +444,26 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
 constexpr int kStopControlCharacter = ErrSourceUnreadable - kStopValueBase;  // a stand-alone source that opened holds one
 constexpr int kStopOutputUnwritable = ErrOutputUnwritable - kStopValueBase;
 
-// A stop's message names what the host knows: the output file of 524, the
-// source of 514; the other messages leave their name out.
+// The stop that the library noted for error `number`: why it stopped, the
+// system's reason included, and where (" at FILE:LINE", empty when it
+// knows no place). False when it noted none for this stop.
+bool NotedStop(int number, std::string& message, std::string& where) {
+  char text[1024];
+  char file[kPathCapacity];
+  int line = 0;
+  if (Vk2TakeStop(text, sizeof text, file, sizeof file, &line) != number) return false;
+  message = text;
+  where = file;
+  if (line > 0) where += (where.empty() ? "line " : ":") + std::to_string(line);
+  if (!where.empty()) where = " at " + where;
+  return true;
+}
+
+// A stop's message is the one the library noted; without one, it names what
+// the host knows: the output file of 524, the source of 514.
 int ReportResult(const char* what, int result, const char* output = nullptr) {
+  if (result == VRKPP_OK || result == VRKPP_SOURCE_UNREADABLE || result == VRKPP_SETUP_FAILURE)
+    Vk2TakeStop(nullptr, 0, nullptr, 0, nullptr);  // nothing noted stays for a later call
   if (result == VRKPP_OK) return CliSuccess;
   if (result == VRKPP_SOURCE_UNREADABLE) {
     std::fprintf(stderr, "vrkpp: cannot read %s\n", what);
@@ -453,13 +473,17 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
     std::fprintf(stderr, "vrkpp: %s: the preprocessor could not be set up\n", what);
     return CliErrors;
   }
-  char message[512];
-  char detail[512] = "";
-  if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
-  if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
-  Vk2FormatMessage(ErrorCode(kStopValueBase + result), detail, nullptr,
-                   message, sizeof message);
-  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, kStopValueBase + result, message);
+  const int number = kStopValueBase + result;
+  std::string message;
+  std::string where;
+  if (!NotedStop(number, message, where)) {
+    char text[512];
+    char detail[512] = "";
+    if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
+    if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
+    message = Vk2FormatMessage(ErrorCode(number), detail, nullptr, text, sizeof text);
+  }
+  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d%s: %s\n", what, number, where.c_str(), message.c_str());
   return CliErrors;
 }
 

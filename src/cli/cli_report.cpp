@@ -195,7 +195,49 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
 
 }  // namespace
 
-std::string CliJsonString(const std::string& text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p[0..left), 0 when none
+// starts there (a stray continuation byte, an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short).
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left) {
+  const unsigned char c = p[0];
+  std::size_t n = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4;
+  else return 0;
+  if (left < n) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
+      (c == 0xF4 && p[1] > 0x8F))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string CliUtf8(const std::string& text) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceLength(bytes + i, text.size() - i);
+    if (n > 0) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    out += static_cast<char>(0xC0 | (bytes[i] >> 6));  // a Latin-1 byte, U+0080 to U+00FF
+    out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+    ++i;
+  }
+  return out;
+}
+
+std::string CliJsonString(const std::string& raw) {
+  const std::string text = CliUtf8(raw);
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {

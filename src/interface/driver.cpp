@@ -129,9 +129,14 @@ struct RunRecorder {
 // read from the file that holds its statement.
 struct FileScanScope {
   int textIntoPending = TextIntoPending;
-  FileScanScope() { TextIntoPending = 0; }
+  const SourceFile* reading = ReadingSource;
+  explicit FileScanScope(const SourceFile* source) {
+    TextIntoPending = 0;
+    ReadingSource = source;
+  }
   ~FileScanScope() {
     TextIntoPending = textIntoPending;
+    ReadingSource = reading;
     PendingBlanks[0] = '\0';  // blanks before a comment that the text ended in
   }
   FileScanScope(const FileScanScope&) = delete;
@@ -149,7 +154,7 @@ void DriverConnectLayers() {
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
   if (ReplayRememberedRun(source)) return 1;
-  FileScanScope scan;
+  FileScanScope scan(source);
   ConditionalStackGuard conditions;
   RunRecorder recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);

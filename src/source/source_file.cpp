@@ -15,6 +15,7 @@
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
+const SourceFile* ReadingSource = nullptr;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
 IncludeSearch Includes;

@@ -146,7 +146,7 @@ TEST(FileStartsCleanCase, TextToLeavesNoSilencedStringBehind) {
   ScopedWorkingDirectory cwd(dir);
   std::string messages;
   EXPECT_EQ(RunHost({"vrkpp", "--standalone", "a.prg", "b.prg"}, &messages), 1);
-  EXPECT_NE(messages.find("b.prg: stopped by error PP525"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("b.prg: stopped by error PP525 at b.prg:2: "), std::string::npos) << messages;
   EXPECT_FALSE(fs::exists(dir + "/b.ppo"));
 }
 
