@@ -34,7 +34,7 @@
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \
   X(514, 'E', ErrSourceUnreadable, "%1", 0)                                                                 \
-  X(515, 'E', ErrNoRecord, "cannot create a preprocessor record", 0)                                        \
+  X(515, 'E', ErrNoRecord, "out of memory: cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
   X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes; a rule may repeat itself", \

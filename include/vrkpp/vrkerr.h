@@ -70,12 +70,23 @@ VRKERR_API void Vk2SetSourceSink(Vk2SourceSink sink);
 VRKERR_API void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
                                int includingLine);
 
-/* The heap. None of these returns null: running out of memory ends the
-   process with a message on standard error. */
+/* The heap. None of these four returns null: running out of memory ends
+   the process with a message on standard error. */
 VRKERR_API void* ndbgmalloc(unsigned size);
 VRKERR_API void* ndbgcalloc(unsigned count, unsigned size);
 VRKERR_API void* ndbgrealloc(void* block, unsigned size);
 VRKERR_API void ndbgfree(void* block);
+/* The same requests for callers that test the result: null when memory
+   runs out (the block given to Vk2TryRealloc then stays as it was). */
+VRKERR_API void* Vk2TryMalloc(unsigned size);
+VRKERR_API void* Vk2TryCalloc(unsigned count, unsigned size);
+VRKERR_API void* Vk2TryRealloc(void* block, unsigned size);
+/* For tests of running out of memory: the nth request from now (of all
+   seven functions above) fails, as if memory had run out; 0 makes none
+   fail. Vk2HeapFailed tells whether that request has come. Not for use
+   while several threads allocate. */
+VRKERR_API void Vk2HeapFailAt(long n);
+VRKERR_API int Vk2HeapFailed(void);
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,11 @@ bool WriteTarget(const std::string& target, const std::string& bytes, bool crlf)
   return WriteTarget(target, bytes.data(), bytes.size(), crlf);
 }
 
-// A failed run leaves no output that a build could take for a good one.
+// A failed run leaves no output that a build could take for a good one. Only
+// a regular file is removed: a device named as the output (/dev/full) stays.
 void RemoveTarget(const std::string& target) {
-  if (!target.empty() && target != "-") std::remove(target.c_str());
+  if (!target.empty() && target != "-" && PlatformFileKindOf(target.c_str()) == PLATFORM_REGULAR)
+    std::remove(target.c_str());
 }
 
 // Replaces every quoted `hidden` in line markers by the quoted `shown`.
@@ -177,19 +180,31 @@ std::string InputProblem(const std::string& file) {
   return "";
 }
 
-// The bytes of an open stream up to its end.
-std::string ReadAll(std::FILE* stream) {
-  std::string bytes;
+// The bytes of an open stream up to its end, at most `limit`: false when
+// there are more.
+bool ReadAll(std::FILE* stream, std::size_t limit, std::string& bytes) {
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
-  return bytes;
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+    if (n > limit - bytes.size()) return false;
+    bytes.append(buffer, n);
+  }
+  return true;
 }
 
-// Reads standard input into a temporary file; "" when it cannot.
-std::string StdinToTempFile() {
-  std::string bytes = ReadAll(stdin);
+// Reads standard input, kStandardInputCapacity bytes at most, into a
+// temporary file; "" and the reason in `problem` when it cannot.
+std::string StdinToTempFile(std::string& problem) {
+  std::string bytes;
+  if (!ReadAll(stdin, kStandardInputCapacity, bytes)) {
+    problem = "standard input is longer than " + std::to_string(kStandardInputCapacity >> 20) +
+              " MiB, the most that is read";
+    return "";
+  }
   char name[kPathCapacity];
-  if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) return "";
+  if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) {
+    problem = "cannot keep standard input in a temporary file";
+    return "";
+  }
   return name;
 }
 
@@ -270,9 +285,11 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   CliReportConfig config = ReportConfig(o);
   std::string loadName = file;
   if (file == "-") {
-    loadName = StdinToTempFile();
+    std::string problem;
+    loadName = StdinToTempFile(problem);
     if (loadName.empty()) {
-      std::fprintf(stderr, "vrkpp: cannot keep standard input in a temporary file\n");
+      std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
+      if (!o.output.empty()) RemoveTarget(o.output);
       return CliUsageError;
     }
     config.hiddenName = loadName;
@@ -511,6 +528,7 @@ int RunStandAlone(const CliOptions& o) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? PpoName(file) : o.output;
       int s = ReportResult(file.c_str(), PreProcessFile(Text(file), Text(out)), out.c_str());
+      if (s != CliSuccess) RemoveTarget(out);  // a stopped call leaves no output a build could take
       if (s > status) status = s;
     }
   }
@@ -549,7 +567,9 @@ std::string CliStandardHeaderDirectory() {
   return {};
 }
 
-int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+namespace {
+
+int RunMain(int argc, char** argv, bool mayRunChildren) {
   // The program itself (not a test calling in) leaves no temporary file
   // behind when a signal ends it.
   if (mayRunChildren) PlatformRemoveFilesOnSignal();
@@ -562,4 +582,17 @@ int VrkppMain(int argc, char** argv, bool mayRunChildren) {
     case CliMode::Compiler: break;
   }
   return RunCompiler(options, mayRunChildren);
+}
+
+}  // namespace
+
+// The library stops cleanly when memory runs out; the host's own containers
+// may run out too, and end the run with a message instead of an abort.
+int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+  try {
+    return RunMain(argc, argv, mayRunChildren);
+  } catch (const std::bad_alloc&) {
+    std::fputs("vrkpp: fatal: out of memory\n", stderr);
+    return CliErrors;
+  }
 }

@@ -158,11 +158,19 @@ void Emit(bool error, const std::string& file, int line, const std::string& rawM
   std::fflush(stderr);
 }
 
+// The sinks are called from the host library, which no exception may cross:
+// a report that cannot be built for want of memory is written as it came.
 void ReportSink(int severity, int number, const char* fileName, int line, const char* message) {
-  bool error = severity == 'E';
-  if (!error && gReport.config.noWarnings) return;
-  if (!error && gReport.config.warningsAreErrors) error = true;
-  Emit(error, Shown(fileName), line, message != nullptr ? message : "", Code(number));
+  try {
+    bool error = severity == 'E';
+    if (!error && gReport.config.noWarnings) return;
+    if (!error && gReport.config.warningsAreErrors) error = true;
+    Emit(error, Shown(fileName), line, message != nullptr ? message : "", Code(number));
+  } catch (...) {
+    if (severity == 'E') ++gReport.errors;
+    std::fprintf(stderr, "%s:%d: PP%03d: %s\n", fileName != nullptr ? fileName : "vrkpp", line, number,
+                 message != nullptr ? message : "");
+  }
 }
 
 bool InBundledDirectory(const std::string& file) {
@@ -174,7 +182,8 @@ bool InBundledDirectory(const std::string& file) {
   return false;
 }
 
-void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+void FollowSource(int event, const char* fileName, const char* shownName, const char* includingName,
+                  int includingLine) {
   if (event == VK2_SOURCE_LEAVE) {
     if (!gReport.stack.empty()) gReport.stack.pop_back();
     return;
@@ -191,6 +200,15 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   for (const CliOpenedFile& f : gReport.opened)
     if (f.name == file) return;
   gReport.opened.push_back({file, system});
+}
+
+// Out of memory, a file is not followed: its include chain and dependency
+// are missing, and the run has failed anyway.
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+  try {
+    FollowSource(event, fileName, shownName, includingName, includingLine);
+  } catch (...) {
+  }
 }
 
 }  // namespace

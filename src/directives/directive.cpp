@@ -19,6 +19,7 @@
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
@@ -174,14 +175,16 @@ void ProcreqDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
-  if (RequiredFiles == nullptr) RequiredFiles = FixList();
+  if (RequiredFiles == nullptr && (RequiredFiles = FixList()) == nullptr) MemoryExhausted();
   // A name too long for the buffer names no file that could be opened.
   if (!fits || !AddDefaultExtension(name) || !PlatformFileExists(name)) {
     PpWarning(WarnRequiredMissing, source->line, name);
     return;
   }
   if (IsRequiredAlready(RequiredFiles, name)) return;
-  FixListAppend(RequiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
+  struct FixNode* node = FixNode(kRequiredFileFixType, name, 0, 0);
+  if (node == nullptr) MemoryExhausted();
+  FixListAppend(RequiredFiles, node);
 }
 
 void PragmaDirective(SourceFile* source) {

@@ -6,23 +6,30 @@
 #include <cstring>
 #include "platform/platform.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 
 OutputBuffer* CurrentOutput = nullptr;
 
 OutputBuffer* OutputCreate(const char* name) {
-  auto* out = static_cast<OutputBuffer*>(ndbgcalloc(1, sizeof(OutputBuffer)));
+  auto* out = static_cast<OutputBuffer*>(MemoryAllocZeroed(1, sizeof(OutputBuffer)));
   if (name != nullptr) {
     std::strncpy(out->outputName, name, sizeof out->outputName - 1);
     out->outputName[sizeof out->outputName - 1] = '\0';
   }
   out->text = CodeBuf(kOutputInitialCapacity);
+  if (out->text == nullptr) {
+    ndbgfree(out);
+    MemoryExhausted();
+  }
   return out;
 }
 
 void OutputPutChar(OutputBuffer* out, char c) {
-  if (out != nullptr) CodeBufPutByte(out->text, c);
+  if (out == nullptr) return;
+  MemoryCodeBufRoom(out->text, 1);
+  CodeBufPutByte(out->text, c);
 }
 
 void OutputPutString(OutputBuffer* out, const char* s) {
@@ -32,6 +39,7 @@ void OutputPutString(OutputBuffer* out, const char* s) {
 
 void OutputPutCount(OutputBuffer* out, const char* s, std::size_t n) {
   if (out == nullptr || s == nullptr) return;
+  MemoryCodeBufRoom(out->text, n);
   CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(n));
 }
 

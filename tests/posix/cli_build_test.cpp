@@ -215,6 +215,24 @@ TEST(CliBuild, StandardInputAndOutput) {
   EXPECT_NE(out.find("#line 1 \"<stdin>\" "), std::string::npos) << out;
 }
 
+// Standard input is read up to its limit: an endless stream ends with a
+// clear error (no output, no temporary file left), and one within the limit
+// is read whole.
+TEST(CliBuild, StandardInputIsReadUpToItsLimit) {
+  const std::string dir = TestTempDir("cli_stdin_limit");
+  WriteFileBytes(dir + "/out.ppo", "stale\n");
+  std::string out;
+  EXPECT_EQ(Shell(dir, "(" + std::string(VRKPP_CLI_PATH) + " --no-std-header -o out.ppo - < /dev/zero 2>err.txt)", &out), 2);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("vrkpp: standard input is longer than 64 MiB, the most that is read"),
+            std::string::npos)
+      << ReadTextFile(dir + "/err.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.ppo"));
+  EXPECT_EQ(Shell(dir, "(head -c 1000000 /dev/zero | tr '\\0' 'x' | " + std::string(VRKPP_CLI_PATH) +
+                           " --no-std-header -o - - 2>err.txt) | wc -c", &out), 0);
+  EXPECT_EQ(std::stoul(out), 0u) << out;  // one line far too long: 523 and no text, not a cut-off read
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("<stdin>:1: error: "), std::string::npos) << ReadTextFile(dir + "/err.txt");
+}
+
 // NO_COLOR wins over --color=always.
 TEST(CliBuild, NoColourWithNoColorSet) {
   const std::string dir = TestTempDir("cli_no_color");

@@ -200,6 +200,9 @@ TEST(PosixFiles, AStandAloneStopKeepsTheSystemsReason) {
   EXPECT_NE(err.find("stopped by error PP524 at p.prg: cannot write output file '/dev/full' (No space left on device)"),
             std::string::npos)
       << err;
+  struct stat device {};
+  EXPECT_EQ(stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the failed output's removal took the device";
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
             std::string::npos)
       << err;
   EXPECT_EQ(err.find("''"), std::string::npos) << err;
+  // A stopped call leaves no output behind, not even an old one.
+  WriteFileBytes(dir + "/bad.ppo", "stale\n");
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.ppo"));
 }
 
 // Every line of `text` is a JSON object on its own: no empty line, each
