@@ -14,6 +14,7 @@
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
   X(114, 'W', WarnTextBlockUnclosed, "the text ends inside the TEXT block opened here; ENDTEXT is missing", 0) \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
+  X(116, 'W', WarnContinuedAtEnd, "the line is continued with ';', but the text ends after it", 0)                    \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
