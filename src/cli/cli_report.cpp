@@ -99,8 +99,8 @@ std::string JsonText(bool error, const std::string& file, int line, const std::s
   return out + "]}\n";
 }
 
-// A file name as a URI reference: "\" becomes "/", and characters outside
-// the unreserved and path set are percent-encoded.
+// A file name (given in UTF-8) as a URI reference: "\" becomes "/", and
+// bytes outside the unreserved and path set are percent-encoded.
 std::string UriOf(const std::string& file) {
   std::string out;
   for (unsigned char c : file) {
@@ -120,7 +120,7 @@ std::string SarifResult(bool error, const std::string& file, int line, const std
   std::string out = "{\"ruleId\":" + CliJsonString(code.empty() ? "vrkpp" : code) + ",\"level\":\"" +
                     (error ? "error" : "warning") + "\",\"message\":{\"text\":" + CliJsonString(message) + "}";
   if (!file.empty()) {
-    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(file)) + "}";
+    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(CliUtf8(file))) + "}";
     if (line > 0) out += ",\"region\":{\"startLine\":" + std::to_string(line) + "}";
     out += "}}]";
   }

@@ -233,6 +233,21 @@ TEST(CliBuild, StandardInputIsReadUpToItsLimit) {
   EXPECT_NE(ReadTextFile(dir + "/err.txt").find("<stdin>:1: error: "), std::string::npos) << ReadTextFile(dir + "/err.txt");
 }
 
+// A file name in a one-byte encoding is reported in UTF-8 too: as Latin-1
+// in JSON, and percent-encoded from its UTF-8 in a SARIF location.
+TEST(CliBuild, ALatin1FileNameIsReportedInUtf8) {
+  const std::string dir = TestTempDir("cli_latin1_name");
+  WriteFileBytes(dir + "/caf\xE9.prg", "#include \"none.ch\"\n");
+  const std::string run = "(" + std::string(VRKPP_CLI_PATH) + " --no-std-header -o - 'caf\xE9.prg' ";
+  std::string out;
+  EXPECT_EQ(Shell(dir, run + "--diagnostics-format=json 2>err.txt)", &out), 1);
+  std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("{\"file\":\"caf\xC3\xA9.prg\",\"line\":1,"), std::string::npos) << err;
+  EXPECT_EQ(Shell(dir, run + "--diagnostics-format=sarif 2>err.txt)", &out), 1);
+  err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("\"uri\":\"caf%C3%A9.prg\""), std::string::npos) << err;
+}
+
 // NO_COLOR wins over --color=always.
 TEST(CliBuild, NoColourWithNoColorSet) {
   const std::string dir = TestTempDir("cli_no_color");
