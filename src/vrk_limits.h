@@ -158,6 +158,11 @@ inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more 
 inline constexpr unsigned kCaptureSlotsNoted = 256;
 
 // ---- the command-line host
+// Standard input ("-") is read whole, kept in memory and in a temporary file,
+// before it is read as a source (loaded whole once more): 64 MiB, far beyond
+// any program source, so that an endless stream (/dev/zero, a runaway pipe)
+// ends with a clear error instead of exhausting memory and disk.
+inline constexpr std::size_t kStandardInputCapacity = std::size_t{64} << 20;
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
 

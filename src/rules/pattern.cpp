@@ -9,6 +9,7 @@
 
 #include "source/diagnostics.h"
 #include "rules/rule_memory.h"
+#include "source/memory.h"
 #include "source/source_file.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
@@ -25,7 +26,7 @@ bool IsTextKind(std::uint16_t elementKind) {
 char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
   bool fromMemory = false;
   char* copy = inRuleMemory ? static_cast<char*>(RuleMemoryTake(length + 1, fromMemory))
-                            : static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+                            : static_cast<char*>(MemoryAlloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, text, length + 1);
   return copy;
 }
@@ -42,7 +43,7 @@ PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
 // A captured value's node, always from the heap: it is given back when the
 // match attempt ends.
 PatternNode* HeapNodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
-  PatternNode* node = static_cast<PatternNode*>(ndbgcalloc(1, sizeof(PatternNode)));
+  PatternNode* node = static_cast<PatternNode*>(MemoryAllocZeroed(1, sizeof(PatternNode)));
   node->kind = KindWord(elementKind, ruleKind);
   node->ownsValue = true;
   return node;
@@ -193,7 +194,7 @@ LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last) {
     LiteralText(node, character, length);
     total += length;
   }
-  auto* run = static_cast<LiteralRun*>(ndbgcalloc(1, static_cast<unsigned>(sizeof(LiteralRun) + total)));
+  auto* run = static_cast<LiteralRun*>(MemoryAllocZeroed(1, static_cast<unsigned>(sizeof(LiteralRun) + total)));
   run->last = last;
   run->length = static_cast<std::uint32_t>(total);
   char* at = run->text;
@@ -286,12 +287,12 @@ void CaptureTextCopy(PatternNode* node, const char* text, std::size_t length) {
   const unsigned k = BlockSizeFor(bytes);
   char* block = nullptr;
   if (k == kCaptureTextBlockSizes) {
-    block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(bytes)));
+    block = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(bytes)));
   } else if (gPool.texts[k] != nullptr) {
     block = gPool.texts[k];
     gPool.texts[k] = NextBlock(block);
   } else {
-    block = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
+    block = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
   }
   std::memcpy(block, text, length);
   block[length] = '\0';
@@ -359,7 +360,7 @@ void CaptureListRelease(PatternList* captures) {
 
 PatternList* CaptureListCreate(std::uint16_t kind) {
   if (gPool.listCount == 0) {
-    PatternList* list = static_cast<PatternList*>(ndbgcalloc(1, sizeof(PatternList)));
+    PatternList* list = static_cast<PatternList*>(MemoryAllocZeroed(1, sizeof(PatternList)));
     list->kind = kind;
     return list;
   }
@@ -376,7 +377,13 @@ void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const c
 
 void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length) {
   PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
-  CaptureTextCopy(node, text, length);
+  try {
+    CaptureTextCopy(node, text, length);
+  } catch (...) {  // out of memory: the node goes back to the pool, textless
+    node->next = nullptr;
+    CaptureNodesRelease(node);
+    throw;
+  }
   node->serial = gPool.serial++;
   ListLink(captures, node);
 }
