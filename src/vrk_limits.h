@@ -121,6 +121,11 @@ inline constexpr std::size_t kRuleMemoryLargePagesFrom = 32768;
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+// A run of word characters this long has the recognizer index every run of
+// its text (expr/word_runs.h) instead of walking the rest of a run for each
+// short token read out of it; shorter runs, nearly all of them, cost less
+// walked than the index would to build.
+inline constexpr unsigned kWordRunIndexFrom = 64;
 // The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
 // whole when half its entries or all its key bytes are used. An entry is
 // an edge or the end of a remembered part (24 bytes): 768 KiB, with 256 KiB
