@@ -36,6 +36,7 @@
   X(515, 'E', ErrNoRecord, "cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
+  X(518, 'E', ErrClausesTooDeep, "optional clauses of a rule nested deeper than %L levels", kMaxClauseDepth)   \
   X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes; a rule may repeat itself", \
     kMaxPasses)                                                                                              \
   X(522, 'E', ErrConditionalTooDeep, "more than %L nested levels", kConditionalEntries - 1)                  \

@@ -43,6 +43,14 @@ inline constexpr unsigned long kOutputInitialCapacity = 0x10000;  // initial Cod
 // ---- conditional stack: entry 0 plus 255 levels
 inline constexpr int kConditionalEntries = 256;
 
+// ---- rule patterns: optional clauses nested at most 64 deep, a deeper one
+// is fatal error 518 at the rule's line. The compilers, the matcher, result
+// substitution and the pattern walks go down one call per level (the
+// compilers with two 512-byte tokens a level), so that a rule's clauses take
+// at most some 100 KiB of stack wherever it is compiled or matched: safe
+// within a thread's 1 MiB, far deeper than any rule is written.
+inline constexpr int kMaxClauseDepth = 64;
+
 // ---- statement processing
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass

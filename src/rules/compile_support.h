@@ -47,7 +47,8 @@ enum class LevelStep {
 };
 
 // The token loop of one nesting level, shared by the pattern compilers: the
-// whole pattern at level 0, an optional clause above. The loop handles what
+// whole pattern at level 0, an optional clause above, at most
+// kMaxClauseDepth levels (a deeper "[" is fatal error 518). The loop handles what
 // every pattern shares: a line end (the end of the definition, or a ";"
 // continuation), and, where the compiler has them (`clauses`), backslash
 // escapes, "[" opening a clause of the next level and "]" closing this one.
@@ -57,7 +58,8 @@ enum class LevelStep {
 //   void ClauseCompiled(PatternNode* option): after a clause is appended;
 //   void LevelCompiled(PatternList*): after a level ends other than at "]".
 // The compiler also holds `source`, `kind`, `state`, `scanMode` (of
-// ReadToken), `skipLeading` (of ContinueAtLineEnd) and `clauses`.
+// ReadToken), `skipLeading` (of ContinueAtLineEnd), `clauses` and
+// `openStringIsError` (a string left open at the line end is error 525).
 template <typename Compiler>
 PatternList* CompilePatternLevel(Compiler& c, int level) {
   PatternListGuard guard(PatternListCreate(c.kind));
@@ -69,7 +71,16 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
   char* previous = buffers[1];
   previous[0] = '\0';
   bool stop = false;
-  while (!stop && ReadToken(c.source, token, kCompilerTokenCapacity, c.scanMode)) {
+  while (!stop) {
+    const int line = c.source->line;  // a string's line end is read with it
+    if (!ReadToken(c.source, token, kCompilerTokenCapacity, c.scanMode)) {
+      // A string left open takes the rest of the line with it; as in a
+      // statement, that is error 525 where the compiler says so.
+      if (c.openStringIsError && (token[0] == '"' || token[0] == '\'')) {
+        PpError(ErrStringUnterminated, line, nullptr);
+      }
+      break;
+    }
     LevelStep step;
     if (token[0] == '\n') {
       stop = !ContinueAtLineEnd(c.source, list, previous, c.skipLeading);
@@ -80,6 +91,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
       step = LevelStep::Element;
     } else if (c.clauses && token[0] == '[') {
+      if (level >= kMaxClauseDepth) PpFatalError(ErrClausesTooDeep, c.source->line, nullptr);
       ++OptionalDepth;
       c.ClauseCompiled(AppendOptionNode(list, CompilePatternLevel(c, level + 1)));
       stop = c.state.ended;
