@@ -13,6 +13,9 @@
   X(110, 'W', WarnRedefined, "'%1' is already defined; the new definition hides the old one", 0)            \
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
+  X(116, 'W', WarnResultAbbreviatesKeyword,                                                                  \
+    "the result begins with '%1', an abbreviation of the rule's own keyword: the rule matches its result again", \
+    0)                                                                                                       \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
@@ -37,8 +40,11 @@
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
   X(518, 'E', ErrClausesTooDeep, "optional clauses of a rule nested deeper than %L levels", kMaxClauseDepth)   \
-  X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes; a rule may repeat itself", \
-    kMaxPasses)                                                                                              \
+  X(520, 'E', ErrRewritingStoppedByLimit,                                                                    \
+    "the line was still being changed when an expression in it grew deeper than the %L levels that can be "  \
+    "matched; it is left as read (%2)",                                                                      \
+    kExpressionStackLimit)                                                                                   \
+  X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes (%2)", kMaxPasses)          \
   X(522, 'E', ErrConditionalTooDeep, "more than %L nested levels", kConditionalEntries - 1)                  \
   X(523, 'E', ErrBufferOverflow, "a token, line or built text is too long for its buffer", 0)               \
   X(524, 'E', ErrOutputUnwritable, "cannot write output file '%1' (%2)", 0)                                 \

@@ -33,6 +33,9 @@ struct ExpressionWork {
   int openBrackets;  // openers less closers among the terminals read
 };
 static ExpressionWork gWork;
+static unsigned gLimitsReached = 0;
+
+unsigned ExpressionLimitsReached() { return gLimitsReached; }
 
 static int WorkNextToken(void* context) {
   gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
@@ -136,9 +139,15 @@ static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const c
   unsigned extent = 0;
   if (!ExtentMemoFind(form, text, &extent)) {
     WorkLoad(text);
+    const unsigned depthStops = ExpressionDepthStops();
     unsigned examined = 0;
     extent = WorkTrimmed(work(examined));
+    if (ExpressionDepthStops() != depthStops) extent |= kExtentLimited;
     WorkRemember(form, text, examined, extent);
+  }
+  if (extent & kExtentLimited) {
+    ++gLimitsReached;
+    extent &= ~kExtentLimited;
   }
   CopyOut(text, extent, out, outSize, outLen);
   return 1;

@@ -21,3 +21,11 @@ int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsi
 // of the text, cut one character at a time, that is a complete expression
 // (empty when there is none).
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen);
+
+// How many times since the process started an extent was decided by the
+// recognizer's nesting limit (a parse of it or of a shortened text went
+// deeper than kExpressionStackLimit), by a parse or by the memory of
+// extents found (which remembers that it was). (A text cut at
+// kExpressionMaxText does not count: long lines are read that way all the
+// time.)
+unsigned ExpressionLimitsReached();

@@ -13,6 +13,10 @@ enum ExtentForm : unsigned char {
   ExtentMarker = 1,  // MarkerExpressionExtent
 };
 
+// An extent decided by the recognizer's nesting limit is remembered with
+// this bit set, and found with it (extents are far shorter).
+inline constexpr unsigned kExtentLimited = 0x8000;
+
 // The remembered extent of `text` under `form`: 1 with `*extent` set (the
 // extent's length, trailing white space already dropped, at most the
 // length of the text) when some remembered part begins `text` and, if that

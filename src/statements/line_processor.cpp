@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "expr/expression.h"
 #include "rules/marker_match.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
@@ -20,6 +21,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/text_block.h"
 #include "tables/symbol_table.h"
@@ -337,17 +339,33 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
+RewriteWatch gWatch;
+
+// Reports that the rewriting of the line stopped at a limit (error
+// `number`), with the rule applied again and again when there is one, and
+// puts the line as read in the work text; false.
+bool StopRewriting(int number, const SourceFile* source, PassTexts& texts) {
+  char hint[kPathCapacity + 96];
+  PpErrorBecause(number, source->line, gLine.statementLine, RewriteWatchHint(gWatch, hint, sizeof hint));
+  CopyLine(texts.work, gLine.statementLine);
+  return false;
+}
+
 // Runs passes over the statement line until nothing changes; the text to
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
+//
+// A line still changing when the pass limit is reached is error 521; one
+// that stops changing only because the recognizer met its nesting limit in
+// the last pass, after earlier passes had changed it (a rule that rewrites
+// its own result, nesting it deeper each time), is error 520. Either names
+// a rule applied again and again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
+  RewriteWatchStart(gWatch);
   for (int pass = 1;; ++pass) {
-    if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, gLine.statementLine);
-      CopyLine(texts.work, gLine.statementLine);
-      return false;
-    }
+    if (pass > kMaxPasses) return StopRewriting(ErrTooManyPasses, source, texts);
+    const unsigned limitsReached = ExpressionLimitsReached();
     if (RunPass(Pass::Define, texts)) {
       Trace(Pass::Define, source, texts);
     } else if (RunPass(Pass::Translate, texts)) {
@@ -355,9 +373,12 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else if (RunPass(Pass::Command, texts)) {
       Trace(Pass::Command, source, texts);
       ComputePasteOffset(texts.line);
+    } else if (pass > 1 && ExpressionLimitsReached() != limitsReached) {
+      return StopRewriting(ErrRewritingStoppedByLimit, source, texts);
     } else {
       return true;  // the work text equals the line
     }
+    RewriteWatchNote(gWatch, gApplied.rules, gApplied.count);
     PassTextsAdvance(texts, texts.workLength);
   }
 }
