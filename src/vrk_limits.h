@@ -54,9 +54,11 @@ inline constexpr int kMaxClauseDepth = 64;
 // ---- statement processing
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
-// The distinct rules the pass loop counts on one line, to name one applied
-// again and again when the line reaches a limit (errors 520, 521).
-inline constexpr unsigned kWatchedRules = 64;
+// The last passes over a line whose first applied rule the pass loop keeps,
+// to name a rule applied in two of them when the line reaches a limit
+// (errors 520, 521): enough for a rule that repeats itself or a pair that
+// call each other, one store a pass.
+inline constexpr unsigned kWatchedPasses = 4;
 inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut

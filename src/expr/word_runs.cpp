@@ -4,17 +4,7 @@
 
 #include <cstring>
 
-#include "scan/lexicon.h"
-
 namespace {
-
-int IsWildChar(int c) { return IsIdentChar(c) || c == '$' || c == '?'; }
-int IsDottedChar(int c) { return IsWildChar(c) || c == '.'; }
-int IsPathChar(int c) { return IsDottedChar(c) || c == '*' || c == '\\'; }
-int IsWordRunChar(int c) { return IsPathChar(c) || c == '&' || c == '+' || c == '-'; }
-
-using ClassTest = int (*)(int);
-constexpr ClassTest kClassTests[kWordRunClasses] = {IsWildChar, IsDottedChar, IsPathChar, IsWordRunChar};
 
 constexpr const char* kMarkSpellings[kWordRunMarks] = {"\\", "?", ".", ".or.", ".and.", ".not."};
 constexpr std::uint16_t kNone = 0xFFFF;
@@ -32,16 +22,12 @@ void Build(WordRuns& runs) {
   for (unsigned p = n; p-- > 0;) {
     const int c = static_cast<unsigned char>(runs.text[p]);
     for (unsigned k = 0; k < kWordRunClasses; ++k)
-      runs.end[k][p] = kClassTests[k](c) ? runs.end[k][p + 1] : static_cast<std::uint16_t>(p);
+      runs.end[k][p] = WordRunHolds(static_cast<WordRunClass>(k), c) ? runs.end[k][p + 1] : static_cast<std::uint16_t>(p);
     for (unsigned m = 0; m < kWordRunMarks; ++m)
       runs.next[m][p] = MarkAt(runs.text + p, static_cast<WordRunMark>(m)) ? static_cast<std::uint16_t>(p)
                                                                               : runs.next[m][p + 1];
   }
   runs.built = true;
-}
-
-bool Indexed(const WordRuns* runs, const char* s) {
-  return runs != nullptr && runs->built && s >= runs->text && s < runs->text + runs->cut;
 }
 
 }  // namespace
@@ -56,31 +42,23 @@ void WordRunsCut(WordRuns& runs, unsigned length) {
   if (length < runs.cut) runs.cut = length;
 }
 
-unsigned WordRunLength(WordRuns* runs, const char* s, WordRunClass k) {
-  if (Indexed(runs, s)) {
-    const auto p = static_cast<unsigned>(s - runs->text);
-    const unsigned end = runs->end[k][p] < runs->cut ? runs->end[k][p] : runs->cut;
-    return end - p;
-  }
-  const ClassTest inRun = kClassTests[k];
-  unsigned n = 0;
-  while (inRun(static_cast<unsigned char>(s[n]))) {
-    if (++n == kWordRunIndexFrom && runs != nullptr && !runs->built && s >= runs->text &&
-        s < runs->text + runs->cut) {
-      Build(*runs);
-      return WordRunLength(runs, s, k);
-    }
-  }
-  return n;
+unsigned WordRunLengthIndexed(WordRuns& runs, const char* s, WordRunClass k) {
+  if (!runs.built && s >= runs.text && s < runs.text + runs.cut) Build(runs);
+  if (!WordRunsIndexed(&runs, s)) return WordRunLength(nullptr, s, k);  // not in the text
+  const auto p = static_cast<unsigned>(s - runs.text);
+  const unsigned end = runs.end[k][p] < runs.cut ? runs.end[k][p] : runs.cut;
+  return end - p;
 }
 
-unsigned WordRunFind(WordRuns* runs, const char* s, unsigned n, WordRunMark mark) {
+unsigned WordRunFindIndexed(const WordRuns& runs, const char* s, unsigned n, WordRunMark mark) {
   const auto length = static_cast<unsigned>(std::strlen(kMarkSpellings[mark]));
-  if (Indexed(runs, s)) {
-    const auto p = static_cast<unsigned>(s - runs->text);
-    const unsigned at = runs->next[mark][p];
-    return at != kNone && at + length <= p + n ? at - p : n;
-  }
+  const auto p = static_cast<unsigned>(s - runs.text);
+  const unsigned at = runs.next[mark][p];
+  return at != kNone && at + length <= p + n ? at - p : n;
+}
+
+unsigned WordRunFindWalked(const char* s, unsigned n, WordRunMark mark) {
+  const auto length = static_cast<unsigned>(std::strlen(kMarkSpellings[mark]));
   for (unsigned i = 0; i + length <= n; ++i)
     if (MarkAt(s + i, mark)) return i;
   return n;

@@ -8,6 +8,9 @@
 // one step; shorter runs are walked as they are.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "scan/lexicon.h"
 
 #include "vrk_limits.h"
 
@@ -47,8 +50,52 @@ void WordRunsCut(WordRuns& runs, unsigned length);
 
 // The length of the run of class `k` at `s` (in `runs`' text when `runs` is
 // not null; any text when it is).
-unsigned WordRunLength(WordRuns* runs, const char* s, WordRunClass k);
+inline unsigned WordRunLength(WordRuns* runs, const char* s, WordRunClass k);
 // Where the first `mark` lies in the `n` characters at `s` (a dotted
 // operator wholly inside them), counted from `s`; `n` when there is none.
 // The `n` characters are a run measured by WordRunLength.
-unsigned WordRunFind(WordRuns* runs, const char* s, unsigned n, WordRunMark mark);
+inline unsigned WordRunFind(WordRuns* runs, const char* s, unsigned n, WordRunMark mark);
+
+// ---- inline parts: a short run is walked where it is met
+
+// Whether `c` belongs to class `k`.
+inline bool WordRunHolds(WordRunClass k, int c) {
+  if (IsIdentChar(c) || c == '$' || c == '?') return true;
+  if (k == RunWild) return false;
+  if (c == '.') return true;
+  if (k == RunDotted) return false;
+  if (c == '*' || c == '\\') return true;
+  return k == RunWord && (c == '&' || c == '+' || c == '-');
+}
+
+// Whether `runs` indexes the place `s`.
+inline bool WordRunsIndexed(const WordRuns* runs, const char* s) {
+  return runs != nullptr && runs->built && s >= runs->text && s < runs->text + runs->cut;
+}
+
+// WordRunLength at a place the index holds, building it first if need be;
+// a place outside the text is walked.
+unsigned WordRunLengthIndexed(WordRuns& runs, const char* s, WordRunClass k);
+// WordRunFind at a place the index holds.
+unsigned WordRunFindIndexed(const WordRuns& runs, const char* s, unsigned n, WordRunMark mark);
+// WordRunFind of a dotted operator by walking.
+unsigned WordRunFindWalked(const char* s, unsigned n, WordRunMark mark);
+
+inline unsigned WordRunLength(WordRuns* runs, const char* s, WordRunClass k) {
+  if (WordRunsIndexed(runs, s)) return WordRunLengthIndexed(*runs, s, k);
+  unsigned n = 0;
+  while (WordRunHolds(k, static_cast<unsigned char>(s[n]))) {
+    if (++n == kWordRunIndexFrom && runs != nullptr) return WordRunLengthIndexed(*runs, s, k);
+  }
+  return n;
+}
+
+inline unsigned WordRunFind(WordRuns* runs, const char* s, unsigned n, WordRunMark mark) {
+  if (WordRunsIndexed(runs, s)) return WordRunFindIndexed(*runs, s, n, mark);
+  if (mark < MarkOr) {
+    static constexpr char kMarkChars[] = {'\\', '?', '.'};
+    const void* at = std::memchr(s, kMarkChars[mark], n);
+    return at != nullptr ? static_cast<unsigned>(static_cast<const char*>(at) - s) : n;
+  }
+  return WordRunFindWalked(s, n, mark);
+}

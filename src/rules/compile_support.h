@@ -31,10 +31,17 @@ bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previo
 // is none. A line end is not escaped: it stays unread, so that it still ends
 // the definition and no line end becomes an element of a pattern.
 int ReadEscapedChar(SourceFile* source);
+// After ReadToken found no token: when `token` is a string left open (it
+// took the rest of the line, the line end included), error 525 at the
+// string's line, as in a statement.
+void ReportOpenString(const SourceFile* source, const char* token);
 // Appends a PAT_MARKER owning `record`; returns the node.
 PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record);
 // Appends a PAT_OPTION owning `clause`; returns the node.
 PatternNode* AppendOptionNode(PatternList* list, PatternList* clause);
+// At a "[" on `level`: OptionalDepth raised for the clause it opens, or
+// fatal error 518 when that clause would be deeper than kMaxClauseDepth.
+void EnterClause(const SourceFile* source, int level);
 // Notes that the token loop of `level` ended other than at its "]": the
 // definition has ended, and a clause level is closed (OptionalDepth lowered).
 void EndLevel(DefinitionState& state, int level);
@@ -71,16 +78,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
   char* previous = buffers[1];
   previous[0] = '\0';
   bool stop = false;
-  while (!stop) {
-    const int line = c.source->line;  // a string's line end is read with it
-    if (!ReadToken(c.source, token, kCompilerTokenCapacity, c.scanMode)) {
-      // A string left open takes the rest of the line with it; as in a
-      // statement, that is error 525 where the compiler says so.
-      if (c.openStringIsError && (token[0] == '"' || token[0] == '\'')) {
-        PpError(ErrStringUnterminated, line, nullptr);
-      }
-      break;
-    }
+  while (!stop && ReadToken(c.source, token, kCompilerTokenCapacity, c.scanMode)) {
     LevelStep step;
     if (token[0] == '\n') {
       stop = !ContinueAtLineEnd(c.source, list, previous, c.skipLeading);
@@ -91,8 +89,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
       step = LevelStep::Element;
     } else if (c.clauses && token[0] == '[') {
-      if (level >= kMaxClauseDepth) PpFatalError(ErrClausesTooDeep, c.source->line, nullptr);
-      ++OptionalDepth;
+      EnterClause(c.source, level);
       c.ClauseCompiled(AppendOptionNode(list, CompilePatternLevel(c, level + 1)));
       stop = c.state.ended;
       step = LevelStep::Element;
@@ -111,6 +108,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       stop = true;
     }
   }
+  if (!stop && c.openStringIsError) ReportOpenString(c.source, token);  // the text ended, or a string did not
   EndLevel(c.state, level);  // the definition has ended here, not at a "]"
   c.LevelCompiled(list);
   return guard.release();

@@ -342,11 +342,12 @@ void CopyLine(char* dest, const char* src) {
 RewriteWatch gWatch;
 
 // Reports that the rewriting of the line stopped at a limit (error
-// `number`), with the rule applied again and again when there is one, and
+// `number`) after `passes` passes that changed it, with the rule applied
+// again and again when there is one, and
 // puts the line as read in the work text; false.
-bool StopRewriting(int number, const SourceFile* source, PassTexts& texts) {
+bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
   char hint[kPathCapacity + 96];
-  PpErrorBecause(number, source->line, gLine.statementLine, RewriteWatchHint(gWatch, hint, sizeof hint));
+  PpErrorBecause(number, source->line, gLine.statementLine, RewriteWatchHint(gWatch, passes, hint, sizeof hint));
   CopyLine(texts.work, gLine.statementLine);
   return false;
 }
@@ -362,9 +363,8 @@ bool StopRewriting(int number, const SourceFile* source, PassTexts& texts) {
 // a rule applied again and again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
-  RewriteWatchStart(gWatch);
-  for (int pass = 1;; ++pass) {
-    if (pass > kMaxPasses) return StopRewriting(ErrTooManyPasses, source, texts);
+  int pass = 1;
+  for (; pass <= kMaxPasses; ++pass) {
     const unsigned limitsReached = ExpressionLimitsReached();
     if (RunPass(Pass::Define, texts)) {
       Trace(Pass::Define, source, texts);
@@ -373,14 +373,15 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else if (RunPass(Pass::Command, texts)) {
       Trace(Pass::Command, source, texts);
       ComputePasteOffset(texts.line);
-    } else if (pass > 1 && ExpressionLimitsReached() != limitsReached) {
-      return StopRewriting(ErrRewritingStoppedByLimit, source, texts);
-    } else {
+    } else if (pass == 1 || ExpressionLimitsReached() == limitsReached) {
       return true;  // the work text equals the line
+    } else {
+      break;
     }
-    RewriteWatchNote(gWatch, gApplied.rules, gApplied.count);
+    RewriteWatchNote(gWatch, pass, gApplied.rules, gApplied.count);
     PassTextsAdvance(texts, texts.workLength);
   }
+  return StopRewriting(pass > kMaxPasses ? ErrTooManyPasses : ErrRewritingStoppedByLimit, pass - 1, source, texts);
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.

@@ -1,7 +1,7 @@
-// What the pass loop watches on a line that keeps changing: which rules
-// were applied how often, to name a rule that is applied again and again
-// when the line reaches a limit, and whether the expression recognizer gave
-// up at one of its limits during a pass.
+// What the pass loop watches on a line that keeps changing: the rule each
+// of the last passes applied first, to name one applied again and again
+// when the line reaches a limit (errors 520 and 521). A chain of distinct
+// rules, each applied once, names none.
 #pragma once
 #include <cstddef>
 
@@ -10,17 +10,15 @@
 struct Rule;
 
 struct RewriteWatch {
-  const Rule* rules[kWatchedRules];  // the distinct rules applied to the line, first ones first
-  int passes[kWatchedRules];         // for each, the passes that applied it
-  int count;
+  const Rule* rules[kWatchedPasses];  // by pass number modulo kWatchedPasses
 };
 
-// Starts watching a new line.
-void RewriteWatchStart(RewriteWatch& watch);
-// Notes the rules that one pass applied (a rule applied twice in the pass
-// counts once); rules past kWatchedRules distinct ones are not watched.
-void RewriteWatchNote(RewriteWatch& watch, const Rule* const* rules, int count);
-// The hint of a report that names the rule applied in the most passes,
-// when that is more than one ("the #command of f.prg:3 was applied again
-// and again"), in `out`; null when no rule was applied more than once.
-const char* RewriteWatchHint(const RewriteWatch& watch, char* out, std::size_t size);
+// Notes the first of the rules that pass `pass` applied (`count` of them).
+inline void RewriteWatchNote(RewriteWatch& watch, int pass, const Rule* const* rules, int count) {
+  watch.rules[static_cast<unsigned>(pass) % kWatchedPasses] = count > 0 ? rules[0] : nullptr;
+}
+
+// The hint of a report after `passes` passes that changed the line: when a
+// rule was applied in two or more of the last kWatchedPasses of them, "the
+// #command of f.prg:3 was applied again and again" in `out`; else null.
+const char* RewriteWatchHint(const RewriteWatch& watch, int passes, char* out, std::size_t size);
