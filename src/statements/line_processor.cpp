@@ -347,7 +347,11 @@ RewriteWatch gWatch;
 // puts the line as read in the work text; false.
 bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
   char hint[kPathCapacity + 96];
-  PpErrorBecause(number, source->line, gLine.statementLine, RewriteWatchHint(gWatch, passes, hint, sizeof hint));
+  const char* repeated = RewriteWatchHint(gWatch, passes, hint, sizeof hint);
+  if (repeated == nullptr)
+    PpError(number, source->line, gLine.statementLine);
+  else
+    PpErrorBecause(number, source->line, gLine.statementLine, repeated);
   CopyLine(texts.work, gLine.statementLine);
   return false;
 }
