@@ -40,7 +40,11 @@
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
   X(518, 'E', ErrClausesTooDeep, "optional clauses of a rule nested deeper than %L levels", kMaxClauseDepth)   \
-  X(520, 'E', ErrRewritingStoppedByLimit,                                                                    \
+  X(519, 'E', ErrRewritingStoppedByLength,                                                                   \
+    "the line was still being changed when an expression in it grew longer than the %L characters that can be " \
+    "matched; it is left as read (%2)",                                                                      \
+    kExpressionMaxText)                                                                                      \
+  X(520, 'E', ErrRewritingStoppedByDepth,                                                                    \
     "the line was still being changed when an expression in it grew deeper than the %L levels that can be "  \
     "matched; it is left as read (%2)",                                                                      \
     kExpressionStackLimit)                                                                                   \

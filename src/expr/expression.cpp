@@ -33,9 +33,9 @@ struct ExpressionWork {
   int openBrackets;  // openers less closers among the terminals read
 };
 static ExpressionWork gWork;
-static unsigned gLimitsReached = 0;
+static ExpressionLimits gLimitsReached;
 
-unsigned ExpressionLimitsReached() { return gLimitsReached; }
+ExpressionLimits ExpressionLimitsReached() { return gLimitsReached; }
 
 static int WorkNextToken(void* context) {
   gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
@@ -142,12 +142,14 @@ static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const c
     const unsigned depthStops = ExpressionDepthStops();
     unsigned examined = 0;
     extent = WorkTrimmed(work(examined));
-    if (ExpressionDepthStops() != depthStops) extent |= kExtentLimited;
+    if (ExpressionDepthStops() != depthStops) extent |= kExtentDepthLimited;
+    if (examined > gWork.length && text[gWork.length] != '\0') extent |= kExtentLengthLimited;  // the cut decided
     WorkRemember(form, text, examined, extent);
   }
-  if (extent & kExtentLimited) {
-    ++gLimitsReached;
-    extent &= ~kExtentLimited;
+  if (extent & kExtentLimits) {
+    if (extent & kExtentDepthLimited) ++gLimitsReached.depth;
+    if (extent & kExtentLengthLimited) ++gLimitsReached.length;
+    extent &= ~kExtentLimits;
   }
   CopyOut(text, extent, out, outSize, outLen);
   return 1;

@@ -22,10 +22,13 @@ int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsi
 // (empty when there is none).
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen);
 
-// How many times since the process started an extent was decided by the
-// recognizer's nesting limit (a parse of it or of a shortened text went
-// deeper than kExpressionStackLimit), by a parse or by the memory of
-// extents found (which remembers that it was). (A text cut at
-// kExpressionMaxText does not count: long lines are read that way all the
-// time.)
-unsigned ExpressionLimitsReached();
+// How many times since the process started an extent was decided by a
+// limit of the recognizer, by a parse or by the memory of extents found
+// (which remembers that it was): its nesting limit (a parse of the text or
+// of a shortened one went deeper than kExpressionStackLimit), and the cut of
+// a longer text at kExpressionMaxText characters when the parse reached it.
+struct ExpressionLimits {
+  unsigned depth = 0;
+  unsigned length = 0;
+};
+ExpressionLimits ExpressionLimitsReached();

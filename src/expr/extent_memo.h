@@ -13,9 +13,12 @@ enum ExtentForm : unsigned char {
   ExtentMarker = 1,  // MarkerExpressionExtent
 };
 
-// An extent decided by the recognizer's nesting limit is remembered with
-// this bit set, and found with it (extents are far shorter).
-inline constexpr unsigned kExtentLimited = 0x8000;
+// An extent decided by one of the recognizer's limits is remembered with
+// its bit set, and found with it (extents are far shorter): the nesting
+// limit, or the cut of a longer text at kExpressionMaxText characters.
+inline constexpr unsigned kExtentDepthLimited = 0x8000;
+inline constexpr unsigned kExtentLengthLimited = 0x4000;
+inline constexpr unsigned kExtentLimits = kExtentDepthLimited | kExtentLengthLimited;
 
 // The remembered extent of `text` under `form`: 1 with `*extent` set (the
 // extent's length, trailing white space already dropped, at most the

@@ -361,15 +361,16 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // line as read is then in `texts.work`).
 //
 // A line still changing when the pass limit is reached is error 521; one
-// that stops changing only because the recognizer met its nesting limit in
+// that stops changing only because the recognizer met one of its limits in
 // the last pass, after earlier passes had changed it (a rule that rewrites
-// its own result, nesting it deeper each time), is error 520. Either names
-// a rule applied again and again, when one was.
+// its own result, nesting it deeper or making it longer each time), is
+// error 520 (nesting) or 519 (length). Each names a rule applied again and
+// again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
-    const unsigned limitsReached = ExpressionLimitsReached();
+    const ExpressionLimits limitsReached = ExpressionLimitsReached();
     if (RunPass(Pass::Define, texts)) {
       Trace(Pass::Define, source, texts);
     } else if (RunPass(Pass::Translate, texts)) {
@@ -377,15 +378,18 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
     } else if (RunPass(Pass::Command, texts)) {
       Trace(Pass::Command, source, texts);
       ComputePasteOffset(texts.line);
-    } else if (pass == 1 || ExpressionLimitsReached() == limitsReached) {
-      return true;  // the work text equals the line
     } else {
-      break;
+      const ExpressionLimits now = ExpressionLimitsReached();
+      if (pass == 1 || (now.depth == limitsReached.depth && now.length == limitsReached.length)) {
+        return true;  // the work text equals the line
+      }
+      return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
+                           pass - 1, source, texts);
     }
     RewriteWatchNote(gWatch, pass, gApplied.rules, gApplied.count);
     PassTextsAdvance(texts, texts.workLength);
   }
-  return StopRewriting(pass > kMaxPasses ? ErrTooManyPasses : ErrRewritingStoppedByLimit, pass - 1, source, texts);
+  return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.

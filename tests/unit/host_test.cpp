@@ -81,7 +81,7 @@ TEST(HostFixList, NodesOwnTheirNamesInAppendOrder) {
 TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
   char out[256];
   for (int number : {110, 113, 115, 116, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
-                     515, 516, 517, 518, 520, 521, 522, 523, 524, 525, 526, 527}) {
+                     515, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527}) {
     Vk2FormatMessage(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)), nullptr, nullptr, out, sizeof out);
     EXPECT_STRNE(out, "unknown diagnostic") << number;
   }
@@ -115,6 +115,10 @@ TEST(HostMessages, LimitsArePrintedFromTheirConstants) {
                    const_cast<char*>("the #translate of a.prg:1 was applied again and again"), out, sizeof out);
   EXPECT_STREQ(out,
                "the line is still being changed after 512 passes (the #translate of a.prg:1 was applied again and again)");
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 519u), const_cast<char*>("A 1"), nullptr, out, sizeof out);
+  EXPECT_STREQ(out,
+               "the line was still being changed when an expression in it grew longer than the 4094 characters that "
+               "can be matched; it is left as read");
   Vk2FormatMessage(static_cast<int>(0xC0000000u + 520u), const_cast<char*>("A 1"), nullptr, out, sizeof out);
   EXPECT_STREQ(out,
                "the line was still being changed when an expression in it grew deeper than the 200 levels that can be "

@@ -367,6 +367,20 @@ TEST_F(LineProcessor, RewritingStoppedByTheNestingLimitIsReported) {
   EXPECT_EQ(ReportMessages().size(), 2u);
 }
 
+// The same for a result that makes the line longer each pass: once the
+// expression is longer than the recognizer reads, the match stops, which is
+// error 519. A line that long from the start, which a rule takes whole or
+// not at all, is no such case.
+TEST_F(LineProcessor, RewritingStoppedByTheLengthLimitIsReported) {
+  Rules("#command GROW <x> => GROW <x> + " + std::string(40, 'a') + "\n#command TAKE <x> => Take(<x>)\n");
+  EXPECT_EQ(Drive("GROW 1\n"), "GROW 1\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP519\n");
+  std::string sum = "1";
+  while (sum.size() <= kExpressionMaxText) sum += "+1";
+  EXPECT_EQ(Drive("TAKE " + sum + "\n"), "TAKE " + sum + "\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP519\n");
+}
+
 // Warning 116: a #command or #translate whose result begins with a shorter
 // abbreviation, four letters or more, of its first keyword.
 TEST_F(LineProcessor, AResultBeginningWithAnAbbreviationOfItsKeywordIsWarned) {
