@@ -9,6 +9,7 @@
 #include "expr/extent_memo.h"
 #include "scan/lexicon.h"
 #include "expr/expression_scanner.h"
+#include "expr/word_runs.h"
 #include "vrk_limits.h"
 
 // Where a parse stood before one of its terminals was read: enough to parse
@@ -24,6 +25,7 @@ struct ExpressionWork {
   char text[kExpressionWorkCapacity];  // the examined text, ";" and NUL
   unsigned length;                     // characters of the examined text
   ExprScanner scanner;
+  WordRuns runs;  // of the text, kept while it is cut shorter
   // The checkpoints of the marker form's first parse, one per terminal read.
   ExpressionCheckpoint checkpoints[kExpressionWorkCapacity];
   int checkpointCount;
@@ -31,6 +33,9 @@ struct ExpressionWork {
   int openBrackets;  // openers less closers among the terminals read
 };
 static ExpressionWork gWork;
+static ExpressionLimits gLimitsReached;
+
+ExpressionLimits ExpressionLimitsReached() { return gLimitsReached; }
 
 static int WorkNextToken(void* context) {
   gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
@@ -50,6 +55,7 @@ static void WorkLoad(const char* text) {
   const std::size_t n = strnlen(text, kExpressionMaxText);
   std::memcpy(gWork.text, text, n);
   gWork.length = static_cast<unsigned>(n);
+  WordRunsReset(gWork.runs, gWork.text, gWork.length);
 }
 
 // Parses the first `length` characters of the work text; 1 when they are one
@@ -57,7 +63,8 @@ static void WorkLoad(const char* text) {
 static int WorkParse(unsigned length, unsigned& stop) {
   gWork.text[length] = ';';
   gWork.text[length + 1] = '\0';
-  ExprScannerReset(gWork.scanner, gWork.text);
+  WordRunsCut(gWork.runs, length);
+  ExprScannerReset(gWork.scanner, gWork.text, &gWork.runs);
   int accepted = ExpressionParse(WorkNextToken, &gWork.scanner);
   stop = gWork.scanner.tokenStart;
   return accepted;
@@ -78,7 +85,7 @@ static void WorkCheckpoint(void*, const std::int16_t* stack, int depth) {
 static int WorkParseWithCheckpoints(unsigned& stop) {
   gWork.text[gWork.length] = ';';
   gWork.text[gWork.length + 1] = '\0';
-  ExprScannerReset(gWork.scanner, gWork.text);
+  ExprScannerReset(gWork.scanner, gWork.text, &gWork.runs);
   gWork.checkpointCount = 0;
   gWork.lastTerminal = -1;
   gWork.openBrackets = 0;
@@ -132,9 +139,17 @@ static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const c
   unsigned extent = 0;
   if (!ExtentMemoFind(form, text, &extent)) {
     WorkLoad(text);
+    const unsigned depthStops = ExpressionDepthStops();
     unsigned examined = 0;
     extent = WorkTrimmed(work(examined));
+    if (ExpressionDepthStops() != depthStops) extent |= kExtentDepthLimited;
+    if (examined > gWork.length && text[gWork.length] != '\0') extent |= kExtentLengthLimited;  // the cut decided
     WorkRemember(form, text, examined, extent);
+  }
+  if (extent & kExtentLimits) {
+    if (extent & kExtentDepthLimited) ++gLimitsReached.depth;
+    if (extent & kExtentLengthLimited) ++gLimitsReached.length;
+    extent &= ~kExtentLimits;
   }
   CopyOut(text, extent, out, outSize, outLen);
   return 1;
@@ -155,11 +170,28 @@ static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) 
 
 static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-// Whether work text [from, to) holds a ")", "]" or "}".
-static bool WorkHoldsCloser(unsigned from, unsigned to) {
-  for (unsigned i = from; i < to; ++i)
-    if (gWork.text[i] == ')' || gWork.text[i] == ']' || gWork.text[i] == '}') return true;
-  return false;
+static bool IsCloser(char c) { return c == ')' || c == ']' || c == '}'; }
+
+// The last ")", "]" or "}" of work text before a cut that only ever moves
+// down, found by walking down once over the whole shortening instead of
+// over the text of every cut.
+struct LastCloser {
+  unsigned below;  // the cut it is looked for under
+  int at;          // its position, or -1 when there is none
+};
+
+static LastCloser LastCloserStart(unsigned limit) { return LastCloser{limit + 1, static_cast<int>(limit) + 1}; }
+
+// Whether work text [from, to) holds a closer; `to` is at most the cut of
+// the last call.
+static bool WorkHoldsCloser(LastCloser& last, unsigned from, unsigned to) {
+  if (last.at >= static_cast<int>(to)) {
+    int i = static_cast<int>(to < last.below ? to : last.below);
+    while (--i >= 0 && !IsCloser(gWork.text[i])) {}
+    last.at = i;
+  }
+  last.below = to;
+  return last.at >= static_cast<int>(from);
 }
 
 // The smallest cut that reads the same terminals as the cut at `n` when
@@ -201,15 +233,17 @@ static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
 // takes both, so the brackets read and not closed are still on the stack.)
 static unsigned WorkShorten(unsigned limit) {
   int c = gWork.checkpointCount - 1;
+  LastCloser closer = LastCloserStart(limit);
   for (unsigned n = limit; n-- > 1;) {
     while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
     if (c >= 0 && gWork.checkpoints[c].openBrackets > 0 &&
-        !WorkHoldsCloser(gWork.checkpoints[c].scanner.position, n)) {
+        !WorkHoldsCloser(closer, gWork.checkpoints[c].scanner.position, n)) {
       n = WorkSameCutsFrom(gWork.checkpoints[c], n);
       continue;
     }
     gWork.text[n] = ';';
     gWork.text[n + 1] = '\0';
+    WordRunsCut(gWork.runs, n);
     if (c < 0) {
       unsigned stop = 0;
       if (WorkParse(n, stop)) return n;

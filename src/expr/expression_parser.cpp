@@ -477,6 +477,10 @@ static_assert(kTables.facts.ok, "the parser tables fit their capacities");
 
 ExprTableFacts ExpressionTableFacts() { return kTables.facts; }
 
+static unsigned gDepthStops = 0;
+
+unsigned ExpressionDepthStops() { return gDepthStops; }
+
 int ExpressionParse(ExprNextToken next, void* context) {
   const std::int16_t start = 0;
   return ExpressionParseFrom(next, context, &start, 1, nullptr, nullptr);
@@ -501,7 +505,10 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
       if (act == 0) return 0;
       if (act > 0) {
         if (terminal == TK_END) return 1;
-        if (depth == kExpressionStackLimit) return 0;
+        if (depth == kExpressionStackLimit) {
+          ++gDepthStops;
+          return 0;
+        }
         stack[depth++] = static_cast<std::int16_t>(act - 1);
         terminal = -1;
         continue;
@@ -511,7 +518,11 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
     const ExprProduction& p = kGrammar[production];
     depth -= p.length;
     std::int16_t target = kTables.jump[stack[depth - 1]][p.lhs - NT_START];
-    if (depth == kExpressionStackLimit || target < 0) return 0;
+    if (target < 0) return 0;
+    if (depth == kExpressionStackLimit) {
+      ++gDepthStops;
+      return 0;
+    }
     stack[depth++] = target;
   }
 }

@@ -242,7 +242,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
 }
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
-  if (text == nullptr || examined > kExpressionMaxText || extent > examined) return;
+  if (text == nullptr || examined > kExpressionMaxText || (extent & ~kExtentLimits) > examined) return;
   if (Full(examined) || gMemory.nodesUsed == 0) ExtentMemoClear();
   unsigned node = RootOf(form);
   unsigned at = 0;
