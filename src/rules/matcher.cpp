@@ -5,6 +5,7 @@
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "rules/marker_match.h"
@@ -13,6 +14,59 @@
 #include "scan/text.h"
 
 namespace {
+
+// What MatchReachStart asked for: the text, and how far into it the walks
+// read (the end of the last character read, from the text's start).
+struct MatchReachState {
+  bool on;
+  const char* text;
+  std::size_t reach;
+};
+MatchReachState gReach;
+
+// The first `count` characters from p were read.
+inline void ReachOver(const char* p, std::size_t count) {
+  if (!gReach.on) return;
+  const std::size_t end = static_cast<std::size_t>(p - gReach.text) + count;
+  if (end > gReach.reach) gReach.reach = end;
+}
+
+// A marker or parameter may read the text to its end, and beyond a NUL
+// no walk reads.
+inline void ReachEverything() {
+  if (gReach.on) gReach.reach = SIZE_MAX;
+}
+
+// What an element that compares characters reads beyond the place where
+// it matched: the identifier character that ends a word, or the rest of a
+// dotted word (".and." and the other operators, five characters at most).
+constexpr std::size_t kElementReadMargin = 8;
+
+// What trying `node` at p read. A keyword or character element reads the
+// identifier run there or as many characters as the keyword has, and the
+// margin; a marker or parameter everything; an optional clause or any
+// other kind the character at p. Besides the keywords, only the walk's
+// failures and its look-aheads are measured: any other element that
+// matches reads no further than the margin beyond where it ends, and every
+// walk that is given up ends in a failure or a look-ahead at the place it
+// reached or beyond.
+void ReachOverElement(const PatternNode* node, const char* p) {
+  if (!gReach.on) return;
+  const std::uint16_t kind = ElementKindOf(node);
+  if (kind == PAT_MARKER || kind == PAT_PARAM) {
+    ReachEverything();
+    return;
+  }
+  std::size_t n = 0;
+  if (kind == PAT_CHAR || kind == PAT_STRING || kind == PAT_LIST) {
+    while (IsIdentChar(CharAt(p + n))) ++n;
+    if (kind != PAT_CHAR && node->value.text != nullptr) {
+      const std::size_t w = std::strlen(node->value.text);
+      if (w > n) n = w;
+    }
+  }
+  ReachOver(p, n + kElementReadMargin);
+}
 
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
@@ -97,12 +151,15 @@ PatternNode* WalkNode(PatternNode* node, const char** position, int mode, bool& 
     case PAT_STRING:
     case PAT_LIST:
       if (!TokenMatches(node, p)) break;
+      ReachOverElement(node, p);  // a keyword such as a quoted text may compare more than it takes
       *position = p + TokenLength(p);
       return node->next;
     case PAT_PARAM:
+      ReachEverything();
       if (!MatchDefineParam(node, position)) break;
       return node->next;
     case PAT_MARKER:
+      ReachEverything();
       if (!MatchMarker(node->value.marker, node, position, mode)) break;
       return node->next;
     case PAT_OPTION:
@@ -127,14 +184,21 @@ bool MatchRule(PatternNode* node, const char** position, int mode) {
   const char* p = *position;
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
-    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) return false;
+    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
+      ReachOver(p, kElementReadMargin);
+      return false;
+    }
     if (IsBlank(static_cast<unsigned char>(*p))) {
       ++p;
       continue;
     }
     bool failed = false;
+    PatternNode* tried = node;
     node = WalkNode(node, &p, mode, failed);
-    if (failed) return false;
+    if (failed) {
+      ReachOverElement(tried, p);
+      return false;
+    }
   }
   *position = p;
   return true;
@@ -156,9 +220,13 @@ bool LookAhead(PatternNode* node, const char* position) {
   if (node == nullptr) return true;
   if (position == nullptr) return false;
   std::uint16_t kind = ElementKindOf(node);
-  if (*position == '\0' && kind != PAT_OPTION) return false;
+  if (*position == '\0' && kind != PAT_OPTION) {
+    ReachOver(position, kElementReadMargin);
+    return false;
+  }
   const char* p = position;
   while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+  ReachOverElement(node, p);
   switch (kind) {
     case PAT_CHAR:
     case PAT_STRING:
@@ -169,6 +237,13 @@ bool LookAhead(PatternNode* node, const char* position) {
     default:
       return true;
   }
+}
+
+void MatchReachStart(const char* text) { gReach = MatchReachState{true, text, 0}; }
+
+std::size_t MatchReachStop() {
+  gReach.on = false;
+  return gReach.reach;
 }
 
 PatternList* CaptureListFor(PatternNode* node) {

@@ -25,6 +25,8 @@
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
+#include "statements/token_roles.h"
+#include "statements/walk_memo.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
@@ -89,58 +91,6 @@ void Append(char*& end, const char* text, std::uint32_t& room) { AppendTextAt(en
 
 void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room) {
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
-}
-
-// What the first character of a token tells a token pass, as a table built
-// at compile time: a bracket (the operand flag is kept across it), a blank,
-// a character that begins no replaceable token, and in the define pass the
-// beginning of a word.
-enum TokenRole : unsigned char {
-  kRoleBracket = 1,
-  kRoleBlank = 2,
-  kRoleNeverCandidate = 4,
-  kRoleWordStart = 8,
-  kRolePlain = 16,
-};
-
-struct TokenRoleTable {
-  unsigned char role[256];
-};
-
-constexpr TokenRoleTable MakeTokenRoleTable() {
-  TokenRoleTable t{};
-  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
-  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
-  for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
-  t.role[0] |= kRoleNeverCandidate;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.role[c] |= kRolePlain;
-  for (const char* p = " \t|*+-/%,!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRolePlain;
-  return t;
-}
-constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
-
-// Skips the tokens of `line` that lie wholly before `limit` in a plain
-// stretch at its start: identifier characters, blanks and the operator
-// characters that are tokens by themselves, brackets, quotes, "&", ".",
-// ":" and ";" excepted. Every token there is a word, a number or one
-// character, so a token begins behind any character other than an
-// identifier character, and no bracket is open. Returns where the walk goes
-// on, and sets the operand flag and its saved copy as the walk over the
-// skipped tokens would: 1 when the last of them that is no blank is a word.
-const char* SkipPlainTokens(const char* line, const char* limit, int& flag, int& saved) {
-  const char* plainEnd = line;
-  while (plainEnd < limit && (kTokenRoles.role[static_cast<unsigned char>(*plainEnd)] & kRolePlain) != 0) ++plainEnd;
-  const char* resume = plainEnd;
-  while (resume > line && IsIdentChar(CharAt(resume - 1))) --resume;
-  const char* last = resume;
-  while (last > line && IsBlank(CharAt(last - 1))) --last;
-  bool word = false;  // a run of identifier characters holds a word unless it is all digits
-  for (; last > line && IsIdentChar(CharAt(last - 1)); --last) word = word || !IsDigit(CharAt(last - 1));
-  flag = saved = word ? 1 : 0;
-  return resume;
 }
 
 // Keeps the operand flag across brackets, so that "[" after a closing
@@ -301,7 +251,13 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
 }
 
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength);
+              int defineMode, std::size_t& outLength, WalkMemo* memo);
+
+// The notes of the define pass's and the translate pass's walks over the
+// current line.
+WalkMemo gDefineWalk;
+WalkMemo gTranslateWalk;
+std::size_t gWalkNotesFrom = kWalkMemoMinLength;
 int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength);
 
 // Runs one pass over the line into the work text; true when it changed the
@@ -312,10 +268,10 @@ bool RunPass(Pass pass, PassTexts& texts) {
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
-                       texts.workLength) != 0;
+                       texts.workLength, &gDefineWalk) != 0;
     case Pass::Translate:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
-                       texts.workLength) != 0;
+                       texts.workLength, &gTranslateWalk) != 0;
     case Pass::Command:
       return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
   }
@@ -370,6 +326,8 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
+  WalkMemoForget(gDefineWalk);
+  WalkMemoForget(gTranslateWalk);
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
     const ExpressionLimits limitsReached = ExpressionLimitsReached();
@@ -389,6 +347,12 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
                            pass - 1, source, texts);
     }
     RewriteWatchNote(gWatch, pass, gApplied.rules, gApplied.count);
+    if (gDefineWalk.count > 0 || gTranslateWalk.count > 0) {
+      const std::size_t common = CommonPrefixLength(texts.line, texts.length, texts.work, texts.workLength);
+      const std::size_t commonEnd = CommonSuffixLength(texts.line, texts.length, texts.work, texts.workLength);
+      WalkMemoLineChanged(gDefineWalk, common, commonEnd);
+      WalkMemoLineChanged(gTranslateWalk, common, commonEnd);
+    }
     PassTextsAdvance(texts, texts.workLength);
   }
   return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
@@ -409,11 +373,33 @@ bool IsTextIntoLine(const char* line) {
 
 namespace {
 
+// Goes on from the last valid note of `memo` beyond `position`, when
+// there is one: its place, with the flags and brackets as they stood there.
+const char* ResumeWalk(WalkMemo* memo, const char* line, std::size_t length, const char* position, int& flag,
+                       int& saved) {
+  const WalkCheckpoint* from = WalkMemoResume(*memo, static_cast<std::size_t>(position - line), length);
+  if (from == nullptr) return position;
+  flag = from->flag;
+  saved = from->saved;
+  gBrackets.count = WalkCheckpointBrackets(*from, gBrackets.entries);
+  return line + from->at;
+}
+
+// Before the token at offset `at` of a noted walk: whether it meets the
+// walk before (the rest would go as it went); else a note when one is due.
+bool NoteWalk(WalkMemo& memo, std::size_t at, int flag, int saved) {
+  const int open = gBrackets.overflow == 0 ? gBrackets.count : kBracketStackEntries;
+  if (WalkMemoMeets(memo, at, flag, saved, open, gBrackets.entries)) return true;
+  if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, gBrackets.entries);
+  return false;
+}
+
 // ApplyTokenRules over a line of `length` characters, but `out` is left
 // undefined when the line stays as it was (0); after a replacement
-// `outLength` is the length of `out`.
+// `outLength` is the length of `out`. A long line's walk is noted in
+// `memo` (when given) and goes on from its notes of the pass before.
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength) {
+              int defineMode, std::size_t& outLength, WalkMemo* memo) {
   out[0] = '\0';
   // A line in which no key of the table can begin stays as it is, as the
   // walk over its tokens would leave it; a line as long as the token buffer
@@ -431,15 +417,31 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // No token is as long as the token buffer, whose fatal error the skip
   // would pass over.
   const char* position = length + 1 < sizeof gLine.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
+  // A shorter line is walked without notes; those of a longer line before
+  // stay valid for what the line kept of it.
+  if (length < gWalkNotesFrom) memo = nullptr;
+  if (memo != nullptr) position = ResumeWalk(memo, line, length, position, flag, saved);
   for (;;) {
+    const std::size_t at = static_cast<std::size_t>(position - line);
+    if (memo != nullptr && NoteWalk(*memo, at, flag, saved)) {
+      position = lineEnd;  // the rest goes as it went in the pass before
+      break;
+    }
+    const int flagBefore = flag;
     const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
     if (n == 0) break;
+    if (memo != nullptr) WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
     TrackBrackets(position[0], flag, saved);
     if (IsCandidate(position, n, table, defineMode)) {
       std::memcpy(gLine.token, position, n);
       gLine.token[n] = '\0';
       const char* matchEnd = position;
-      TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
+      TokenOutcome outcome = TokenOutcome::NotReplaced;
+      {
+        WalkAttempt attempt(memo, line, position);
+        outcome = ReplaceToken(table, position, output, matchEnd);
+      }
+      if (memo != nullptr && outcome == TokenOutcome::SubstitutionFailed) WalkMemoSubstitutionFailed(*memo);
       if (outcome == TokenOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
@@ -452,18 +454,20 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
     }
     position += n;
   }
+  if (memo != nullptr) WalkMemoEnded(*memo);
   // Copying the line behind a failed substitution may run out of room,
   // which is fatal as in a copy of the whole pass.
   if (output.copied != line || length >= size) CatchUp(output, position);
   return 0;  // every token stayed as it was
 }
 
+
 }  // namespace
 
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
   const std::size_t length = std::strlen(line);
   std::size_t outLength = 0;
-  if (TokenPass(line, length, out, size, table, defineMode, outLength) != 0) return 1;
+  if (TokenPass(line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
   std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
   return 0;
 }
@@ -526,6 +530,8 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 }
 
 }  // namespace
+
+void LineProcessorSetWalkNotesFrom(std::size_t length) { gWalkNotesFrom = length; }
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
   std::size_t outLength = 0;
