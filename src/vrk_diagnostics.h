@@ -12,8 +12,10 @@
 #define VRK_DIAGNOSTICS(X)                                                                                   \
   X(110, 'W', WarnRedefined, "'%1' is already defined; the new definition hides the old one", 0)            \
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
+  X(114, 'W', WarnTextBlockUnclosed, "the text ends inside the TEXT block opened here; ENDTEXT is missing", 0) \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
   X(116, 'W', WarnNulIgnored, "NUL bytes in this line are ignored", 0)                                      \
+  X(117, 'W', WarnContinuedAtEnd, "the line is continued with ';', but the text ends after it", 0)                    \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
@@ -34,7 +36,7 @@
   X(513, 'E', ErrNestedResultClause,                                                                         \
     "an optional clause nested inside an optional result clause produces no text", 0)                       \
   X(514, 'E', ErrSourceUnreadable, "%1", 0)                                                                 \
-  X(515, 'E', ErrNoRecord, "cannot create a preprocessor record", 0)                                        \
+  X(515, 'E', ErrNoRecord, "out of memory: cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
   X(518, 'E', ErrDumpBlockOpen, "the source ends inside the #pragma BEGINDUMP block of this line", 0)       \

@@ -147,6 +147,11 @@ inline constexpr std::size_t kMatchTokenCapacity = 512;
 // each expression is examined through a buffer of this size (2047 characters).
 inline constexpr std::size_t kStopExpressionCapacity = 2048;
 // ---- the command-line host
+// Standard input ("-") is read whole, kept in memory and in a temporary file,
+// before it is read as a source (loaded whole once more): 64 MiB, far beyond
+// any program source, so that an endless stream (/dev/zero, a runaway pipe)
+// ends with a clear error instead of exhausting memory and disk.
+inline constexpr std::size_t kStandardInputCapacity = std::size_t{64} << 20;
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
 

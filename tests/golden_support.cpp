@@ -121,6 +121,33 @@ GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath) {
   return run;
 }
 
+namespace {
+
+// The expected bytes of the written file: every LF preceded by CR.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ExpectGoldenRun(const std::string& name, const GoldenRun& run) {
+  const fs::path dir = fs::path(VRKPP_GOLDEN_DIR) / name;
+  const std::string expectedDiag = ReadFileBytes((dir / "expected.diag").string());
+  EXPECT_EQ(run.diagnostics, expectedDiag);
+  EXPECT_EQ(run.status, expectedDiag.find(": error ") == std::string::npos ? 0 : 1);
+  if (fs::exists(dir / "expected.stdout")) {
+    EXPECT_EQ(run.printed, ReadFileBytes((dir / "expected.stdout").string()));
+  }
+  const std::string expected = MarkersJoinedWith(WithCrLf(ReadFileBytes((dir / "main.ppo").string())),
+                                                 CaseIncludeDirectories(name), '/', kPlatformDirSeparator);
+  EXPECT_EQ(run.ppo, expected) << "actual:\n" << Visible(run.ppo) << "\nexpected:\n" << Visible(expected);
+}
+
 std::vector<std::string> CaseIncludeDirectories(const std::string& name) {
   const std::vector<std::string> args = CaseArguments(fs::path(VRKPP_GOLDEN_DIR) / name);
   std::vector<std::string> dirs;

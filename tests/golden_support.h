@@ -24,6 +24,11 @@ bool GoldenCaseFails(const std::string& name);
 // "--no-std-header"), writing the .ppo to `outPath`.
 GoldenRun RunGoldenCase(const std::string& name, const std::string& outPath);
 
+// Checks `run` against case `name`'s expected files: its main.ppo, its
+// expected.diag (none expected without it; exit status 1 when it holds an
+// error) and its expected.stdout when there is one.
+void ExpectGoldenRun(const std::string& name, const GoldenRun& run);
+
 // The include directories a case's arguments give with -I, in order.
 std::vector<std::string> CaseIncludeDirectories(const std::string& name);
 

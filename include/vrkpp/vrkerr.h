@@ -30,6 +30,18 @@ VRKERR_API void Vk2ResetCounts(void);
    characters and a NUL) without the position; returns `out`. */
 VRKERR_API char* Vk2FormatMessage(int code, char* text, char* arg2, char* out, unsigned size);
 
+/* Under NOERROR an error stops processing without a report. The
+   preprocessor notes it instead, so that a host of the stand-alone family,
+   which learns only the stop value, can still say why the call stopped:
+   Vk2NoteStop keeps the error (neither counted nor reported), replacing one
+   noted before. Vk2TakeStop formats the one noted last into `message` (the
+   system's reason included; at most size - 1 characters and a NUL), gives
+   its file name (at most nameSize - 1 characters) and line, forgets it, and
+   returns its number; 0 when none is noted. Read it on the thread that made
+   the call, before the next call. */
+VRKERR_API void Vk2NoteStop(int code, char* fileName, int line, char* arg1, char* arg2);
+VRKERR_API int Vk2TakeStop(char* message, unsigned size, char* fileName, unsigned nameSize, int* line);
+
 /* A host may take the reports itself: the sink receives each report
    (severity 'E' or 'W', the number without its high bits, the position and
    the formatted message) instead of standard error. Null restores the
@@ -58,12 +70,23 @@ VRKERR_API void Vk2SetSourceSink(Vk2SourceSink sink);
 VRKERR_API void Vk2SourceEvent(int event, const char* fileName, const char* shownName, const char* includingName,
                                int includingLine);
 
-/* The heap. None of these returns null: running out of memory ends the
-   process with a message on standard error. */
+/* The heap. None of these four returns null: running out of memory ends
+   the process with a message on standard error. */
 VRKERR_API void* ndbgmalloc(unsigned size);
 VRKERR_API void* ndbgcalloc(unsigned count, unsigned size);
 VRKERR_API void* ndbgrealloc(void* block, unsigned size);
 VRKERR_API void ndbgfree(void* block);
+/* The same requests for callers that test the result: null when memory
+   runs out (the block given to Vk2TryRealloc then stays as it was). */
+VRKERR_API void* Vk2TryMalloc(unsigned size);
+VRKERR_API void* Vk2TryCalloc(unsigned count, unsigned size);
+VRKERR_API void* Vk2TryRealloc(void* block, unsigned size);
+/* For tests of running out of memory: the nth request from now (of all
+   seven functions above) fails, as if memory had run out; 0 makes none
+   fail. Vk2HeapFailed tells whether that request has come. Not for use
+   while several threads allocate. */
+VRKERR_API void Vk2HeapFailAt(long n);
+VRKERR_API int Vk2HeapFailed(void);
 
 #ifdef __cplusplus
 }

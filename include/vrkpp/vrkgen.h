@@ -26,9 +26,15 @@ struct CodeBuf {
   uint32_t capacity;  /* bytes allocated */
 };
 
-/* A new empty buffer with room for `size` bytes (at least 16). */
+/* A new empty buffer with room for `size` bytes (at least 16); null when
+   memory runs out. */
 VRKGEN_API struct CodeBuf* CodeBuf(unsigned long size);
-/* Appends one byte, or `count` bytes (nothing for count <= 0), growing. */
+/* Makes room for `more` bytes after those in use: 1, or 0 when memory runs
+   out or the buffer would pass 2 GiB (the buffer then stays as it was). A
+   caller that makes room first never has an append fail. */
+VRKGEN_API int CodeBufReserve(struct CodeBuf* buf, unsigned long more);
+/* Appends one byte, or `count` bytes (nothing for count <= 0), growing; a
+   buffer that cannot grow ends the process with a message. */
 VRKGEN_API void CodeBufPutByte(struct CodeBuf* buf, char byte);
 VRKGEN_API void CodeBufPutData(struct CodeBuf* buf, char* data, int count);
 /* Frees the buffer and sets *buf to null; null is ignored. */
@@ -49,9 +55,10 @@ struct FixList {
   int count;
 };
 
-/* A new empty list. */
+/* A new empty list; null when memory runs out. */
 VRKGEN_API struct FixList* FixList(void);
-/* A new unlinked node holding a copy of `name` (null gives ""). */
+/* A new unlinked node holding a copy of `name` (null gives ""); null when
+   memory runs out. */
 VRKGEN_API struct FixNode* FixNode(int fixType, char* name, int line, int extra);
 /* Appends `node` at the end; the list owns it from now on. */
 VRKGEN_API void FixListAppend(struct FixList* list, struct FixNode* node);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -132,19 +133,31 @@ std::string InputProblem(const std::string& file) {
   return "";
 }
 
-// The bytes of an open stream up to its end.
-std::string ReadAll(std::FILE* stream) {
-  std::string bytes;
+// The bytes of an open stream up to its end, at most `limit`: false when
+// there are more.
+bool ReadAll(std::FILE* stream, std::size_t limit, std::string& bytes) {
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
-  return bytes;
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+    if (n > limit - bytes.size()) return false;
+    bytes.append(buffer, n);
+  }
+  return true;
 }
 
-// Reads standard input into a temporary file; "" when it cannot.
-std::string StdinToTempFile() {
-  std::string bytes = ReadAll(stdin);
+// Reads standard input, kStandardInputCapacity bytes at most, into a
+// temporary file; "" and the reason in `problem` when it cannot.
+std::string StdinToTempFile(std::string& problem) {
+  std::string bytes;
+  if (!ReadAll(stdin, kStandardInputCapacity, bytes)) {
+    problem = "standard input is longer than " + std::to_string(kStandardInputCapacity >> 20) +
+              " MiB, the most that is read";
+    return "";
+  }
   char name[kPathCapacity];
-  if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) return "";
+  if (!PlatformWriteTempFile(bytes.data(), bytes.size(), ".prg", name, sizeof name)) {
+    problem = "cannot keep standard input in a temporary file";
+    return "";
+  }
   return name;
 }
 
@@ -261,9 +274,11 @@ int RunOneFile(const CliOptions& o, const std::string& file, bool lastInProcess)
   CliReportConfig config = ReportConfig(o);
   std::string loadName = file;
   if (file == "-") {
-    loadName = StdinToTempFile();
+    std::string problem;
+    loadName = StdinToTempFile(problem);
     if (loadName.empty()) {
-      std::fprintf(stderr, "vrkpp: cannot keep standard input in a temporary file\n");
+      std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
+      CliRemoveTargets(CliTargetsOf(o, file));  // a stale output of an earlier run is no output of this one
       return CliUsageError;
     }
     config.hiddenName = loadName;
@@ -465,9 +480,26 @@ int RunCompiler(const CliOptions& o, bool mayRunChildren) {
 constexpr int kStopControlCharacter = ErrSourceUnreadable - kStopValueBase;  // a stand-alone source that opened holds one
 constexpr int kStopOutputUnwritable = ErrOutputUnwritable - kStopValueBase;
 
-// A stop's message names what the host knows: the output file of 524, the
-// source of 514; the other messages leave their name out.
+// The stop that the library noted for error `number`: why it stopped, the
+// system's reason included, and where (" at FILE:LINE", empty when it
+// knows no place). False when it noted none for this stop.
+bool NotedStop(int number, std::string& message, std::string& where) {
+  char text[1024];
+  char file[kPathCapacity];
+  int line = 0;
+  if (Vk2TakeStop(text, sizeof text, file, sizeof file, &line) != number) return false;
+  message = text;
+  where = file;
+  if (line > 0) where += (where.empty() ? "line " : ":") + std::to_string(line);
+  if (!where.empty()) where = " at " + where;
+  return true;
+}
+
+// A stop's message is the one the library noted; without one, it names what
+// the host knows: the output file of 524, the source of 514.
 int ReportResult(const char* what, int result, const char* output = nullptr) {
+  if (result == VRKPP_OK || result == VRKPP_SOURCE_UNREADABLE || result == VRKPP_SETUP_FAILURE)
+    Vk2TakeStop(nullptr, 0, nullptr, 0, nullptr);  // nothing noted stays for a later call
   if (result == VRKPP_OK) return CliSuccess;
   if (result == VRKPP_SOURCE_UNREADABLE) {
     std::fprintf(stderr, "vrkpp: cannot read %s\n", what);
@@ -477,13 +509,17 @@ int ReportResult(const char* what, int result, const char* output = nullptr) {
     std::fprintf(stderr, "vrkpp: %s: the preprocessor could not be set up\n", what);
     return CliErrors;
   }
-  char message[512];
-  char detail[512] = "";
-  if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
-  if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
-  Vk2FormatMessage(ErrorCode(kStopValueBase + result), detail, nullptr,
-                   message, sizeof message);
-  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d: %s\n", what, kStopValueBase + result, message);
+  const int number = kStopValueBase + result;
+  std::string message;
+  std::string where;
+  if (!NotedStop(number, message, where)) {
+    char text[512];
+    char detail[512] = "";
+    if (result == kStopControlCharacter) std::snprintf(detail, sizeof detail, "a control character in '%s'", what);
+    if (result == kStopOutputUnwritable && output != nullptr) std::snprintf(detail, sizeof detail, "%s", output);
+    message = Vk2FormatMessage(ErrorCode(number), detail, nullptr, text, sizeof text);
+  }
+  std::fprintf(stderr, "vrkpp: %s: stopped by error PP%d%s: %s\n", what, number, where.c_str(), message.c_str());
   return CliErrors;
 }
 
@@ -506,13 +542,19 @@ void NoteStandAloneRead(int event, const char* fileName, const char*, const char
   if (event != VK2_SOURCE_LEAVE && fileName != nullptr) gStandAloneRead.push_back(fileName);
 }
 
+// The files a stand-alone call on `file` read: the file itself, the
+// installation's header and what the calls so far included.
+std::vector<std::string> StandAloneReadBy(const std::string& file) {
+  std::vector<std::string> read = {file};
+  read.insert(read.end(), gStandAloneRead.begin(), gStandAloneRead.end());
+  return read;
+}
+
 // The result of one PreProcessFile call; a refused output names the file
 // it would have replaced.
 int ReportFileResult(const std::string& file, const std::string& out, int result) {
   if (result == kStopOutputUnwritable) {
-    std::vector<std::string> read = {file};
-    read.insert(read.end(), gStandAloneRead.begin(), gStandAloneRead.end());
-    const std::string same = CliReadFileAt(out, read);
+    const std::string same = CliReadFileAt(out, StandAloneReadBy(file));
     if (!same.empty()) {
       std::fprintf(stderr, "vrkpp: %s: %s\n", file.c_str(), CliOverwriteRefusal(out, same).c_str());
       return CliErrors;
@@ -537,6 +579,9 @@ int RunStandAlone(const CliOptions& o) {
     for (const std::string& file : o.files) {
       std::string out = o.output.empty() ? CliPpoName(file) : o.output;
       int s = ReportFileResult(file, out, PreProcessFile(Text(file), Text(out)));
+      // A stopped call leaves no output a build could take for a good one;
+      // a file the run read is never removed.
+      if (s != CliSuccess && CliReadFileAt(out, StandAloneReadBy(file)).empty()) CliRemoveTarget(out);
       if (s > status) status = s;
     }
   }
@@ -576,7 +621,9 @@ std::string CliStandardHeaderDirectory() {
   return {};
 }
 
-int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+namespace {
+
+int RunMain(int argc, char** argv, bool mayRunChildren) {
   // The program itself (not a test calling in) leaves no temporary file
   // behind when a signal ends it.
   if (mayRunChildren) PlatformRemoveFilesOnSignal();
@@ -589,4 +636,17 @@ int VrkppMain(int argc, char** argv, bool mayRunChildren) {
     case CliMode::Compiler: break;
   }
   return RunCompiler(options, mayRunChildren);
+}
+
+}  // namespace
+
+// The library stops cleanly when memory runs out; the host's own containers
+// may run out too, and end the run with a message instead of an abort.
+int VrkppMain(int argc, char** argv, bool mayRunChildren) {
+  try {
+    return RunMain(argc, argv, mayRunChildren);
+  } catch (const std::bad_alloc&) {
+    std::fputs("vrkpp: fatal: out of memory\n", stderr);
+    return CliErrors;
+  }
 }

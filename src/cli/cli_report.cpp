@@ -102,8 +102,8 @@ std::string JsonText(bool error, const std::string& file, int line, const std::s
   return out + "]}\n";
 }
 
-// A file name as a URI reference: "\" becomes "/", and characters outside
-// the unreserved and path set are percent-encoded.
+// A file name (given in UTF-8) as a URI reference: "\" becomes "/", and
+// bytes outside the unreserved and path set are percent-encoded.
 std::string UriOf(const std::string& file) {
   std::string out;
   for (unsigned char c : file) {
@@ -123,7 +123,7 @@ std::string SarifResult(bool error, const std::string& file, int line, const std
   std::string out = "{\"ruleId\":" + CliJsonString(code.empty() ? "vrkpp" : code) + ",\"level\":\"" +
                     (error ? "error" : "warning") + "\",\"message\":{\"text\":" + CliJsonString(message) + "}";
   if (!file.empty()) {
-    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(file)) + "}";
+    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(CliUtf8(file))) + "}";
     if (line > 0) out += ",\"region\":{\"startLine\":" + std::to_string(line) + "}";
     out += "}}]";
   }
@@ -161,11 +161,19 @@ void Emit(bool error, const std::string& file, int line, const std::string& rawM
   std::fflush(stderr);
 }
 
+// The sinks are called from the host library, which no exception may cross:
+// a report that cannot be built for want of memory is written as it came.
 void ReportSink(int severity, int number, const char* fileName, int line, const char* message) {
-  bool error = severity == 'E';
-  if (!error && gReport.config.noWarnings) return;
-  if (!error && gReport.config.warningsAreErrors) error = true;
-  Emit(error, Shown(fileName), line, message != nullptr ? message : "", Code(number));
+  try {
+    bool error = severity == 'E';
+    if (!error && gReport.config.noWarnings) return;
+    if (!error && gReport.config.warningsAreErrors) error = true;
+    Emit(error, Shown(fileName), line, message != nullptr ? message : "", Code(number));
+  } catch (...) {
+    if (severity == 'E') ++gReport.errors;
+    std::fprintf(stderr, "%s:%d: PP%03d: %s\n", fileName != nullptr ? fileName : "vrkpp", line, number,
+                 message != nullptr ? message : "");
+  }
 }
 
 bool InBundledDirectory(const std::string& file) {
@@ -188,7 +196,8 @@ void ShowEntered(const std::string& found, std::size_t depth) {
   std::fflush(stderr);
 }
 
-void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+void FollowSource(int event, const char* fileName, const char* shownName, const char* includingName,
+                  int includingLine) {
   if (event == VK2_SOURCE_LEAVE) {
     if (!gReport.stack.empty()) gReport.stack.pop_back();
     return;
@@ -208,9 +217,60 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   gReport.opened.push_back({file, system});
 }
 
+// Out of memory, a file is not followed: its include chain and dependency
+// are missing, and the run has failed anyway.
+void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+  try {
+    FollowSource(event, fileName, shownName, includingName, includingLine);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
-std::string CliJsonString(const std::string& text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p[0..left), 0 when none
+// starts there (a stray continuation byte, an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short).
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left) {
+  const unsigned char c = p[0];
+  std::size_t n = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4;
+  else return 0;
+  if (left < n) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
+      (c == 0xF4 && p[1] > 0x8F))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string CliUtf8(const std::string& text) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceLength(bytes + i, text.size() - i);
+    if (n > 0) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    out += static_cast<char>(0xC0 | (bytes[i] >> 6));  // a Latin-1 byte, U+0080 to U+00FF
+    out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+    ++i;
+  }
+  return out;
+}
+
+std::string CliJsonString(const std::string& raw) {
+  const std::string text = CliUtf8(raw);
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {

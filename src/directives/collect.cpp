@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
@@ -48,6 +49,7 @@ void InsertIntoOutput(const struct CodeBuf* text) {
   const std::int64_t length = out->count;
   std::int64_t at = length - static_cast<std::int64_t>(PasteOffset) + 1;
   if (at < 0 || at > length) at = length;
+  MemoryCodeBufRoom(out, text->count);
   CodeBufPutData(out, text->bytes, static_cast<int>(text->count));
   std::rotate(out->bytes + at, out->bytes + length, out->bytes + out->count);
 }
@@ -56,11 +58,15 @@ void InsertIntoOutput(const struct CodeBuf* text) {
 
 void CollectDirective(SourceFile* source) {
   if (Collect.stack == nullptr)
-    Collect.stack = static_cast<CollectStack*>(ndbgcalloc(1, sizeof(CollectStack)));
-  if (Collect.text == nullptr) Collect.text = CodeBuf(kCollectInitialCapacity);
+    Collect.stack = static_cast<CollectStack*>(MemoryAllocZeroed(1, sizeof(CollectStack)));
+  if (Collect.text == nullptr) Collect.text = MemoryCodeBuf(kCollectInitialCapacity);
   int c;
-  while ((c = SourceNextChar(source)) >= 0 && c != '\n') CodeBufPutByte(Collect.text, static_cast<char>(c));
+  while ((c = SourceNextChar(source)) >= 0 && c != '\n') {
+    MemoryCodeBufRoom(Collect.text, 1);
+    CodeBufPutByte(Collect.text, static_cast<char>(c));
+  }
   char separator[] = "; ";
+  MemoryCodeBufRoom(Collect.text, 2);
   CodeBufPutData(Collect.text, separator, 2);
   // The directive's line keeps its empty output line.
   if (c == '\n') OutputPutChar(CurrentOutput, '\n');

@@ -4,6 +4,7 @@
 #include "directives/conditional.h"
 
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
@@ -13,7 +14,7 @@ bool Stored(std::int32_t depth) { return depth >= 0 && depth < kConditionalEntri
 }  // namespace
 
 ConditionalStack* ConditionalStackCreate() {
-  auto* stack = static_cast<ConditionalStack*>(ndbgcalloc(1, sizeof(ConditionalStack)));
+  auto* stack = static_cast<ConditionalStack*>(MemoryAllocZeroed(1, sizeof(ConditionalStack)));
   stack->entries[0] = 1;
   stack->depth = 0;
   return stack;

@@ -19,6 +19,7 @@
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
@@ -176,7 +177,7 @@ void ProcreqDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
-  if (RequiredFiles == nullptr) RequiredFiles = FixList();
+  if (RequiredFiles == nullptr && (RequiredFiles = FixList()) == nullptr) MemoryExhausted();
   // A name too long for the buffer names no file that could be opened. A
   // name without an exact match is found as #include finds it, with its
   // letter case ignored; the request keeps the name as written, which the
@@ -195,7 +196,9 @@ void ProcreqDirective(SourceFile* source) {
     }
   }
   if (IsRequiredAlready(RequiredFiles, name)) return;
-  FixListAppend(RequiredFiles, FixNode(kRequiredFileFixType, name, 0, 0));
+  struct FixNode* node = FixNode(kRequiredFileFixType, name, 0, 0);
+  if (node == nullptr) MemoryExhausted();
+  FixListAppend(RequiredFiles, node);
 }
 
 const char* SkipBlanksAt(const char* p) {

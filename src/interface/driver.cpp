@@ -17,6 +17,7 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/line_processor.h"
+#include "statements/text_block.h"
 #include "tables/definition_runs.h"
 #include "tables/symbol_table.h"
 #include "vrkpp/vrkcfe.h"
@@ -123,6 +124,27 @@ struct RunRecorder {
   }
 };
 
+// What the scanner and the line processor keep only for the file being
+// read: a file starts without it and, ending (or stopped), leaves none to
+// the file that included it or to the next call. A TEXT INTO statement
+// that opened no block cannot open one in another file, since a block is
+// read from the file that holds its statement.
+struct FileScanScope {
+  int textIntoPending = TextIntoPending;
+  const SourceFile* reading = ReadingSource;
+  explicit FileScanScope(const SourceFile* source) {
+    TextIntoPending = 0;
+    ReadingSource = source;
+  }
+  ~FileScanScope() {
+    TextIntoPending = textIntoPending;
+    ReadingSource = reading;
+    PendingBlanks[0] = '\0';  // blanks before a comment that the text ended in
+  }
+  FileScanScope(const FileScanScope&) = delete;
+  FileScanScope& operator=(const FileScanScope&) = delete;
+};
+
 }  // namespace
 
 void DriverConnectLayers() {
@@ -134,6 +156,7 @@ void DriverConnectLayers() {
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
   if (ReplayRememberedRun(source)) return 1;
+  FileScanScope scan(source);
   ConditionalStackGuard conditions;
   RunRecorder recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);

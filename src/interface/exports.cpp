@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "directives/directive.h"
@@ -16,8 +17,10 @@
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/text_block.h"
 #include "tables/symbol_table.h"
 #include "vrk_scope_guard.h"
 #include "vrkpp/vrkcfe.h"
@@ -40,24 +43,57 @@ using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;
 void ResetCallState() {
   IncludeDepth = 0;
   PendingBlanks[0] = '\0';
+  TextIntoPending = 0;
   FixListDelete(&RequiredFiles);
+}
+
+// The stop value of running out of memory, reported as any such stop is
+// (a host library's container that could not grow, say).
+int MemoryStopValue() {
+  try {
+    MemoryExhausted();
+  } catch (const FatalStop& stop) {
+    return stop.value;
+  }
+}
+
+// Runs `body`: its result, or the value of the stop that ended it; running
+// out of memory is such a stop. The owners on the way have freed what the
+// call held.
+template <typename Body>
+int Guarded(Body body) {
+  try {
+    return body();
+  } catch (const FatalStop& stop) {
+    return stop.value;
+  } catch (const std::bad_alloc&) {
+    return MemoryStopValue();
+  }
 }
 
 // Runs `body` with the stop armed, the call state reset before it and again
 // after a stop: the result is the body's, or the stop value. No exception
-// leaves it but one that is not a stop.
+// leaves it.
 template <typename Body>
 int ArmedCall(Body body) {
   DriverConnectLayers();
   PluginCallScope plugins;
-  try {
-    ResetCallState();
-    OutputForgetReads(false);  // the installation's stay
-    return body();
-  } catch (const FatalStop& stop) {
-    ResetCallState();
-    return stop.value;
-  }
+  ResetCallState();
+  OutputForgetReads(false);  // the installation's stay
+  const int result = Guarded(body);
+  if (result != VRKPP_OK) ResetCallState();
+  return result;
+}
+
+// Runs `body` before the lock is taken, where nothing may be reported:
+// running out of memory gives false.
+template <typename Body>
+bool BeforeTheLock(Body body) {
+  QuietMemoryScope quiet;
+  return Guarded([&] {
+    body();
+    return VRKPP_OK;
+  }) == VRKPP_OK;
 }
 
 // The options of a stand-alone installation, afresh; a host's refusal of
@@ -79,24 +115,20 @@ void AddEnvironmentIncludeDirs() {
   const char* value = std::getenv(kIncludeVariable);
   if (value == nullptr) return;
   std::size_t n = std::strlen(value);
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n + 1)));
-  std::memcpy(copy, value, n + 1);
-  for (char* piece = copy; piece != nullptr;) {
+  ScopeGuard<void, ndbgfree> copy(MemoryAlloc(n + 1));
+  std::memcpy(copy.held, value, n + 1);
+  for (char* piece = static_cast<char*>(copy.held); piece != nullptr;) {
     char* next = std::strchr(piece, ';');
     if (next != nullptr) *next++ = '\0';
-    if (*piece != '\0') DMM_addIncludePath(piece);
+    if (*piece != '\0') IncludeDirsAdd(piece);  // as DMM_addIncludePath adds it, a stop kept
     piece = next;
   }
-  ndbgfree(copy);
 }
 
-int ReadInstallHeader(char* headerFile) {
-  return ArmedCall([&] {
-    OutputGuard output(OutputCreate(kUntitledOutput));
-    SetCurrentFileName(kUntitledFile);
-    SourceInclude(headerFile, kUntitledFile, 1);
-    return VRKPP_OK;
-  });
+void ReadInstallHeader(char* headerFile) {
+  OutputGuard output(OutputCreate(kUntitledOutput));
+  SetCurrentFileName(kUntitledFile);
+  SourceInclude(headerFile, kUntitledFile, 1);
 }
 
 // The output name of `fileName`: in the part after the last "\" or "/",
@@ -217,35 +249,45 @@ extern "C" {
 unsigned vk2PPVersion(void) { return kVersionWord; }
 
 int PreProcessorInstall(char* headerFile) {
-  if (Library.lock != nullptr) return VRKPP_SETUP_FAILURE;
-  Library.lock = PlatformLockCreateHeld();
-  if (Library.lock == nullptr) return VRKPP_SETUP_FAILURE;
+  PlatformLock* lock = LibraryInstallBegin();
+  if (lock == nullptr) return VRKPP_SETUP_FAILURE;
   TablesDestroy();  // the tables of a compiler-family installation before it
-  if (!TablesCreate()) {
+  bool created = false;
+  if (!BeforeTheLock([&] { created = TablesCreate() != 0; }) || !created) {
     TablesDestroy();
-    PlatformLockRelease(Library.lock);
-    PlatformLockClose(Library.lock);
-    Library.lock = nullptr;
+    LibraryInstallUndo();
     return VRKPP_SETUP_FAILURE;
   }
-  LockHold hold(Library.lock);
+  LockHold hold(lock);
   OptionalDepth = 0;
   OutputForgetReads(true);
   RegisterStandAloneOptions();
-  DefinePredefinedIdentifiers();
-  AddEnvironmentIncludeDirs();
-  const int result = headerFile != nullptr ? ReadInstallHeader(headerFile) : VRKPP_OK;
+  // A stop from here on (the header's, or running out of memory) is the
+  // result; the library stays installed.
+  const int result = ArmedCall([&] {
+    DefinePredefinedIdentifiers();
+    AddEnvironmentIncludeDirs();
+    if (headerFile != nullptr) ReadInstallHeader(headerFile);
+    return VRKPP_OK;
+  });
   OutputKeepReadsForInstallation();  // no later call's output may replace the header or what it included
   return result;
 }
 
 int PreProcessFile(char* sourceFile, char* outputFile) {
-  if (Library.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
-  SourceGuard source(SourceCreateForFile(sourceFile));
-  if (source.held == nullptr) return VRKPP_SETUP_FAILURE;
-  if (!SourceLoad(source.held)) return VRKPP_SOURCE_UNREADABLE;
-  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold(Library.lock);
+  LibraryCall call;  // declared first: left after the lock is given back
+  if (call.lock == nullptr || sourceFile == nullptr) return VRKPP_SETUP_FAILURE;
+  SourceGuard source(nullptr);
+  int loaded = 0;
+  if (!BeforeTheLock([&] {
+        source.held = SourceCreateForFile(sourceFile);
+        loaded = SourceLoad(source.held);
+      }))
+    return VRKPP_SETUP_FAILURE;
+  if (!loaded) return VRKPP_SOURCE_UNREADABLE;
+  if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold(call.lock);
+  if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
@@ -262,10 +304,13 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
 }
 
 int PreProcessLine(char* line, char* outBuffer, unsigned size) {
-  if (Library.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
-  SourceGuard source(SourceCreateForText(line, 0));
-  if (!PlatformLockWait(Library.lock)) return VRKPP_SETUP_FAILURE;
-  LockHold hold(Library.lock);
+  LibraryCall call;  // declared first: left after the lock is given back
+  if (call.lock == nullptr || line == nullptr || outBuffer == nullptr) return VRKPP_SETUP_FAILURE;
+  SourceGuard source(nullptr);
+  if (!BeforeTheLock([&] { source.held = SourceCreateForText(line, 0); })) return VRKPP_SETUP_FAILURE;
+  if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
+  LockHold hold(call.lock);
+  if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.held);
@@ -278,39 +323,72 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   });
 }
 
-int PreProcessorUninstall(void) {
+namespace {
+
+// What an installation holds beside the lock.
+void FreeInstalledState() {
   TablesDestroy();
   OutputForgetReads(true);
   IncludeDirsClear();
   FixListDelete(&RequiredFiles);
-  if (Library.lock != nullptr) {
-    PlatformLockClose(Library.lock);
-    Library.lock = nullptr;
+}
+
+}  // namespace
+
+// Waits for the running call (the lock), refusing every later one with
+// 4015, frees the state while it holds the lock, and closes the lock once
+// every refused call has left it. Without a stand-alone installation it
+// frees what a compiler-family one left, as before.
+int PreProcessorUninstall(void) {
+  PlatformLock* lock = nullptr;
+  bool installed = false;
+  LibraryUninstallBegin(&lock, &installed);
+  if (lock == nullptr) {
+    if (!installed) FreeInstalledState();
+    return VRKPP_OK;
   }
+  const bool held = PlatformLockWait(lock) != 0;
+  FreeInstalledState();
+  if (held) PlatformLockRelease(lock);
+  LibraryUninstallEnd();
   return VRKPP_OK;
 }
 
 }  // extern "C"
 
+// Out of memory, the tables are not made (515, reported as running out of
+// memory) and the call gives 0.
 int InstallPreProcessor() {
   TablesDestroy();  // a second installation starts afresh instead of leaking the first
   OutputForgetReads(true);
-  if (!TablesCreate()) {
+  int created = 0;
+  const int result = Guarded([&] {
+    created = TablesCreate();
+    if (!created) PpError(ErrNoRecord, 0, nullptr);
+    return VRKPP_OK;
+  });
+  if (result != VRKPP_OK || !created) {
     TablesDestroy();
-    try {
-      PpError(ErrNoRecord, 0, nullptr);
-    } catch (const FatalStop&) {
-    }
     return 0;
   }
   OptionalDepth = 0;
   return 1;
 }
 
-void DMM_addIncludePath(char* directory) { IncludeDirsAdd(directory); }
+// Out of memory (reported), the directory is not added.
+void DMM_addIncludePath(char* directory) {
+  Guarded([&] {
+    IncludeDirsAdd(directory);
+    return VRKPP_OK;
+  });
+}
 
+// Out of memory (reported), nothing is defined; the result is 1 as always.
 int DMM_defineIdent(char* name, char* value) {
-  DefineIdentifier(name, value, nullptr);
+  Guarded([&] {
+    DefineIdentifier(name, value, nullptr);
+    return VRKPP_OK;
+  });
   return 1;
 }
 

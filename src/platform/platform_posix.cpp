@@ -25,7 +25,8 @@ struct PlatformLock {
 };
 
 PlatformLock* PlatformLockCreateHeld() {
-  auto* lock = static_cast<PlatformLock*>(ndbgmalloc(sizeof(PlatformLock)));
+  auto* lock = static_cast<PlatformLock*>(Vk2TryMalloc(sizeof(PlatformLock)));
+  if (lock == nullptr) return nullptr;
   pthread_mutexattr_t attributes;
   bool made = pthread_mutexattr_init(&attributes) == 0;
   if (made) {

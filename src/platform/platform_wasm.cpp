@@ -80,6 +80,14 @@ PlatformFileKind PlatformFileKindOf(const char* name) {
 
 int PlatformFileExists(const char* name) { return PlatformFileKindOf(name) != PLATFORM_MISSING ? 1 : 0; }
 
+int PlatformRemoveRegularFile(const char* name) {
+  std::string native;
+  if (name == nullptr || !NativeName(name, native)) return 0;
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(native, error))) return 0;
+  return fs::remove(native, error) ? 1 : 0;
+}
+
 std::FILE* PlatformOpenRead(const char* name, char* reason, std::size_t reasonSize) {
   std::string native;
   if (!NativeName(name, native)) {
@@ -236,8 +244,9 @@ void PlatformRemoveFilesOnSignal() {}
 
 // No process can be started: callers do the work themselves.
 int PlatformCanStartProcesses() { return 0; }
-long PlatformSpawn(const char* const*, const char*) { return -1; }
-int PlatformWaitAny(const long*, int, int*) { return -1; }
+long PlatformSpawn(const char* const*, std::FILE*) { return -1; }
+int PlatformWaitAny(const long*, int, int*, char*, std::size_t) { return -1; }
+std::FILE* PlatformAnonymousFile() { return std::tmpfile(); }
 
 int PlatformSetEnvironment(const char* name, const char* value) {
   if (name == nullptr) return 0;

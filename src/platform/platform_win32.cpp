@@ -25,7 +25,11 @@ struct PlatformLock {
 PlatformLock* PlatformLockCreateHeld() {
   HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
   if (mutex == nullptr) return nullptr;
-  auto* lock = static_cast<PlatformLock*>(ndbgmalloc(sizeof(PlatformLock)));
+  auto* lock = static_cast<PlatformLock*>(Vk2TryMalloc(sizeof(PlatformLock)));
+  if (lock == nullptr) {
+    CloseHandle(mutex);
+    return nullptr;
+  }
   lock->mutex = mutex;
   return lock;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rules/pattern.h"
+#include "source/memory.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
@@ -13,14 +14,14 @@ constexpr std::uint32_t kFirstTexts = 1024;
 
 void GrowEntries(MatchRecord* record) {
   const std::uint32_t capacity = record->capacity == 0 ? kFirstEntries : record->capacity * 2;
-  record->entries = static_cast<MatchEntry*>(ndbgrealloc(record->entries, capacity * sizeof(MatchEntry)));
+  record->entries = static_cast<MatchEntry*>(MemoryResize(record->entries, capacity * sizeof(MatchEntry)));
   record->capacity = capacity;
 }
 
 void GrowTexts(MatchRecord* record, std::size_t needed) {
   std::size_t room = record->room == 0 ? kFirstTexts : record->room;
   while (room - record->used < needed) room *= 2;
-  record->texts = static_cast<char*>(ndbgrealloc(record->texts, static_cast<unsigned>(room)));
+  record->texts = static_cast<char*>(MemoryResize(record->texts, room));
   record->room = static_cast<std::uint32_t>(room);
 }
 

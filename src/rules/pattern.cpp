@@ -9,6 +9,7 @@
 
 #include "source/diagnostics.h"
 #include "rules/rule_memory.h"
+#include "source/memory.h"
 #include "source/source_file.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
@@ -25,7 +26,7 @@ bool IsTextKind(std::uint16_t elementKind) {
 char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
   bool fromMemory = false;
   char* copy = inRuleMemory ? static_cast<char*>(RuleMemoryTake(length + 1, fromMemory))
-                            : static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+                            : static_cast<char*>(MemoryAlloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, text, length + 1);
   return copy;
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "source/memory.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
 
@@ -31,7 +32,7 @@ char* RoomOf(RuleMemoryBlock* block) { return reinterpret_cast<char*>(block) + k
 // backed by a large page: its header faults in all of it at once instead of
 // a small page at a time.
 RuleMemoryBlock* LargeBlockCreate(std::size_t large) {
-  void* allocation = ndbgcalloc(1, static_cast<unsigned>(2 * large));
+  void* allocation = MemoryAllocZeroed(1, static_cast<unsigned>(2 * large));
   const auto start = reinterpret_cast<std::uintptr_t>(allocation);
   auto* page = reinterpret_cast<char*>((start + large - 1) / large * large);
   PlatformAdviseLargePages(page, large);
@@ -54,7 +55,7 @@ RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
     block = LargeBlockCreate(large);
   } else {
     // Room not handed out is kept zero-filled, so parts need no clearing.
-    block = static_cast<RuleMemoryBlock*>(ndbgcalloc(1, static_cast<unsigned>(kHeader + size)));
+    block = static_cast<RuleMemoryBlock*>(MemoryAllocZeroed(1, static_cast<unsigned>(kHeader + size)));
     block->allocation = block;
     block->size = size;
   }
@@ -75,7 +76,7 @@ void* Carve(RuleMemory* memory, std::size_t bytes) {
 
 }  // namespace
 
-RuleMemory* RuleMemoryCreate() { return new (ndbgcalloc(1, sizeof(RuleMemory))) RuleMemory{}; }
+RuleMemory* RuleMemoryCreate() { return new (MemoryAllocZeroed(1, sizeof(RuleMemory))) RuleMemory{}; }
 
 void RuleMemoryDestroy(RuleMemory* memory) {
   if (memory == nullptr) return;
@@ -89,7 +90,7 @@ void RuleMemoryDestroy(RuleMemory* memory) {
 void* RuleMemoryTake(std::size_t bytes, bool& fromMemory) {
   fromMemory = gCurrent != nullptr;
   if (fromMemory) return Carve(gCurrent, bytes);
-  return ndbgcalloc(1, static_cast<unsigned>(bytes));
+  return MemoryAllocZeroed(1, static_cast<unsigned>(bytes));
 }
 
 void RuleMemoryGive(void* block, bool fromMemory) {

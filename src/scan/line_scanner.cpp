@@ -386,9 +386,12 @@ int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int 
         SkipBlanksAndComments(source, ScanInline, 0);
         if (SourcePeek(source) == '\n') {
           // A continuation: one blank stands for the ";", and the joined
-          // line end still reaches the output.
+          // line end still reaches the output. One that the end of the text
+          // cuts off is reported; the line ends with the text.
+          const std::int32_t continued = source->line;
           SourceNextChar(source);
           SkipBlanksAndComments(source, ScanInline, 0);
+          if (source->position >= source->end) PpWarning(WarnContinuedAtEnd, continued, nullptr);
           write(' ');
           OutputPutChar(CurrentOutput, '\n');
         } else {

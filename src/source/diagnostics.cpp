@@ -80,26 +80,38 @@ void PpWarning(int number, int line, const char* text) {
   Vk2Warning(WarningCode(number), CurrentFileName, line, MutableText(text), 0);
 }
 
+namespace {
+
+// A stop without a report: the host is told what it would have said.
+[[noreturn]] void SilentStop(int number, int line, const char* text, const char* reason) {
+  Vk2NoteStop(ErrorCode(number), CurrentFileName, line, MutableText(text), MutableText(reason));
+  throw FatalStop{number - kStopValueBase};
+}
+
+}  // namespace
+
 void PpError(int number, int line, const char* text) {
-  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
+  if (OptionIsSet(OptNoError)) SilentStop(number, line, text, nullptr);
   ConsoleClearForMessages();
   std::fflush(stdout);
   Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
 }
 
 void PpErrorBecause(int number, int line, const char* name, const char* reason) {
-  if (OptionIsSet(OptNoError)) throw FatalStop{number - kStopValueBase};
+  if (OptionIsSet(OptNoError)) SilentStop(number, line, name, reason);
   ConsoleClearForMessages();
   std::fflush(stdout);
   Vk2Va2Error(ErrorCode(number), CurrentFileName, line, 0, MutableText(name), MutableText(reason));
 }
 
 void PpFatalError(int number, int line, const char* text) {
-  if (!OptionIsSet(OptNoError)) {
-    ConsoleClearForMessages();
-    std::fflush(stdout);  // standard output carries the text, never a line of the report
-    Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
-  }
+  // A text that does not fit is found where no line is known: it is the
+  // line the file being read has reached.
+  if (number == ErrBufferOverflow && line == 0 && ReadingSource != nullptr) line = ReadingSource->line;
+  if (OptionIsSet(OptNoError)) SilentStop(number, line, text, nullptr);
+  ConsoleClearForMessages();
+  std::fflush(stdout);  // standard output carries the text, never a line of the report
+  Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
   throw FatalStop{number - kStopValueBase};
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include "platform/platform.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 
@@ -25,7 +26,7 @@ ReadFiles gRead;
 
 char* CopyName(const char* name) {
   const std::size_t n = std::strlen(name) + 1;
-  auto* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+  auto* copy = static_cast<char*>(MemoryAlloc(n));
   std::memcpy(copy, name, n);
   return copy;
 }
@@ -42,8 +43,9 @@ const char* ReadFileAt(const char* name) {
 void OutputNoteRead(const char* name) {
   if (name == nullptr) return;
   if (gRead.count == gRead.capacity) {
-    gRead.capacity = gRead.capacity == 0 ? 16 : 2 * gRead.capacity;
-    gRead.names = static_cast<char**>(ndbgrealloc(gRead.names, static_cast<unsigned>(gRead.capacity * sizeof(char*))));
+    const unsigned capacity = gRead.capacity == 0 ? 16 : 2 * gRead.capacity;
+    gRead.names = static_cast<char**>(MemoryResize(gRead.names, capacity * sizeof(char*)));
+    gRead.capacity = capacity;  // only once the room is there: a failed resize keeps the old array
   }
   gRead.names[gRead.count++] = CopyName(name);
 }
@@ -60,17 +62,23 @@ void OutputForgetReads(bool installation) {
 }
 
 OutputBuffer* OutputCreate(const char* name) {
-  auto* out = static_cast<OutputBuffer*>(ndbgcalloc(1, sizeof(OutputBuffer)));
+  auto* out = static_cast<OutputBuffer*>(MemoryAllocZeroed(1, sizeof(OutputBuffer)));
   if (name != nullptr) {
     std::strncpy(out->outputName, name, sizeof out->outputName - 1);
     out->outputName[sizeof out->outputName - 1] = '\0';
   }
   out->text = CodeBuf(kOutputInitialCapacity);
+  if (out->text == nullptr) {
+    ndbgfree(out);
+    MemoryExhausted();
+  }
   return out;
 }
 
 void OutputPutChar(OutputBuffer* out, char c) {
-  if (out != nullptr) CodeBufPutByte(out->text, c);
+  if (out == nullptr) return;
+  MemoryCodeBufRoom(out->text, 1);
+  CodeBufPutByte(out->text, c);
 }
 
 void OutputPutString(OutputBuffer* out, const char* s) {
@@ -80,6 +88,7 @@ void OutputPutString(OutputBuffer* out, const char* s) {
 
 void OutputPutCount(OutputBuffer* out, const char* s, std::size_t n) {
   if (out == nullptr || s == nullptr) return;
+  MemoryCodeBufRoom(out->text, n);
   CodeBufPutData(out->text, const_cast<char*>(s), static_cast<int>(n));
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 #include "platform/platform.h"
 #include "source/diagnostics.h"
+#include "source/memory.h"
 #include "source/output.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"
@@ -15,6 +16,7 @@
 
 char CurrentFileName[kFileNameCapacity];
 std::int32_t CurrentLine = 0;
+const SourceFile* ReadingSource = nullptr;
 int IncludeDepth = 0;
 char PendingBlanks[kPendingBlanksCapacity];
 IncludeSearch Includes;
@@ -29,7 +31,7 @@ constexpr std::uint32_t kEmptyFileSize = 5;
 
 char* CopyString(const char* text) {
   std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n)));
+  char* copy = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(n)));
   std::memcpy(copy, text, n);
   return copy;
 }
@@ -49,7 +51,8 @@ void StartReading(SourceFile* source, char* end) {
 
 int LoadEmpty(SourceFile* source) {
   ndbgfree(source->buffer);
-  source->buffer = static_cast<char*>(ndbgcalloc(1, sizeof kEmptyFileText + 1));
+  source->buffer = nullptr;  // so that a stop for want of memory frees nothing twice
+  source->buffer = static_cast<char*>(MemoryAllocZeroed(1, sizeof kEmptyFileText + 1));
   std::memcpy(source->buffer, kEmptyFileText, sizeof kEmptyFileText);
   source->fileSize = kEmptyFileSize;
   StartReading(source, source->buffer + sizeof kEmptyFileText - 1);
@@ -151,20 +154,31 @@ void SetCurrentFileName(const char* name) {
   CurrentFileName[kFileNameCapacity - 1] = '\0';
 }
 
-SourceFile* SourceCreateForFile(const char* name) {
-  void* block = ndbgcalloc(1, sizeof(SourceFile));
+namespace {
+
+// A new record that SourceFree can free whatever is still missing.
+SourceFile* NewSourceRecord() {
+  void* block = MemoryAllocZeroed(1, sizeof(SourceFile));
   auto* source = new (block) SourceFile;
-  source->name = CopyString(name != nullptr ? name : "");
   source->flags = kSourceClosed;
   return source;
 }
 
+}  // namespace
+
+SourceFile* SourceCreateForFile(const char* name) {
+  SourceGuard source(NewSourceRecord());
+  source.held->name = CopyString(name != nullptr ? name : "");
+  return source.release();
+}
+
 SourceFile* SourceCreateForText(const char* text, int line) {
-  void* block = ndbgcalloc(1, sizeof(SourceFile));
-  auto* source = new (block) SourceFile;
+  SourceGuard guard(NewSourceRecord());
+  SourceFile* source = guard.held;
   const char* t = text != nullptr ? text : "";
   std::size_t n = std::strlen(t);
-  source->buffer = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(n + 2)));
+  source->buffer = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(n + 2)));
+  guard.release();
   std::memcpy(source->buffer, t, n);
   source->buffer[n] = source->buffer[n + 1] = '\0';
   source->end = source->buffer + n;
@@ -215,7 +229,8 @@ int SourceLoad(SourceFile* source, char* reason, std::size_t reasonSize) {
   source->fileSize = static_cast<std::uint32_t>(size);
   if (size == 0) return LoadEmpty(source);
   ndbgfree(source->buffer);
-  source->buffer = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(size) + 3));
+  source->buffer = nullptr;  // so that a stop for want of memory frees nothing twice
+  source->buffer = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(size) + 3));
   source->loadedSize = static_cast<std::uint32_t>(size);
   std::size_t n = provided != nullptr ? CopyProvidedText(source->buffer, provided, providedLength)
                                       : PlatformReadText(source->stream, source->buffer, static_cast<std::size_t>(size));

@@ -38,6 +38,10 @@ inline constexpr std::uint16_t kSourceClosed = 1;
 // Library-wide position, used by diagnostics and line markers.
 extern char CurrentFileName[kFileNameCapacity];
 extern std::int32_t CurrentLine;
+// The source the innermost driver run is reading, null outside a run: the
+// line it has reached is where a text that does not fit its buffer is
+// reported.
+extern const SourceFile* ReadingSource;
 extern int IncludeDepth;
 // Blanks and tabs collected at the start of the current line.
 extern char PendingBlanks[kPendingBlanksCapacity];

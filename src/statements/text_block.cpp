@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include "scan/text.h"
+#include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
@@ -108,11 +109,16 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
   ClosingText[0] = '\0';
   if (comma != nullptr) std::strncat(ClosingText, comma + 1, sizeof ClosingText - 1);
 
+  const std::int32_t openingLine = source->line;
   ReadBlockLine(source);  // the rest of the opening statement's line
+  bool closed = false;
   for (int index = 0; ReadBlockLine(source); ++index) {
     const char* text = TextLine;
     while (IsBlank(static_cast<unsigned char>(*text))) ++text;
-    if (StartsWithNoCase(text, kEndWord)) break;
+    if (StartsWithNoCase(text, kEndWord)) {
+      closed = true;
+      break;
+    }
     const char open = ChooseQuote(TextLine);
     if (!ltrim) text = TextLine;
     if (!toVariable) {
@@ -135,4 +141,7 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
     OutputPutString(CurrentOutput, "()");
   }
   OutputPutString(CurrentOutput, "\n\n");
+  // The block ends with its file, as if ENDTEXT stood there; the next file
+  // starts outside any block.
+  if (!closed) PpWarning(WarnTextBlockUnclosed, openingLine, nullptr);
 }

@@ -7,7 +7,9 @@ struct SourceFile;
 
 // Set by a statement that begins "TEXT INTO" or "TEXT TO", cleared once its
 // block is converted: meanwhile a statement line may end inside a string
-// without error 525, the block's raw text being still ahead.
+// without error 525, the block's raw text being still ahead. It belongs to
+// the file being read: each driver run starts with it clear and gives the
+// including file its own state back at the end.
 extern int TextIntoPending;
 
 // 1 when `line` holds "text QOut" (looked for first) or "text literal",
@@ -26,5 +28,6 @@ int FindTextMarker(char* line, char** marker, char* field1, char* field2, char* 
 // with one, each line quoted with a delimiter it does not contain.
 // Without a variable the block ends with the text after the marker's
 // first "," and "()"; then two newlines stand for the opening statement's
-// line end and the ENDTEXT line.
+// line end and the ENDTEXT line. A block that the end of the text closes
+// instead of ENDTEXT is warning 114 at the opening statement's line.
 void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* field2, char* field3);

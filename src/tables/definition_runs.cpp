@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "source/memory.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
 
@@ -25,7 +26,7 @@ void RunFree(DefinitionRun& run) {
 }
 
 char* CopyBytes(const char* bytes, std::size_t length) {
-  char* copy = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+  char* copy = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(length + 1)));
   std::memcpy(copy, bytes, length);
   copy[length] = '\0';
   return copy;
@@ -54,9 +55,10 @@ void DefinitionRecordingNote(SymbolTable* table, SymbolEntry* entry) {
   DefinitionRecording* r = gInnermost;
   if (r == nullptr || !r->active) return;
   if (r->count == r->capacity) {
-    r->capacity = r->capacity == 0 ? 64 : r->capacity * 2;
+    const std::uint32_t capacity = r->capacity == 0 ? 64 : r->capacity * 2;
     r->steps = static_cast<DefinitionStep*>(
-        ndbgrealloc(r->steps, static_cast<unsigned>(r->capacity * sizeof(DefinitionStep))));
+        MemoryResize(r->steps, static_cast<unsigned>(capacity * sizeof(DefinitionStep))));
+    r->capacity = capacity;  // only once the steps have room
   }
   r->steps[r->count++] = {table, entry};
 }
@@ -67,10 +69,17 @@ void DefinitionRunRemember(DefinitionRecording* recording, const char* name, cha
     ndbgfree(text);
     return;
   }
+  char* nameCopy = nullptr;
+  try {
+    nameCopy = CopyBytes(name, std::strlen(name));
+  } catch (...) {
+    ndbgfree(text);  // given to the run, which is not made
+    throw;
+  }
   DefinitionRun& run = gRuns.runs[gRuns.next];
   gRuns.next = (gRuns.next + 1) % kDefinitionRunsKept;
   RunFree(run);
-  run.name = CopyBytes(name, std::strlen(name));
+  run.name = nameCopy;
   run.text = text;
   run.length = length;
   run.stepCount = recording->count;

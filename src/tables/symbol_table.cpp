@@ -14,10 +14,12 @@
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "source/memory.h"
 #include "source/source_file.h"
 #include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
 #include "vrk_list.h"
+#include "vrk_scope_guard.h"
 
 SymbolTables Tables;
 
@@ -26,8 +28,10 @@ namespace {
 // The first nodes are cleared as they are taken (node 0 at once), so that
 // the memory of the nodes a table never takes is not touched.
 SymbolIndex* IndexCreate() {
-  SymbolIndex* index = static_cast<SymbolIndex*>(ndbgcalloc(1, sizeof(SymbolIndex)));
-  index->nodes = static_cast<SymbolIndexNode*>(ndbgmalloc(kIndexGrowth * sizeof(SymbolIndexNode)));
+  ScopeGuard<void, ndbgfree> block(MemoryAllocZeroed(1, sizeof(SymbolIndex)));
+  auto* index = static_cast<SymbolIndex*>(block.held);
+  index->nodes = static_cast<SymbolIndexNode*>(MemoryAlloc(kIndexGrowth * sizeof(SymbolIndexNode)));
+  block.release();
   index->nodes[0] = SymbolIndexNode{};
   index->capacity = kIndexGrowth;
   index->lastUsable = kIndexGrowth - 1;
@@ -35,16 +39,21 @@ SymbolIndex* IndexCreate() {
   return index;
 }
 
+// Makes sure a free node is there, growing the array when it is used up;
+// out of memory, the index stays as it was.
+void IndexReserveNode(SymbolIndex* index) {
+  if (index->nextFree <= index->lastUsable) return;
+  std::uint32_t capacity = index->capacity + kIndexGrowth;
+  index->nodes = static_cast<SymbolIndexNode*>(
+      MemoryResize(index->nodes, static_cast<unsigned>(capacity * sizeof(SymbolIndexNode))));
+  std::memset(index->nodes + index->capacity, 0, kIndexGrowth * sizeof(SymbolIndexNode));
+  index->capacity = capacity;
+  index->lastUsable = capacity - 1;
+}
+
 // Hands out the next free node number, growing the array when it is used up.
 std::uint32_t IndexTakeNode(SymbolIndex* index) {
-  if (index->nextFree > index->lastUsable) {
-    std::uint32_t capacity = index->capacity + kIndexGrowth;
-    index->nodes = static_cast<SymbolIndexNode*>(
-        ndbgrealloc(index->nodes, static_cast<unsigned>(capacity * sizeof(SymbolIndexNode))));
-    std::memset(index->nodes + index->capacity, 0, kIndexGrowth * sizeof(SymbolIndexNode));
-    index->capacity = capacity;
-    index->lastUsable = capacity - 1;
-  }
+  IndexReserveNode(index);
   index->nodes[index->nextFree] = SymbolIndexNode{};
   return index->nextFree++;
 }
@@ -151,33 +160,41 @@ void LookupsForget(SymbolTable* table, const PatternNode* key) {
 }
 
 SymbolRuleSet* RuleSetCreate() {
-  SymbolRuleSet* set = static_cast<SymbolRuleSet*>(ndbgcalloc(1, sizeof(SymbolRuleSet)));
-  set->slots = static_cast<SymbolRuleSlot*>(ndbgcalloc(kRuleSetInitialSlots, sizeof(SymbolRuleSlot)));
+  ScopeGuard<void, ndbgfree> block(MemoryAllocZeroed(1, sizeof(SymbolRuleSet)));
+  auto* set = static_cast<SymbolRuleSet*>(block.held);
+  set->slots = static_cast<SymbolRuleSlot*>(MemoryAllocZeroed(kRuleSetInitialSlots, sizeof(SymbolRuleSlot)));
   set->capacity = kRuleSetInitialSlots;
+  block.release();
   return set;
 }
 
-void RuleSetPut(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry);
-
-// Doubles the slots when they are half used.
-void RuleSetGrow(SymbolRuleSet* set) {
-  if (set->used * 2 < set->capacity) return;
-  SymbolRuleSlot* old = set->slots;
-  const std::uint32_t oldCapacity = set->capacity;
-  set->capacity = oldCapacity * 2;
-  set->slots = static_cast<SymbolRuleSlot*>(ndbgcalloc(set->capacity, sizeof(SymbolRuleSlot)));
-  set->used = 0;
-  for (std::uint32_t i = 0; i < oldCapacity; ++i)
-    if (old[i].entry != nullptr) RuleSetPut(set, old[i].fingerprint, old[i].entry);
-  ndbgfree(old);
-}
-
-void RuleSetPut(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry) {
+void RuleSetPlace(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry) {
   std::uint32_t i = static_cast<std::uint32_t>(fingerprint) & (set->capacity - 1);
   while (set->slots[i].entry != nullptr) i = (i + 1) & (set->capacity - 1);
   set->slots[i] = {fingerprint, entry};
   ++set->used;
-  RuleSetGrow(set);
+}
+
+// Doubles the slots before they are half used. Out of memory, the set stays
+// as it was.
+void RuleSetGrowFor(SymbolRuleSet* set, std::uint32_t used) {
+  if (used * 2 < set->capacity) return;
+  auto* slots = static_cast<SymbolRuleSlot*>(MemoryAllocZeroed(set->capacity * 2, sizeof(SymbolRuleSlot)));
+  SymbolRuleSlot* old = set->slots;
+  const std::uint32_t oldCapacity = set->capacity;
+  set->slots = slots;
+  set->capacity = oldCapacity * 2;
+  set->used = 0;
+  for (std::uint32_t i = 0; i < oldCapacity; ++i)
+    if (old[i].entry != nullptr) RuleSetPlace(set, old[i].fingerprint, old[i].entry);
+  ndbgfree(old);
+}
+
+// Files `entry` under `fingerprint`: room is made first, so that a stop
+// leaves the set without it.
+void RuleSetPut(SymbolRuleSet* set, std::uint64_t fingerprint, SymbolEntry* entry) {
+  RuleSetGrowFor(set, set->used + 1);
+  RuleSetPlace(set, fingerprint, entry);
 }
 
 // The entry holding a rule identical to `rule`, or null.
@@ -443,8 +460,10 @@ SymbolDefinitionSlot* DefinitionSlot(SymbolDefinitionCache* cache, std::uint64_t
 void DefinitionsGrow(SymbolDefinitionCache* cache) {
   SymbolDefinitionSlot* old = cache->slots;
   const std::uint32_t oldCapacity = cache->capacity;
-  cache->capacity = oldCapacity == 0 ? kDefinitionCacheInitialSlots : oldCapacity * 2;
-  cache->slots = static_cast<SymbolDefinitionSlot*>(ndbgcalloc(cache->capacity, sizeof(SymbolDefinitionSlot)));
+  const std::uint32_t capacity = oldCapacity == 0 ? kDefinitionCacheInitialSlots : oldCapacity * 2;
+  // Out of memory, the cache stays as it was.
+  cache->slots = static_cast<SymbolDefinitionSlot*>(MemoryAllocZeroed(capacity, sizeof(SymbolDefinitionSlot)));
+  cache->capacity = capacity;
   for (std::uint32_t i = 0; i < oldCapacity; ++i) {
     if (old[i].text == nullptr) continue;
     *DefinitionSlot(cache, old[i].hash, old[i].text, old[i].length) = old[i];
@@ -472,7 +491,7 @@ struct TableArrays {
 };
 
 void TableArraysCreate(SymbolTable* table) {
-  auto* arrays = static_cast<TableArrays*>(ndbgcalloc(1, sizeof(TableArrays)));
+  auto* arrays = static_cast<TableArrays*>(MemoryAllocZeroed(1, sizeof(TableArrays)));
   table->newestByInitial = arrays->newestByInitial;  // the block's start, which frees it
   table->newestByBucket = arrays->newestByBucket;
   table->lookups = &arrays->lookups;
@@ -481,15 +500,21 @@ void TableArraysCreate(SymbolTable* table) {
 
 }  // namespace
 
+// Out of memory, what was made of the table is freed again.
 SymbolTable* SymbolTableCreate() {
-  SymbolTable* table = static_cast<SymbolTable*>(ndbgcalloc(1, sizeof(SymbolTable)));
-  table->index = IndexCreate();
-  table->rules = RuleSetCreate();
-  table->memory = RuleMemoryCreate();
-  table->origins = RuleSetCreate();
-  TableArraysCreate(table);
-  table->lookups->generation = 1;
-  table->definitions = static_cast<SymbolDefinitionCache*>(ndbgcalloc(1, sizeof(SymbolDefinitionCache)));
+  SymbolTable* table = static_cast<SymbolTable*>(MemoryAllocZeroed(1, sizeof(SymbolTable)));
+  try {
+    table->index = IndexCreate();
+    table->rules = RuleSetCreate();
+    table->memory = RuleMemoryCreate();
+    table->origins = RuleSetCreate();
+    TableArraysCreate(table);
+    table->lookups->generation = 1;
+    table->definitions = static_cast<SymbolDefinitionCache*>(MemoryAllocZeroed(1, sizeof(SymbolDefinitionCache)));
+  } catch (...) {
+    SymbolTableDestroy(&table);
+    throw;
+  }
   return table;
 }
 
@@ -520,19 +545,25 @@ void SymbolTableDestroy(SymbolTable** table) {
   DefinitionRunsForget();  // a run may name the entries just freed
 }
 
+// What can run out of memory comes first (the entry, the index's node, the
+// filing of the rule): a stop leaves the table as it was, and the rule the
+// caller's.
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   if (table == nullptr || keyNode == nullptr) return 0;
-  SymbolEntry* entry = static_cast<SymbolEntry*>(ndbgcalloc(1, sizeof(SymbolEntry)));
+  ScopeGuard<void, ndbgfree> block(MemoryAllocZeroed(1, sizeof(SymbolEntry)));
+  auto* entry = static_cast<SymbolEntry*>(block.held);
   entry->key = keyNode;
   entry->data = data;
   entry->active = 1;
+  IndexReserveNode(table->index);
+  if (data != nullptr) RuleSetAdd(table, entry);
+  block.release();
   EntrySetSecondWord(entry, data);
   EntryAppend(table, entry);
   PrefixesAdd(table->prefixes, keyNode);
   char single[2];
   entry->indexNode = IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table, keyNode);
-  if (data != nullptr) RuleSetAdd(table, entry);
   return 1;
 }
 
@@ -567,7 +598,7 @@ void SymbolTableRemember(SymbolTable* table, const char* text, std::size_t lengt
                                             entry->data->originLine);
   SymbolDefinitionSlot* slot = DefinitionSlot(cache, hash, text, length);
   if (slot->text == nullptr) {
-    slot->text = static_cast<char*>(ndbgmalloc(static_cast<unsigned>(length + 1)));
+    slot->text = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(length + 1)));
     std::memcpy(slot->text, text, length);
     slot->text[length] = '\0';
     slot->length = static_cast<std::uint32_t>(length);

@@ -86,6 +86,10 @@ void RegisterOptions() {
   OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   OptionSetString(OptHostHeaderDir, Text(kBundledHeaderDir));
+  // A stopped run still shows the text written up to the stop, as the tool
+  // writes it to standard output; OptStopped tells it from a finished one.
+  OptionNew(OptKeepStoppedText, Text("KEEPSTOPPED"), 1, 0);
+  OptionNew(OptStopped, Text("STOPPED"), 0, 0);
 }
 
 // The source's own directory first, then the directories added.
@@ -106,7 +110,7 @@ int RunInstalled(const std::string& source) {
   int status = PLAYGROUND_STOPPED;
   if (text != nullptr) {
     if (text->bytes != nullptr) gResult.output.assign(text->bytes, text->count);
-    status = Vk2ErrorCount() == 0 ? PLAYGROUND_OK : PLAYGROUND_ERRORS;
+    if (!OptionIsSet(OptStopped)) status = Vk2ErrorCount() == 0 ? PLAYGROUND_OK : PLAYGROUND_ERRORS;
     CodeBufDelete(&text);
   }
   UninstallPreProcessor();

@@ -263,6 +263,39 @@ TEST(CliBuild, StandardInputAndOutput) {
   EXPECT_NE(out.find("#line 1 \"<stdin>\" "), std::string::npos) << out;
 }
 
+// Standard input is read up to its limit: an endless stream ends with a
+// clear error (no output, no temporary file left), and one within the limit
+// is read whole.
+TEST(CliBuild, StandardInputIsReadUpToItsLimit) {
+  const std::string dir = TestTempDir("cli_stdin_limit");
+  WriteFileBytes(dir + "/out.ppo", "stale\n");
+  std::string out;
+  EXPECT_EQ(Shell(dir, "(" + std::string(VRKPP_CLI_PATH) + " --no-std-header -o out.ppo - < /dev/zero 2>err.txt)", &out), 2);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("vrkpp: standard input is longer than 64 MiB, the most that is read"),
+            std::string::npos)
+      << ReadTextFile(dir + "/err.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.ppo"));
+  EXPECT_EQ(Shell(dir, "(head -c 1000000 /dev/zero | tr '\\0' 'x' | " + std::string(VRKPP_CLI_PATH) +
+                           " --no-std-header -o - - 2>err.txt) | wc -c", &out), 0);
+  EXPECT_EQ(std::stoul(out), 0u) << out;  // one line far too long: 523 and no text, not a cut-off read
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("<stdin>:1: error: "), std::string::npos) << ReadTextFile(dir + "/err.txt");
+}
+
+// A file name in a one-byte encoding is reported in UTF-8 too: as Latin-1
+// in JSON, and percent-encoded from its UTF-8 in a SARIF location.
+TEST(CliBuild, ALatin1FileNameIsReportedInUtf8) {
+  const std::string dir = TestTempDir("cli_latin1_name");
+  WriteFileBytes(dir + "/caf\xE9.prg", "#include \"none.ch\"\n");
+  const std::string run = "(" + std::string(VRKPP_CLI_PATH) + " --no-std-header -o - 'caf\xE9.prg' ";
+  std::string out;
+  EXPECT_EQ(Shell(dir, run + "--diagnostics-format=json 2>err.txt)", &out), 1);
+  std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("{\"file\":\"caf\xC3\xA9.prg\",\"line\":1,"), std::string::npos) << err;
+  EXPECT_EQ(Shell(dir, run + "--diagnostics-format=sarif 2>err.txt)", &out), 1);
+  err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("\"uri\":\"caf%C3%A9.prg\""), std::string::npos) << err;
+}
+
 // NO_COLOR turns colour off only when it is not empty, and only where no
 // --color was given; standard error a terminal (through script).
 TEST(CliBuild, NoColorOnlyWhenNotEmptyAndNoColorOption) {

@@ -218,4 +218,18 @@ TEST(PosixFiles, OnlyARegularFileIsRemoved) {
   EXPECT_EQ(left, expected);
 }
 
+// The stand-alone family's stop names the system's reason: a full device.
+TEST(PosixFiles, AStandAloneStopKeepsTheSystemsReason) {
+  const std::string dir = TestTempDir("posix_full_device");
+  WriteFileBytes(dir + "/p.prg", "x := 1\n");
+  EXPECT_EQ(RunProgramIn(dir, VRKPP_CLI_PATH, "--standalone -o /dev/full p.prg"), 1);
+  const std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("stopped by error PP524 at p.prg: cannot write output file '/dev/full' (No space left on device)"),
+            std::string::npos)
+      << err;
+  struct stat device {};
+  EXPECT_EQ(stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the failed output's removal took the device";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include "cli/cli_setup.h"
+#include "cli/cli_report.h"
 #include "test_support.h"
 #include "vrkpp/vrkpp_version.h"
 
@@ -78,12 +79,95 @@ TEST(Cli, StandAloneStopsNameWhatTheyKnowAndNeverAnEmptyName) {
   WriteFileBytes(dir + "/bad.prg", "#include \"none.ch\"\n");
   EXPECT_EQ(RunCli(dir, "--standalone -o no/dir/p.ppo p.prg").status, 1);
   std::string err = ReadTextFile(dir + "/err.txt");
-  EXPECT_NE(err.find("p.prg: stopped by error PP524: cannot write output file 'no/dir/p.ppo'\n"), std::string::npos)
+  // The message the library noted for the stop, the system's reason in
+  // parentheses, and where the stop came.
+  EXPECT_NE(err.find("p.prg: stopped by error PP524 at p.prg: cannot write output file 'no/dir/p.ppo' ("),
+            std::string::npos)
       << err;
+  EXPECT_EQ(err.find("'no/dir/p.ppo' ()"), std::string::npos) << err;
   EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
   err = ReadTextFile(dir + "/err.txt");
-  EXPECT_NE(err.find("bad.prg: stopped by error PP507: cannot find include file\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("bad.prg: stopped by error PP507 at bad.prg:1: cannot find include file 'none.ch'\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(err.find("''"), std::string::npos) << err;
+  // A stopped call leaves no output behind, not even an old one.
+  WriteFileBytes(dir + "/bad.ppo", "stale\n");
+  EXPECT_EQ(RunCli(dir, "--standalone bad.prg").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.ppo"));
+}
+
+// Every line of `text` is a JSON object on its own: no empty line, each
+// starts with "{" and ends with "}".
+void ExpectJsonLines(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string line = text.substr(at, end - at);
+    ASSERT_FALSE(line.empty()) << "an empty line in:\n" << text;
+    EXPECT_EQ(line.front(), '{') << line;
+    EXPECT_EQ(line.back(), '}') << line;
+    at = end + 1;
+  }
+}
+
+// Machine-read reports are UTF-8, a byte of another encoding read as
+// Latin-1, and JSON lines hold nothing but their objects, also around a
+// fatal error while the output goes to standard output.
+TEST(Cli, JsonAndSarifReportsAreUtf8LinesOfObjects) {
+  std::string dir = TestTempDir("cli_json_utf8");
+  WriteFileBytes(dir + "/latin.prg", "#define \xE9t\xE9 1\n#define caf\xC3\xA9 2\n");
+  WriteFileBytes(dir + "/fatal.prg", "x := 1\ny := \x03\n");
+  EXPECT_EQ(RunCli(dir, "--no-std-header --diagnostics-format=json -o - latin.prg").status, 1);
+  std::string err = ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(CliUtf8(err), err) << "not UTF-8: " << err;
+  EXPECT_NE(err.find("\"message\":\"'\xC3\xA9' is not an identifier\""), std::string::npos) << err;
+  ExpectJsonLines(err);
+  EXPECT_EQ(RunCli(dir, "--no-std-header --diagnostics-format=json -o - fatal.prg").status, 1);
+  err = ReadTextFile(dir + "/err.txt");
+  EXPECT_NE(err.find("\"line\":2,\"severity\":\"error\",\"code\":\"PP514\""), std::string::npos) << err;
+  ExpectJsonLines(err);
+  EXPECT_EQ(RunCli(dir, "--no-std-header --diagnostics-format=sarif -o - latin.prg").status, 1);
+  err = ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(CliUtf8(err), err) << "not UTF-8: " << err;
+  EXPECT_EQ(err.front(), '{') << err;
+  EXPECT_NE(err.find("\"text\":\"'\xC3\xA9' is not an identifier\""), std::string::npos) << err;
+}
+
+TEST(Cli, Utf8KeepsUtf8AndReadsEveryOtherByteAsLatin1) {
+  struct Row {
+    const char* in;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // 2, 3, 4 bytes
+      {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},               // Latin-1 bytes
+      {"\xFF\x80", "\xC3\xBF\xC2\x80"},                 // no lead byte, a stray continuation
+      {"\xC0\x80", "\xC3\x80\xC2\x80"},                 // an overlong NUL
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},    // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // past U+10FFFF
+      {"a\xE2\x82", "a\xC3\xA2\xC2\x82"},                // cut short at the end
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    EXPECT_EQ(CliUtf8(r.in), r.out);
+    EXPECT_EQ(CliUtf8(r.out), r.out);  // what it gives is UTF-8
+  }
+}
+
+// A text too long for its buffer is reported at the line the file had
+// reached, in both families.
+TEST(Cli, ATextTooLongCarriesItsLine) {
+  std::string dir = TestTempDir("cli_overflow_line");
+  WriteFileBytes(dir + "/long.prg", "x := 1\n\ny := \"" + std::string(30000, 'a') + "\"\n");
+  EXPECT_EQ(RunCli(dir, "--no-std-header long.prg").status, 1);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("long.prg:3: error: "), std::string::npos)
+      << ReadTextFile(dir + "/err.txt");
+  EXPECT_EQ(RunCli(dir, "--standalone long.prg").status, 1);
+  EXPECT_NE(ReadTextFile(dir + "/err.txt").find("long.prg: stopped by error PP523 at long.prg:3: "), std::string::npos)
+      << ReadTextFile(dir + "/err.txt");
 }
 
 // `#pragma PPPLUGIN` of the test library, then a line its hook rewrites.

@@ -227,6 +227,74 @@ TEST_F(StandAlone, SecondCallerWaitsForTheLock) {
   EXPECT_EQ(Line("then this one"), "then this one");
 }
 
+// Uninstalling waits for the running call (here the test holds the lock as
+// a call would); meanwhile and afterwards a call is refused with 4015
+// without waiting, and installing again works.
+TEST_F(StandAlone, ThreadsUninstallWaitsForTheRunningCall) {
+  WriteFileBytes("h.ch", "#define TWICE(x) x + x\n");
+  ASSERT_EQ(PreProcessorInstall(C("h.ch")), VRKPP_OK);
+  ASSERT_EQ(PlatformLockWait(Library.lock), 1);  // as if a call were running
+  PlatformLock* held = Library.lock;
+  std::atomic<bool> finished{false};
+  std::thread uninstall([&] {
+    PreProcessorUninstall();
+    finished = true;
+  });
+  while (LibraryCallMayRun()) std::this_thread::yield();  // the uninstallation has begun
+  Line("TWICE(1)");
+  EXPECT_EQ(last, VRKPP_SETUP_FAILURE);
+  EXPECT_EQ(PreProcessFile(C("h.ch"), nullptr), VRKPP_SETUP_FAILURE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(finished);
+  EXPECT_NE(Tables.defineTable, nullptr);  // nothing freed under the running call
+  PlatformLockRelease(held);
+  uninstall.join();
+  EXPECT_EQ(Tables.defineTable, nullptr);
+  Line("TWICE(1)");
+  EXPECT_EQ(last, VRKPP_SETUP_FAILURE);
+  ASSERT_EQ(PreProcessorInstall(C("h.ch")), VRKPP_OK);
+  EXPECT_EQ(Line("TWICE(2)"), "2 + 2");
+  EXPECT_EQ(last, VRKPP_OK);
+}
+
+// Calls from several threads while the main thread uninstalls and installs
+// again and again: each call either runs whole in an installation (and
+// gives its text) or is refused with 4015; nothing crashes, deadlocks or,
+// under the thread sanitizer, races.
+TEST_F(StandAlone, ThreadsCallingAcrossUninstallAndInstall) {
+  WriteFileBytes("h.ch", "#define TWICE(x) x + x\n");
+  WriteFileBytes("p.prg", "TWICE(1)\n");
+  ASSERT_EQ(PreProcessorInstall(C("h.ch")), VRKPP_OK);
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::atomic<int> ran{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      const std::string out = "t" + std::to_string(t) + ".ppo";
+      for (int i = 0; !stop; ++i) {
+        char text[64] = {};
+        const int result = i % 2 == 0 ? PreProcessLine(C("TWICE(3)"), text, sizeof text - 1)
+                                      : PreProcessFile(C("p.prg"), C(out));
+        if (result == VRKPP_OK) ++ran;
+        if (result != VRKPP_OK && result != VRKPP_SETUP_FAILURE) ++wrong;
+        if (result == VRKPP_OK && i % 2 == 0 && std::string(text) != "3 + 3") ++wrong;
+      }
+    });
+  for (int round = 0; round < 40; ++round) {
+    EXPECT_EQ(PreProcessorUninstall(), 0);
+    char text[8];
+    EXPECT_EQ(PreProcessLine(C("x"), text, 4), VRKPP_SETUP_FAILURE);
+    EXPECT_EQ(PreProcessorInstall(C("h.ch")), VRKPP_OK);
+    // Some calls run before the next round.
+    for (const int before = ran; ran == before;) std::this_thread::yield();
+  }
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Line("TWICE(4)"), "4 + 4");
+}
+
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {

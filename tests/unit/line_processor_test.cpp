@@ -396,12 +396,30 @@ TEST_F(LineProcessor, TextIntoOrTextToSetsTextIntoPending) {
       {"TEXTTO x\n", 0},     {"TEXT  TO x\n", 0},  {"TEXT INT\n", 0},   {"TEXT\n", 0},
       {"x := 1\n", 0},       {"#ifdef NOPE\nTEXT INTO v\n#endif\n", 1},
   };
+  // While the flag is set, a later line of the same file may end inside a
+  // string without 525; the file ends with the flag as it was before it.
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
+    const std::size_t before = ReportNumbers().size();
     TextIntoPending = 0;
-    Drive(r.text);
-    EXPECT_EQ(TextIntoPending, r.pending);
+    Drive(std::string(r.text) + "? \"open\n");
+    EXPECT_EQ(ReportNumbers().size() - before, r.pending ? 0u : 1u);
+    EXPECT_EQ(TextIntoPending, 0);
   }
+}
+
+// The flag belongs to the file that set it: the next file, and an included
+// one, start without it, and the including file gets its own back.
+TEST_F(LineProcessor, TextIntoPendingEndsWithItsFile) {
+  TextIntoPending = 1;
+  Drive("? \"open\n");
+  EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrStringUnterminated});
+  EXPECT_EQ(TextIntoPending, 1);
+  TextIntoPending = 0;
+  Drive("TEXT TO x\n");
+  EXPECT_EQ(TextIntoPending, 0);
+  Drive("? \"open\n");
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrStringUnterminated, ErrStringUnterminated}));
 }
 
 // With option 42 each pass that changed the line prints its heading, with

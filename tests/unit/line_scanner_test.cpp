@@ -172,6 +172,29 @@ TEST_F(LineScanner, ReadLogicalLineCountsTheJoinedLines) {
   EXPECT_EQ(s->line, 12);
 }
 
+// A continuation that the end of the text cuts off ends the line there and
+// is warning 116 at the continued line; one followed by a line is not.
+TEST_F(LineScanner, ReadLogicalLineWarnsOfAContinuationAtTheEnd) {
+  struct Row {
+    const char* text;
+    const char* line;
+    const char* reports;
+  };
+  const Row rows[] = {
+      {"a + ;\n", "a +  ", "test.prg:3: warning PP117\n"},  // the blank that stands for ";" kept
+      {"a + ; // c\n   ", "a +  ", "test.prg:3: warning PP117\n"},
+      {"a + ;;\n", "a +  ", "test.prg:3: warning PP117\n"},
+      {"a + ;\nb\n", "a +  b", ""},
+      {"a ; b\n", "a ;", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const std::string before = ReportLines();
+    EXPECT_EQ(Line(Source(r.text, 3)), r.line);
+    EXPECT_EQ(ReportLines().substr(before.size()), r.reports);
+  }
+}
+
 TEST_F(LineScanner, ReadLogicalLineHasNoLineWithoutText) {
   EXPECT_EQ(Line(Source("")), "(none)");
   EXPECT_EQ(Line(Source("  /* c */ // c")), "(none)");

@@ -160,11 +160,16 @@ TEST_F(ConvertTextBlockTest, EndTextAfterBlanksInAnyCaseEndsTheBlock) {
 TEST_F(ConvertTextBlockTest, ABlockWithoutEndTextRunsToTheEndOfTheSource) {
   EXPECT_EQ(Convert("text literal v", "\na\nb\n"), "v := \"a\"\nv += \"b\"\n\n\n");
   EXPECT_EQ(Rest(source_), "");
-  EXPECT_EQ(ReportLines(), "");
   CurrentOutput->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\nlast"), "Qout(\"last\")\ne()\n\n");
   CurrentOutput->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", ""), "e()\n\n");
+  // Each block that the end closed is warning 114 at its opening line; one
+  // closed by ENDTEXT is not.
+  EXPECT_EQ(ReportNumbers(), (std::vector<int>{WarnTextBlockUnclosed, WarnTextBlockUnclosed, WarnTextBlockUnclosed}));
+  CurrentOutput->text->count = 0;
+  EXPECT_EQ(Convert("text QOut,e", "\nENDTEXT"), "e()\n\n");
+  EXPECT_EQ(ReportNumbers().size(), 3u);
 }
 
 // Every source line of the block, the opening line's end and ENDTEXT

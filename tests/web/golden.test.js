@@ -45,10 +45,23 @@ function readOr(file, otherwise) {
   return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : otherwise;
 }
 
-// The diagnostics in the form of expected.diag.
+// The diagnostics in the form of expected.diag: a report of the library as
+// FILE:LINE: severity CODE, one of the host's own (no code) whole, in the
+// JSON form the native golden test reads it in.
 function diagLines(diagnostics) {
   return diagnostics
-    .map((d) => `${d.file || 'vrkpp'}${d.line > 0 ? ':' + d.line : ''}: ${d.severity} ${d.code}\n`)
+    .map((d) =>
+      d.code
+        ? `${d.file || 'vrkpp'}${d.line > 0 ? ':' + d.line : ''}: ${d.severity} ${d.code}\n`
+        : JSON.stringify({
+            file: d.file,
+            line: d.line,
+            severity: d.severity,
+            code: '',
+            message: d.message,
+            includedFrom: [],
+          }) + '\n',
+    )
     .join('');
 }
 
@@ -87,7 +100,8 @@ for (const name of cases) {
     const run = preprocessor.run('main.prg', caseSettings(dir));
     const expectedDiag = expectedHere(name, readOr(path.join(dir, 'expected.diag'), ''));
     assert.equal(diagLines(run.diagnostics), expectedDiag, 'diagnostics');
-    assert.equal(run.status, expectedDiag === '' ? 0 : 1, 'status');
+    // A stop (2) ends the tool with status 1, as an error does.
+    assert.equal(Math.min(run.status, 1), expectedDiag.includes(': error ') ? 1 : 0, 'status');
     const expectedStdout = readOr(path.join(dir, 'expected.stdout'), null);
     if (expectedStdout !== null) assert.equal(run.printed, expectedStdout, 'printed text');
     assert.equal(run.output, fs.readFileSync(path.join(dir, 'main.ppo'), 'utf8'), 'output');

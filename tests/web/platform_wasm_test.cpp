@@ -83,6 +83,12 @@ void TestFiles() {
   CHECK(PlatformSameFile("/tmp/out.ppo", "\\tmp\\out.ppo") == 1);
   CHECK(PlatformSameFile("/tmp/out.ppo", "/tmp/back.txt") == 0);
   CHECK(PlatformSameFile("/tmp/out.ppo", "/no/such") == 0);
+  // Only a regular file is removed: a directory and a device stay.
+  CHECK(PlatformWriteFile("/tmp/gone.txt", "x", 1) == 1);
+  CHECK(PlatformRemoveRegularFile("/tmp/gone.txt") == 1 && PlatformFileExists("/tmp/gone.txt") == 0);
+  CHECK(PlatformRemoveRegularFile("/tmp") == 0 && PlatformFileKindOf("/tmp") == PLATFORM_DIRECTORY);
+  CHECK(PlatformRemoveRegularFile("/dev/null") == 0 && PlatformFileKindOf("/dev/null") == PLATFORM_OTHER);
+  CHECK(PlatformRemoveRegularFile("/no/such") == 0);
 }
 
 void TestLockAndTheRest() {
@@ -99,7 +105,7 @@ void TestLockAndTheRest() {
   CHECK(PlatformLoadLibrary("libc.so.6") == nullptr);
   CHECK(PlatformCanStartProcesses() == 0);
   const char* argv[] = {"vrkpp", nullptr};
-  CHECK(PlatformSpawn(argv, "/tmp/err") == -1);
+  CHECK(PlatformSpawn(argv, nullptr) == -1);
   CHECK(PlatformCommandOpen("echo hi") == nullptr);
   char dir[256];
   CHECK(PlatformExecutableDirectory(dir, sizeof dir) == 0);

@@ -48,6 +48,16 @@ const char* SkipMissing(const char* p, const char* text, const char* arg2) {
   return q + 4;
 }
 
+// The error a silent stop noted: its code (0 when none), position and the
+// formatted message.
+struct NotedStop {
+  int code = 0;
+  char fileName[1024] = {};
+  int line = 0;
+  char message[4096] = {};
+};
+NotedStop gStop;
+
 int gErrors = 0;
 int gWarnings = 0;
 Vk2ReportSink gSink = nullptr;
@@ -111,6 +121,23 @@ void Vk2Warning(int code, char* fileName, int line, char* text, int) { Report('W
 void Vk2Va1Error(int code, char* fileName, int line, int, char* arg) { Report('E', code, fileName, line, arg, nullptr); }
 void Vk2Va2Error(int code, char* fileName, int line, int, char* arg1, char* arg2) {
   Report('E', code, fileName, line, arg1, arg2);
+}
+
+void Vk2NoteStop(int code, char* fileName, int line, char* arg1, char* arg2) {
+  gStop.code = code;
+  gStop.line = line;
+  gStop.fileName[0] = '\0';
+  if (fileName != nullptr) std::snprintf(gStop.fileName, sizeof gStop.fileName, "%s", fileName);
+  Vk2FormatMessage(code, arg1, arg2, gStop.message, sizeof gStop.message);
+}
+
+int Vk2TakeStop(char* message, unsigned size, char* fileName, unsigned nameSize, int* line) {
+  const int number = gStop.code != 0 ? NumberOf(gStop.code) : 0;
+  if (message != nullptr && size > 0) std::snprintf(message, size, "%s", number != 0 ? gStop.message : "");
+  if (fileName != nullptr && nameSize > 0) std::snprintf(fileName, nameSize, "%s", number != 0 ? gStop.fileName : "");
+  if (line != nullptr) *line = number != 0 ? gStop.line : 0;
+  gStop.code = 0;
+  return number;
 }
 
 int Vk2ErrorCount(void) { return gErrors; }
