@@ -44,8 +44,8 @@ struct Output {
 // How values are joined and blocks opened: outside clauses ", " and "{|| ",
 // inside them "," and "{||".
 struct Style {
-  const char* separator;
-  const char* blockPrefix;
+  char separator[3];
+  char blockPrefix[5];
 };
 constexpr Style kOutside{", ", "{|| "};
 constexpr Style kInside{",", "{||"};
