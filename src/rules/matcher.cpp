@@ -11,11 +11,10 @@
 #include "rules/match_record.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
+#include "source/context.h"
 #include "scan/text.h"
 
 namespace {
-
-MatchRecord gRecord;
 
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
@@ -166,6 +165,8 @@ bool LookAhead(const PatternNode* node, const char* position) {
   }
 }
 
-MatchRecord* MatcherRecord() { return &gRecord; }
+MatchRecord* MatcherRecord() { return &ContextPartOf<MatchRecord>(PartMatchRecord); }
 
-void MatcherRelease() { MatchRecordRelease(&gRecord); }
+void MatcherRelease() {
+  if (MatchRecord* record = ContextPartIfMade<MatchRecord>(PartMatchRecord)) MatchRecordRelease(record);
+}
