@@ -201,34 +201,57 @@ void CatchUp(TokenPassOutput& output, const char* position) {
   output.copied = position;
 }
 
-// Result of trying the candidate rules of a token.
+// Result of trying the candidate rules at a place.
 enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
+
+// Tries the candidates from `rule` on in order, at `position` of the pass
+// input `text`: the first whose match ends where `accepts` takes it is
+// written by `write` (rule, its match record, where the match ended; false
+// when the substitution failed).
+template <typename Accepts, typename Write>
+[[gnu::always_inline]] inline TokenOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule, const char* text, const char* position,
+                              Accepts accepts, Write write) {
+  for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
+    const char* p = position;
+    MatchRecord* taken = MatcherRecord();
+    MatchRecordBegin(taken, rule, text, position);
+    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !accepts(p)) continue;
+    MatchRecordEnd(taken, p);
+    if (!write(rule, taken, p)) return TokenOutcome::SubstitutionFailed;
+    NoteApplied(rule);
+    return TokenOutcome::Replaced;
+  }
+  return TokenOutcome::NotReplaced;
+}
+
+// The one place where rules are tried on a statement: the candidates of
+// `table` for the key `keyText` at `position` of the pass input `text`, as
+// TryEachCandidate tries them. With `openText` the text is opened for the
+// attempts (MatchTextOpen), so that they share what they measure.
+template <typename Accepts, typename Write>
+TokenOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
+                           bool openText, Accepts accepts, Write write) {
+  SymbolCandidates candidates;
+  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
+  if (rule == nullptr) return TokenOutcome::NotReplaced;
+  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write);
+  MatchTextGuard open(MatchTextOpen(text));
+  return TryEachCandidate(candidates, rule, text, position, accepts, write);
+}
 
 // Tries the rules of the token at `position`, whose text is in the token
 // buffer. Substitution appends to the whole output text (whose end decides
 // the separating blank of a result clause), which then holds the line up to
 // the token.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
-  if (!SymbolTableMayMatchAt(table, Lines().token)) return TokenOutcome::NotReplaced;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, Lines().token, entry);
-  if (rule == nullptr) return TokenOutcome::NotReplaced;
-  const SymbolProbe probe = SymbolProbeAt(Lines().token, position);
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = position;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, output.line, position);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken)) continue;
-    MatchRecordEnd(taken, p);
-    CatchUp(output, position);
-    bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
-    matchEnd = p;
-    if (!substituted) return TokenOutcome::SubstitutionFailed;
-    NoteApplied(rule);
-    return TokenOutcome::Replaced;
-  }
-  return TokenOutcome::NotReplaced;
+  return TryCandidates(
+      table, Lines().token, output.line, position, false, [](const char*) { return true; },
+      [&](const Rule* rule, MatchRecord* taken, const char* end) {
+        CatchUp(output, position);
+        const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
+        matchEnd = end;
+        return substituted;
+      });
 }
 
 // A statement that begins with "&", or with letters and digits directly
@@ -245,28 +268,16 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement. 1 replaced, 0 no rule matched,
-// -1 a substitution failed.
+// Tries the command rules on one statement, whose match must leave only
+// blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  SymbolTable* table = Tables.commandTable;
-  if (!SymbolTableMayMatchAt(table, statement)) return 0;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, statement, entry);
-  if (rule == nullptr) return 0;
-  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
-  const SymbolProbe probe = SymbolProbeAt(statement, statement);
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = statement;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, statement, statement);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !(RestIsBlank(p) || *p == ';')) continue;
-    MatchRecordEnd(taken, p);
-    if (!SubstituteResultAt(rule->result, taken, out, end, room)) return -1;
-    NoteApplied(rule);
-    return 1;
-  }
-  return 0;
+  const TokenOutcome outcome = TryCandidates(
+      Tables.commandTable, statement, statement, statement, true,
+      [](const char* p) { return RestIsBlank(p) || *p == ';'; },
+      [&](const Rule* rule, MatchRecord* taken, const char*) {
+        return SubstituteResultAt(rule->result, taken, out, end, room);
+      });
+  return outcome == TokenOutcome::Replaced ? 1 : outcome == TokenOutcome::NotReplaced ? 0 : -1;
 }
 
 const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }

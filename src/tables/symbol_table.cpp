@@ -827,3 +827,14 @@ void TablesDestroy() {
   SymbolTableDestroy(&Tables.defineTable);
   MatcherRelease();  // the storage of what the rules' matches took
 }
+
+Rule* SymbolCandidatesFrom(SymbolCandidates& c, Rule* rule) {
+  while (rule != nullptr && !SymbolEntryMayMatch(c.entry, c.probe))
+    rule = SymbolTableNextCandidate(c.table, c.probe, c.entry);
+  return rule;
+}
+
+Rule* SymbolCandidatesNext(SymbolCandidates& candidates) {
+  return SymbolCandidatesFrom(candidates,
+                              SymbolTableNextCandidate(candidates.table, candidates.probe, candidates.entry));
+}

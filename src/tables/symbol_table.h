@@ -212,6 +212,29 @@ bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);
 // SymbolTableNext for the probe's key, passing over the entries whose rules
 // cannot match the probed text: the next candidate that could match.
 Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry);
+// The rules that may match at one place of a text: the candidates of one
+// key, newest first, with every filter of the table behind them (the key
+// places of the text, the key itself, the word after it). The line
+// processor tries them in this order; it needs no other call of the table.
+struct SymbolCandidates {
+  SymbolTable* table;
+  SymbolEntry* entry;  // the entry of the candidate given last
+  SymbolProbe probe;
+};
+// The first candidate of `table` for the key token that begins `keyText`
+// (the token itself, or the statement it begins) matched at `position`
+// (where the token stands in the text); null when there is none: the
+// text's places hold no key, the newest definition of the key is not
+// active, or no definition's second word can stand there.
+// `candidates` is set when a candidate is given. Inline: most places of a
+// text hold no key, and that is found first.
+inline Rule* SymbolCandidatesFirst(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                   const char* position);
+// The candidate after the one given last, null when none is left.
+Rule* SymbolCandidatesNext(SymbolCandidates& candidates);
+// `rule` (of `candidates.entry`) when its second word can stand at the
+// probed place, else the next candidate that can; null when none is left.
+Rule* SymbolCandidatesFrom(SymbolCandidates& candidates, Rule* rule);
 // Makes a held entry the newest and active again, as SymbolTableDefine does
 // for a rule identical to the one it holds.
 void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry);
@@ -228,3 +251,14 @@ const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* ke
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText);
 // Switches off the entry the index finds; 1 when there was one.
 int SymbolTableUndefine(SymbolTable* table, const char* keyText);
+
+inline Rule* SymbolCandidatesFirst(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                   const char* position) {
+  if (!SymbolTableMayMatchAt(table, keyText)) return nullptr;
+  candidates.table = table;
+  candidates.entry = nullptr;
+  Rule* rule = SymbolTableFind(table, keyText, candidates.entry);
+  if (rule == nullptr) return nullptr;
+  candidates.probe = SymbolProbeAt(keyText, position);
+  return SymbolCandidatesFrom(candidates, rule);
+}

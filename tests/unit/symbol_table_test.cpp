@@ -184,14 +184,15 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
       {"SET FI", {single, first}},  // "FIXED" needs four letters
       {"SET", {single, first}},
       {"SET\tE", {single, first}},
+      {"SE T", {}},      // no key at its place
+      {"CLEAR", {}},     // nor any rule of the key
   };
   for (const Case& c : cases) {
-    const SymbolProbe probe = SymbolProbeAt(c.text, c.text);
     std::vector<Rule*> found;
-    SymbolEntry* entry = nullptr;
-    for (Rule* rule = SymbolTableFind(table_, c.text, entry); rule != nullptr;
-         rule = SymbolTableNextCandidate(table_, probe, entry))
-      if (SymbolEntryMayMatch(entry, probe)) found.push_back(rule);
+    SymbolCandidates candidates;
+    for (Rule* rule = SymbolCandidatesFirst(candidates, table_, c.text, c.text); rule != nullptr;
+         rule = SymbolCandidatesNext(candidates))
+      found.push_back(rule);
     EXPECT_EQ(found, c.candidates) << c.text;
   }
 }
