@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "expr/expression.h"
 #include "rules/marker_match.h"
 #include "rules/match_record.h"
 #include "rules/matcher.h"
@@ -22,6 +23,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
@@ -66,6 +68,7 @@ struct LineProcessorState {
   LineBuffers line;
   AppliedRules applied;
   BracketStack brackets;
+  RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -363,17 +366,36 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
+// Reports that the rewriting of the line stopped at a limit (error
+// `number`) after `passes` passes that changed it, with the rule applied
+// again and again when there is one, and
+// puts the line as read in the work text; false.
+bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
+  char hint[kPathCapacity + 96];
+  const char* repeated = RewriteWatchHint(LineState().watch, passes, hint, sizeof hint);
+  if (repeated == nullptr)
+    PpError(number, source->line, Lines().statementLine);
+  else
+    PpErrorBecause(number, source->line, Lines().statementLine, repeated);
+  CopyLine(texts.work, Lines().statementLine);
+  return false;
+}
+
 // Runs passes over the statement line until nothing changes; the text to
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
+//
+// A line still changing when the pass limit is reached is error 521; one
+// that stops changing only because the recognizer met one of its limits in
+// the last pass, after earlier passes had changed it (a rule that rewrites
+// its own result, nesting it deeper or making it longer each time), is
+// error 520 (nesting) or 519 (length). Each names a rule applied again and
+// again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
-  for (int pass = 1;; ++pass) {
-    if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, Lines().statementLine);
-      CopyLine(texts.work, Lines().statementLine);
-      return false;
-    }
+  int pass = 1;
+  for (; pass <= kMaxPasses; ++pass) {
+    const ExpressionLimits limitsReached = ExpressionLimitsReached();
     if (RunPass(Pass::Define, texts)) {
       Trace(Pass::Define, source, texts);
     } else if (RunPass(Pass::Translate, texts)) {
@@ -382,10 +404,17 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
       Trace(Pass::Command, source, texts);
       ComputePasteOffset(texts.line);
     } else {
-      return true;  // the work text equals the line
+      const ExpressionLimits now = ExpressionLimitsReached();
+      if (pass == 1 || (now.depth == limitsReached.depth && now.length == limitsReached.length)) {
+        return true;  // the work text equals the line
+      }
+      return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
+                           pass - 1, source, texts);
     }
+    RewriteWatchNote(LineState().watch, pass, LineState().applied.rules, LineState().applied.count);
     PassTextsAdvance(texts, texts.workLength);
   }
+  return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.
