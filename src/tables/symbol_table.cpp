@@ -734,10 +734,6 @@ std::size_t SymbolTableFirstKeyPlace(const SymbolTable* table, const char* text,
   }
 }
 
-bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
-  return SymbolTableFirstKeyPlace(table, text, length) < length;
-}
-
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   if (table == nullptr || text == nullptr) return false;
   const SymbolKeyPrefixes* prefixes = table->prefixes;

@@ -184,16 +184,13 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // The next older definition (from `entry`, or the newest when null) whose
 // key matches `keyText`, active or not; sets `entry`, null when none.
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
-// False when no token that begins in the first `length` characters of
-// `text` (a NUL-terminated statement line, split as the token passes split
-// it) can be matched by a rule of the table: no key begins at a place where
-// a token may begin, and no word there is a beginning of a key word that
-// its comparison accepts (also for a null table or text). True when one may.
-bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
-// The first place in the first `length` characters of `text` (split as
-// SymbolTableMayHoldKeyIn says) at which a token that begins there may be
-// matched by a rule of the table; `length` when there is none (also for a
-// null table or text). No token that begins before it can be matched.
+// The first place in the first `length` characters of `text` (a
+// NUL-terminated statement line, split as the token passes split it) at
+// which a token that begins there may be matched by a rule of the table: a
+// key begins at a place where a token may begin, or a word there is a
+// beginning of a key word that its comparison accepts. `length` when there
+// is none (also for a null table or text): no token that begins before it
+// can be matched.
 std::size_t SymbolTableFirstKeyPlace(const SymbolTable* table, const char* text, std::size_t length);
 // False when no key of the table can match a text that begins as `text`
 // does (no key begins with its first character, case folded); true when
