@@ -23,6 +23,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/candidate_attempts.h"
 #include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
@@ -204,55 +205,18 @@ void CatchUp(TokenPassOutput& output, const char* position) {
   output.copied = position;
 }
 
-// Result of trying the candidate rules at a place.
-enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
-
-// Tries the candidates from `rule` on in order, at `position` of the pass
-// input `text`: the first whose match ends where `accepts` takes it is
-// written by `write` (rule, its match record, where the match ended; false
-// when the substitution failed).
-template <typename Accepts, typename Write>
-[[gnu::always_inline]] inline TokenOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule, const char* text, const char* position,
-                              Accepts accepts, Write write) {
-  for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
-    const char* p = position;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, text, position);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !accepts(p)) continue;
-    MatchRecordEnd(taken, p);
-    if (!write(rule, taken, p)) return TokenOutcome::SubstitutionFailed;
-    NoteApplied(rule);
-    return TokenOutcome::Replaced;
-  }
-  return TokenOutcome::NotReplaced;
-}
-
-// The one place where rules are tried on a statement: the candidates of
-// `table` for the key `keyText` at `position` of the pass input `text`, as
-// TryEachCandidate tries them. With `openText` the text is opened for the
-// attempts (MatchTextOpen), so that they share what they measure.
-template <typename Accepts, typename Write>
-TokenOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
-                           bool openText, Accepts accepts, Write write) {
-  SymbolCandidates candidates;
-  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
-  if (rule == nullptr) return TokenOutcome::NotReplaced;
-  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write);
-  MatchTextGuard open(MatchTextOpen(text));
-  return TryEachCandidate(candidates, rule, text, position, accepts, write);
-}
-
 // Tries the rules of the token at `position`, whose text is in the token
 // buffer. Substitution appends to the whole output text (whose end decides
 // the separating blank of a result clause), which then holds the line up to
 // the token.
-TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
   return TryCandidates(
       table, Lines().token, output.line, position, false, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
         CatchUp(output, position);
         const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
         matchEnd = end;
+        if (substituted) NoteApplied(rule);
         return substituted;
       });
 }
@@ -274,13 +238,15 @@ bool RestIsBlank(const char* p) {
 // Tries the command rules on one statement, whose match must leave only
 // blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  const TokenOutcome outcome = TryCandidates(
+  const CandidateOutcome outcome = TryCandidates(
       Tables.commandTable, statement, statement, statement, true,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
-        return SubstituteResultAt(rule->result, taken, out, end, room);
+        if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
+        NoteApplied(rule);
+        return true;
       });
-  return outcome == TokenOutcome::Replaced ? 1 : outcome == TokenOutcome::NotReplaced ? 0 : -1;
+  return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
 const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }
@@ -462,13 +428,13 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
       std::memcpy(Lines().token, position, n);
       Lines().token[n] = '\0';
       const char* matchEnd = position;
-      TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
-      if (outcome == TokenOutcome::Replaced) {
+      CandidateOutcome outcome = ReplaceToken(table, position, output, matchEnd);
+      if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
-      if (outcome == TokenOutcome::SubstitutionFailed) {
+      if (outcome == CandidateOutcome::SubstitutionFailed) {
         position = matchEnd;  // the text it matched stays as it was
         continue;
       }
