@@ -22,38 +22,39 @@
 
 namespace {
 
-// Long-only option codes (above every character).
+// Long-only option codes (above every character), named apart from the
+// library's option numbers (vrkpp_options.h).
 enum LongCode : int {
-  OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
-  OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
-  OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion, OptAllowPlugins,
+  LongStandalone = 256, LongLine, LongHeader, LongNoStdHeader, LongTraceRules, LongListRules, LongInclude,
+  LongDepsOnly, LongDepsUserOnly, LongDepsBeside, LongDepsUserBeside, LongDepsFile, LongDepsTarget,
+  LongDepsQuoted, LongDepsPhony, LongWerror, LongFormat, LongColour, LongHelp, LongVersion, LongAllowPlugins,
 };
 
 // The modes an option belongs to.
 enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4 };
 
 const struct option kLongOptions[] = {
-    {"standalone", no_argument, nullptr, OptStandalone},
-    {"line", required_argument, nullptr, OptLine},
-    {"header", required_argument, nullptr, OptHeader},
-    {"no-std-header", no_argument, nullptr, OptNoStdHeader},
-    {"trace", no_argument, nullptr, OptTraceRules},
-    {"list-rules", no_argument, nullptr, OptListRules},
-    {"include", required_argument, nullptr, OptInclude},
-    {"M", no_argument, nullptr, OptDepsOnly},
-    {"MM", no_argument, nullptr, OptDepsUserOnly},
-    {"MD", no_argument, nullptr, OptDepsBeside},
-    {"MMD", no_argument, nullptr, OptDepsUserBeside},
-    {"MF", required_argument, nullptr, OptDepsFile},
-    {"MT", required_argument, nullptr, OptDepsTarget},
-    {"MQ", required_argument, nullptr, OptDepsQuoted},
-    {"MP", no_argument, nullptr, OptDepsPhony},
-    {"Werror", no_argument, nullptr, OptWerror},
-    {"diagnostics-format", required_argument, nullptr, OptFormat},
-    {"color", optional_argument, nullptr, OptColour},  // alone: always
-    {"help", no_argument, nullptr, OptHelp},
-    {"version", no_argument, nullptr, OptVersion},
-    {"allow-plugins", no_argument, nullptr, OptAllowPlugins},
+    {"standalone", no_argument, nullptr, LongStandalone},
+    {"line", required_argument, nullptr, LongLine},
+    {"header", required_argument, nullptr, LongHeader},
+    {"no-std-header", no_argument, nullptr, LongNoStdHeader},
+    {"trace", no_argument, nullptr, LongTraceRules},
+    {"list-rules", no_argument, nullptr, LongListRules},
+    {"include", required_argument, nullptr, LongInclude},
+    {"M", no_argument, nullptr, LongDepsOnly},
+    {"MM", no_argument, nullptr, LongDepsUserOnly},
+    {"MD", no_argument, nullptr, LongDepsBeside},
+    {"MMD", no_argument, nullptr, LongDepsUserBeside},
+    {"MF", required_argument, nullptr, LongDepsFile},
+    {"MT", required_argument, nullptr, LongDepsTarget},
+    {"MQ", required_argument, nullptr, LongDepsQuoted},
+    {"MP", no_argument, nullptr, LongDepsPhony},
+    {"Werror", no_argument, nullptr, LongWerror},
+    {"diagnostics-format", required_argument, nullptr, LongFormat},
+    {"color", optional_argument, nullptr, LongColour},  // alone: always
+    {"help", no_argument, nullptr, LongHelp},
+    {"version", no_argument, nullptr, LongVersion},
+    {"allow-plugins", no_argument, nullptr, LongAllowPlugins},
     {nullptr, 0, nullptr, 0},
 };
 // Short options; the leading ":" makes a missing value return ':'. "M"
@@ -63,7 +64,7 @@ constexpr const char* kShortOptions = ":I:D:U:u:o:qj:whHM::";
 // The gcc options written -MFVALUE, -MTVALUE and -MQVALUE: the letter after
 // "M" and the long option it stands for.
 const struct { char letter; int code; } kJoinedDepsOptions[] = {
-    {'F', OptDepsFile}, {'T', OptDepsTarget}, {'Q', OptDepsQuoted}};
+    {'F', LongDepsFile}, {'T', LongDepsTarget}, {'Q', LongDepsQuoted}};
 
 const char kUsage[] =
     "usage: vrkpp [OPTION]... FILE...          preprocess each FILE (- for standard input)\n"
@@ -146,7 +147,7 @@ bool IsParameterList(const std::string& list) {
 // alone, "Fdeps.d" for -MFdeps.d): `code`, `value` and `longIndex` made
 // those of -M or -MF deps.d. False when the letters name no option.
 bool JoinedDepsOption(int& code, const char*& value, int& longIndex) {
-  int wanted = OptDepsOnly;
+  int wanted = LongDepsOnly;
   if (value != nullptr) {
     wanted = 0;
     for (const auto& j : kJoinedDepsOptions)
@@ -251,25 +252,25 @@ struct Parser {
     bool gccStyle = name != nullptr && (std::isupper(static_cast<unsigned char>(name[0])) || std::strcmp(name, "include") == 0);
     std::string flag = std::string(gccStyle ? "-" : "--") + (name != nullptr ? name : "");
     switch (c) {
-      case OptStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
-      case OptLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
-      case OptHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
-      case OptNoStdHeader: Use(flag, InCompiler); o.noStdHeader = true; break;
-      case OptTraceRules: Use(flag, InCompiler); o.trace = true; break;
-      case OptListRules: Use(flag, InCompiler); o.listRules = true; break;
-      case OptInclude: Use(flag, InCompiler); o.extraHeaders.push_back(value); break;
-      case OptDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
-      case OptDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
-      case OptDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
-      case OptDepsUserBeside: Use(flag, InCompiler); o.deps.beside = o.deps.userOnly = true; break;
-      case OptDepsFile: Use(flag, InCompiler); o.deps.file = value; break;
-      case OptDepsTarget: Use(flag, InCompiler); o.deps.targets.push_back(value); break;
-      case OptDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
-      case OptDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
-      case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
-      case OptFormat: Use(flag, InCompiler); return Format(value);
-      case OptColour: Use(flag, InCompiler); return Colour(value);
-      case OptAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
+      case LongStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
+      case LongLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
+      case LongHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
+      case LongNoStdHeader: Use(flag, InCompiler); o.noStdHeader = true; break;
+      case LongTraceRules: Use(flag, InCompiler); o.trace = true; break;
+      case LongListRules: Use(flag, InCompiler); o.listRules = true; break;
+      case LongInclude: Use(flag, InCompiler); o.extraHeaders.push_back(value); break;
+      case LongDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
+      case LongDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
+      case LongDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
+      case LongDepsUserBeside: Use(flag, InCompiler); o.deps.beside = o.deps.userOnly = true; break;
+      case LongDepsFile: Use(flag, InCompiler); o.deps.file = value; break;
+      case LongDepsTarget: Use(flag, InCompiler); o.deps.targets.push_back(value); break;
+      case LongDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
+      case LongDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
+      case LongWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
+      case LongFormat: Use(flag, InCompiler); return Format(value);
+      case LongColour: Use(flag, InCompiler); return Colour(value);
+      case LongAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
       default: break;
     }
     return -1;
@@ -277,7 +278,7 @@ struct Parser {
 
   // The child's copy of one option (-j is the parent's own).
   void RecordForChild(int c, const char* longName, const char* value) {
-    if (c == 'j' || c == OptHelp || c == OptVersion) return;
+    if (c == 'j' || c == LongHelp || c == LongVersion) return;
     if (longName != nullptr) {
       o.childArguments.push_back(std::string("--") + longName + (value != nullptr ? std::string("=") + value : ""));
       return;
@@ -358,15 +359,15 @@ int CliParseArguments(int argc, char** argv, CliOptions& o) {
     const char* value = optarg;
     if (c == 'M' && !JoinedDepsOption(c, value, longIndex))
       return UsageError(std::string("unknown option '") + token + "'");
-    if (c == OptHelp || c == 'h') {
+    if (c == LongHelp || c == 'h') {
       std::fputs(kUsage, stdout);
       return CliSuccess;
     }
-    if (c == OptVersion) {
+    if (c == LongVersion) {
       std::printf("vrkpp %s\n", CliVersionString().c_str());
       return CliSuccess;
     }
-    int status = longIndex >= 0 || c >= OptStandalone ? p.Long(c, value) : p.Short(c, value);
+    int status = longIndex >= 0 || c >= LongStandalone ? p.Long(c, value) : p.Short(c, value);
     if (status >= 0) return status;
     p.RecordForChild(c, longIndex >= 0 ? kLongOptions[longIndex].name : nullptr, value);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "source/context.h"
 #include "vrk_limits.h"
 
 static constexpr ExprProduction Rule(ExprSymbol lhs, std::initializer_list<ExprSymbol> rhs) {
@@ -477,9 +478,17 @@ static_assert(kTables.facts.ok, "the parser tables fit their capacities");
 
 ExprTableFacts ExpressionTableFacts() { return kTables.facts; }
 
-static unsigned gDepthStops = 0;
+// The parser's part of the library's context: the parses stopped at the
+// nesting limit, counted.
+struct ParserState {
+  unsigned depthStops;
+};
+static ParserState& Parser() { return ContextPartOf<ParserState>(PartExpressionParser); }
 
-unsigned ExpressionDepthStops() { return gDepthStops; }
+unsigned ExpressionDepthStops() {
+  const ParserState* parser = ContextPartIfMade<ParserState>(PartExpressionParser);
+  return parser != nullptr ? parser->depthStops : 0;  // read without making the part
+}
 
 int ExpressionParse(ExprNextToken next, void* context) {
   const std::int16_t start = 0;
@@ -506,7 +515,7 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
       if (act > 0) {
         if (terminal == TK_END) return 1;
         if (depth == kExpressionStackLimit) {
-          ++gDepthStops;
+          ++Parser().depthStops;
           return 0;
         }
         stack[depth++] = static_cast<std::int16_t>(act - 1);
@@ -520,7 +529,7 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
     std::int16_t target = kTables.jump[stack[depth - 1]][p.lhs - NT_START];
     if (target < 0) return 0;
     if (depth == kExpressionStackLimit) {
-      ++gDepthStops;
+      ++Parser().depthStops;
       return 0;
     }
     stack[depth++] = target;

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr const char* kMarkSpellings[kWordRunMarks] = {"\\", "?", ".", ".or.", ".and.", ".not."};
+// Held in place, so that the table is read-only data with nothing to relocate.
+constexpr char kMarkSpellings[kWordRunMarks][6] = {"\\", "?", ".", ".or.", ".and.", ".not."};
 constexpr std::uint16_t kNone = 0xFFFF;
 static_assert(kExpressionWorkCapacity < kNone, "positions and 'none' fit 16 bits");
 

@@ -1,15 +1,17 @@
-// Marker matching over the recognizer's extents. The scratch buffers exist
-// once in the process; nothing here allocates except the capture entries. A
+// Marker matching over the recognizer's extents. The scratch buffers are
+// the module's part of the library's context; nothing here allocates except the match record. A
 // text cut at a stop element is copied only as far as the recognizer looks.
 #include "rules/marker_match.h"
 
 #include <cstring>
 
 #include "expr/expression.h"
+#include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/text.h"
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "vrk_limits.h"
 
@@ -23,7 +25,6 @@ struct MarkerScratch {
   char stopExpression[kStopExpressionCapacity];  // the expressions of the keyword search
   char words[kMatchTokenCapacity];               // the words a restricted marker matched
 };
-MarkerScratch gScratch;
 
 // What was measured at a place of the open text, in one form: the cut it
 // was measured with (its length + 1, or kMeasuredWhole for the text to its
@@ -53,19 +54,28 @@ struct OpenText {
   const char* searchedFrom;
   const char* searchedFound;
 };
-OpenText gOpen;
+// The matcher's part of the library's context.
+struct MarkerMatchState {
+  MarkerScratch scratch;
+  OpenText open;
+};
+MarkerMatchState& MatchState() { return ContextPartOf<MarkerMatchState>(PartMarkerMatch); }
+MarkerScratch& Scratch() { return MatchState().scratch; }
+OpenText& Open() { return MatchState().open; }
 
 // The place of `text` in the open text, or -1 when it lies outside (or no
 // text is open).
 std::ptrdiff_t PlaceOf(const char* text) {
-  if (text < gOpen.base || text > gOpen.end) return -1;
-  return text - gOpen.base;
+  const OpenText& o = Open();
+  if (text < o.base || text > o.end) return -1;
+  return text - o.base;
 }
 
 // What was measured at `place` of the open text in `form`.
 PlaceMeasure& MeasuredAt(ExpressionForm form, std::ptrdiff_t place) {
-  PlaceMeasure& memo = gOpen.measured[form][place];
-  if (memo.opening != gOpen.opening) memo = PlaceMeasure{0, 0, gOpen.opening};
+  OpenText& o = Open();
+  PlaceMeasure& memo = o.measured[form][place];
+  if (memo.opening != o.opening) memo = PlaceMeasure{0, 0, o.opening};
   return memo;
 }
 
@@ -73,15 +83,15 @@ const char* FindNoCaseIn(const char* text, const char* word, std::size_t length)
 
 // The first occurrence of `word` (`length` characters) in `text`, case
 // ignored, or null; `open` tells that `text` lies in the open text.
-const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
+[[gnu::always_inline]] inline const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
   if (!open) return FindNoCaseIn(text, word, length);
-  if (word != gOpen.searchedWord || text < gOpen.searchedFrom ||
-      (gOpen.searchedFound != nullptr && text > gOpen.searchedFound)) {
-    gOpen.searchedWord = word;
-    gOpen.searchedFrom = text;
-    gOpen.searchedFound = FindNoCaseIn(text, word, length);
+  OpenText& o = Open();
+  if (word != o.searchedWord || text < o.searchedFrom || (o.searchedFound != nullptr && text > o.searchedFound)) {
+    o.searchedWord = word;
+    o.searchedFrom = text;
+    o.searchedFound = FindNoCaseIn(text, word, length);
   }
-  return gOpen.searchedFound;
+  return o.searchedFound;
 }
 
 // FindNoCase by the library's search for the places of the first letter.
@@ -106,14 +116,15 @@ std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
 // the plain extent of the whole text there, measured once (`open` tells
 // that `q` lies in the open text).
 unsigned WalkExtent(const char* q, bool open) {
+  MarkerScratch& scratch = Scratch();
   unsigned length = 0;
   if (!open) {
-    PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
+    PlainExpressionExtent(q, scratch.stopExpression, sizeof scratch.stopExpression, &length);
     return length;
   }
-  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - gOpen.base);
+  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - Open().base);
   if (memo.cut != kMeasuredWhole) {
-    PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
+    PlainExpressionExtent(q, scratch.markerText, sizeof scratch.markerText, &length);
     memo.cut = kMeasuredWhole;
     memo.extent = static_cast<std::uint16_t>(length);
   }
@@ -205,7 +216,7 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) 
       return found != nullptr || other == nullptr ? found : FindWordIn(text, other, open);
     }
     case '\0':
-      return open ? gOpen.end : text + std::strlen(text);  // the end of the text
+      return open ? Open().end : text + std::strlen(text);  // the end of the text
     default:
       return std::strchr(text, static_cast<char>(code & 0xFF));
   }
@@ -250,19 +261,20 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
 // before with the same cut is not measured again, nor is a plain one that
 // the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
+  MarkerScratch& scratch = Scratch();
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  PlaceMeasure* memo = open ? &MeasuredAt(form, text - gOpen.base) : nullptr;
+  PlaceMeasure* memo = open ? &MeasuredAt(form, text - Open().base) : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     return memo->extent;
   }
   const char* measured = text;
   if (cut != kMeasuredWhole) {
-    std::memcpy(gScratch.cutText, text, kept);
-    gScratch.cutText[kept] = '\0';
-    measured = gScratch.cutText;
+    std::memcpy(scratch.cutText, text, kept);
+    scratch.cutText[kept] = '\0';
+    measured = scratch.cutText;
   }
   unsigned length = 0;
-  Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, &length);
+  Measure(form, measured, scratch.markerText, sizeof scratch.markerText, &length);
   if (memo != nullptr) {
     memo->cut = cut;
     memo->extent = static_cast<std::uint16_t>(length);
@@ -270,19 +282,22 @@ unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, boo
   return length;
 }
 
-void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
-  CaptureListAppend(CaptureListFor(node), kind, text);
+// Records an entry of a list that is no value (a group's end, a comma).
+void Capture(MatchRecord* taken, const PatternNode* node, std::uint16_t kind, const char* text, std::size_t length) {
+  MatchRecordAdd(taken, node, kind, text, length, nullptr, 0);
 }
 
-// Captures the first `length` characters of `text`.
-void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
+// Records the first `length` characters of `text` as a value that took the
+// statement's `length` characters at `span`.
+void CaptureSpan(MatchRecord* taken, const PatternNode* node, const char* text, std::size_t length, const char* span) {
+  MarkerScratch& scratch = Scratch();
   if (text[length] != '\0' && length >= kStatementCapacity) {
     // A part of a text that does not fit a captured text's capacity.
     std::uint32_t room = kStatementCapacity;
-    gScratch.markerText[0] = '\0';
-    AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
+    scratch.markerText[0] = '\0';
+    AppendCount(scratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
   }
-  CaptureListAppendCount(CaptureListFor(node), PAT_STRING, text, length);
+  MatchRecordAdd(taken, node, PAT_STRING, text, length, span, length);
 }
 
 const char* SkipBlanks(const char* p) {
@@ -290,11 +305,11 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchRegular(const MarkerRecord* record, const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* text = nullptr;
   unsigned length = 0;
   if (!LimitedExpression(record->stopList, *position, ExpressionMarker, &text, &length) || length == 0) return false;
-  if (mode == MatchCapture) CaptureSpan(node, text, length);
+  if (taken != nullptr) CaptureSpan(taken, node, text, length, text);
   *position += length;
   return true;
 }
@@ -303,19 +318,21 @@ bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** po
 // joined text J of a list match; fatal 523 when J and its NUL would not fit
 // a captured text, as for any append.
 void JoinText(std::size_t& joined, const char* text, std::size_t length) {
+  MarkerScratch& scratch = Scratch();
   if (kStatementCapacity - joined <= length) PpFatalError(ErrBufferOverflow, 0, nullptr);
-  std::memcpy(gScratch.listText + joined, text, length);
+  std::memcpy(scratch.listText + joined, text, length);
   joined += length;
-  gScratch.listText[joined] = '\0';
+  scratch.listText[joined] = '\0';
 }
 
 // Elements separated by commas, each cut at the stop list; always succeeds.
-bool MatchList(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
-  bool capture = mode == MatchCapture;
+bool MatchList(const MarkerRecord* record, const PatternNode* node, const char** position, MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
+  const bool capture = taken != nullptr;
   const char* p = *position;
   std::size_t joined = 0;
-  gScratch.listText[0] = '\0';
-  if (capture) Capture(node, PAT_LIST, "");
+  scratch.listText[0] = '\0';
+  if (capture) Capture(taken, node, PAT_LIST, "", 0);
   for (;;) {
     p = SkipBlanks(p);
     const char* text = nullptr;
@@ -323,19 +340,19 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     if (!LimitedExpression(record->stopList, p, ExpressionPlain, &text, &length)) break;
     p += length;
     if (capture) {
-      CaptureSpan(node, text, length);
+      CaptureSpan(taken, node, text, length, text);
       JoinText(joined, text, length);
     }
     p = SkipBlanks(p);
     if (*p != ',') break;
     ++p;
     if (capture) {
-      Capture(node, PAT_STRING, ",");
+      Capture(taken, node, PAT_STRING, ",", 1);
       JoinText(joined, ",", 1);
     }
     if (*p == '\0') break;
   }
-  if (capture) CaptureListAppendCount(CaptureListFor(node), PAT_LIST, gScratch.listText, joined);
+  if (capture) Capture(taken, node, PAT_LIST, scratch.listText, joined);
   *position = p;
   return true;
 }
@@ -364,7 +381,7 @@ struct MatchedWords {
 // MatchRestricted, which also gives the captured text's length.
 bool MatchWords(const PatternList* words, const char* position, RestrictedVariant variant, const char** captured,
                 std::size_t* length, unsigned* consumed) {
-  MatchedWords matched{gScratch.words, 0};
+  MatchedWords matched{Scratch().words, 0};
   std::size_t count = 0;
   const char* q = position;
   bool any = false;
@@ -411,7 +428,9 @@ bool MatchWords(const PatternList* words, const char* position, RestrictedVarian
 
 bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate || ruleKind == RuleCommand; }
 
-bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, const char** position,
+                           MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
   const char* start = *position;
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
@@ -423,34 +442,34 @@ bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const 
   if (captured[0] == '&') {
     // A macro: the whole expression from the marker's start, without stops.
     unsigned extent = 0;
-    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &extent);
-    captured = gScratch.markerText;
+    PlainExpressionExtent(start, scratch.markerText, sizeof scratch.markerText, &extent);
+    captured = scratch.markerText;
     length = extent;
     end = start + extent;
   }
-  if (mode == MatchCapture) CaptureListAppendCount(CaptureListFor(node), PAT_STRING, captured, length);
+  if (taken != nullptr) MatchRecordAdd(taken, node, PAT_STRING, captured, length, start, end - start);
   *position = end;
   return true;
 }
 
 // The rest of the text less its trailing white space (never its first
 // character); the position goes to the end.
-bool MatchWild(PatternNode* node, const char** position, int mode) {
+bool MatchWild(const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* p = *position;
   std::size_t length = std::strlen(p);
   std::size_t kept = length;
   while (kept > 1 && IsWhiteSpace(CharAt(p + kept - 1))) --kept;
-  if (mode == MatchCapture) CaptureSpan(node, p, kept);
+  if (taken != nullptr) CaptureSpan(taken, node, p, kept, p);
   *position = p + length;
   return true;
 }
 
 // The characters up to the first white space or the end.
-bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
+bool MatchBlankDelimited(const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* p = *position;
   std::size_t length = 0;
   while (p[length] != '\0' && !IsWhiteSpace(CharAt(p + length))) ++length;
-  if (mode == MatchCapture) CaptureSpan(node, p, length);
+  if (taken != nullptr) CaptureSpan(taken, node, p, length, p);
   *position = p + length;
   return true;
 }
@@ -458,23 +477,26 @@ bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
 
 }  // namespace
 
-bool MatchMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchMarker(const MarkerRecord* record, const PatternNode* node, const char** position, int mode,
+                 MatchRecord* taken) {
   if (record == nullptr || node == nullptr || position == nullptr || *position == nullptr) return false;
+  if (mode != MatchCapture) taken = nullptr;
   switch (record->type) {
-    case MarkerRegular: return MatchRegular(record, node, position, mode);
-    case MarkerList: return MatchList(record, node, position, mode);
-    case MarkerRestricted: return MatchRestrictedMarker(record, node, position, mode);
-    case MarkerWild: return MatchWild(node, position, mode);
-    case MarkerBlank: return MatchBlankDelimited(node, position, mode);
+    case MarkerRegular: return MatchRegular(record, node, position, taken);
+    case MarkerList: return MatchList(record, node, position, taken);
+    case MarkerRestricted: return MatchRestrictedMarker(record, node, position, taken);
+    case MarkerWild: return MatchWild(node, position, taken);
+    case MarkerBlank: return MatchBlankDelimited(node, position, taken);
     default: return true;  // inert: takes nothing, records nothing
   }
 }
 
-bool MatchDefineParam(PatternNode* node, const char** position) {
+bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   unsigned length = 0;
-  MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
-  CaptureSpan(node, gScratch.paramText, length);
+  MarkerExpressionExtent(*position, scratch.paramText, sizeof scratch.paramText, &length);
+  if (taken != nullptr) CaptureSpan(taken, node, scratch.paramText, length, *position);
   *position += length;
   return true;
 }
@@ -508,17 +530,17 @@ const char* MatchTextOpen(const char* text) {
   if (text == nullptr) return nullptr;
   const std::size_t length = strnlen(text, kStatementCapacity);
   if (length >= kStatementCapacity) return nullptr;
-  if (++gOpen.opening == 0) {  // the count went round: what its earlier values measured is cleared
-    for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
-    gOpen.opening = 1;
+  if (++Open().opening == 0) {  // the count went round: what its earlier values measured is cleared
+    for (PlaceMeasure* measured : Open().measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
+    Open().opening = 1;
   }
-  gOpen.base = text;
-  gOpen.end = text + length;
-  gOpen.searchedWord = nullptr;
+  Open().base = text;
+  Open().end = text + length;
+  Open().searchedWord = nullptr;
   return text;
 }
 
-void MatchTextClose(const char*) { gOpen.base = gOpen.end = nullptr; }
+void MatchTextClose(const char*) { Open().base = Open().end = nullptr; }
 
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;

@@ -12,15 +12,18 @@
 #include "directives/collect.h"
 #include "expr/expression.h"
 #include "rules/marker_match.h"
+#include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "scan/tokenizer.h"
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/candidate_attempts.h"
 #include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
@@ -47,7 +50,6 @@ struct LineBuffers {
   char statement[kStatementCapacity];      // one statement of the command pass
   char token[kTokenCapacity];              // one token of a token pass
 };
-LineBuffers gLine;
 
 // The rules that made the changes of the current pass, named by the trace
 // when the host asks for their origins; rules beyond the capacity are not
@@ -56,11 +58,6 @@ struct AppliedRules {
   const Rule* rules[kTraceRuleEntries];
   int count;
 };
-AppliedRules gApplied;
-
-void NoteApplied(const Rule* rule) {
-  if (gApplied.count < kTraceRuleEntries) gApplied.rules[gApplied.count++] = rule;
-}
 
 // Saved operand flags, one per open bracket. Brackets beyond the capacity
 // are counted, not stored; closing one of them gives 0.
@@ -69,21 +66,41 @@ struct BracketStack {
   int count;
   int overflow;
 };
-BracketStack gBrackets;
+// The line processor's part of the library's context.
+struct LineProcessorState {
+  LineBuffers line;
+  AppliedRules applied;
+  BracketStack brackets;
+  RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
+  // The notes of the define pass's and the translate pass's walks over the
+  // current line, and (when a test set it) the length of a line from which
+  // the token passes note their walks.
+  WalkMemo defineWalk;
+  WalkMemo translateWalk;
+  std::size_t walkNotesFrom;
+  bool walkNotesSet;
+};
+LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
+LineBuffers& Lines() { return LineState().line; }
+
+void NoteApplied(const Rule* rule) {
+  AppliedRules& applied = LineState().applied;
+  if (applied.count < kTraceRuleEntries) applied.rules[applied.count++] = rule;
+}
 
 void BracketPush(std::int32_t value) {
-  if (gBrackets.count < kBracketStackEntries)
-    gBrackets.entries[gBrackets.count++] = value;
+  if (LineState().brackets.count < kBracketStackEntries)
+    LineState().brackets.entries[LineState().brackets.count++] = value;
   else
-    ++gBrackets.overflow;
+    ++LineState().brackets.overflow;
 }
 
 std::int32_t BracketPop() {
-  if (gBrackets.overflow > 0) {
-    --gBrackets.overflow;
+  if (LineState().brackets.overflow > 0) {
+    --LineState().brackets.overflow;
     return 0;
   }
-  return gBrackets.count > 0 ? gBrackets.entries[--gBrackets.count] : 0;
+  return LineState().brackets.count > 0 ? LineState().brackets.entries[--LineState().brackets.count] : 0;
 }
 
 // Appends to a text built at `end`, moving `end` to its new NUL.
@@ -136,6 +153,7 @@ struct TokenPassOutput {
   char* end;  // the output's NUL
   std::uint32_t room;
   const char* copied;
+  const char* line;  // the pass input
 };
 
 // Copies the line up to `position` into the output.
@@ -144,32 +162,20 @@ void CatchUp(TokenPassOutput& output, const char* position) {
   output.copied = position;
 }
 
-// Result of trying the candidate rules of a token.
-enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
-
 // Tries the rules of the token at `position`, whose text is in the token
 // buffer. Substitution appends to the whole output text (whose end decides
 // the separating blank of a result clause), which then holds the line up to
 // the token.
-TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
-  if (!SymbolTableMayMatchAt(table, gLine.token)) return TokenOutcome::NotReplaced;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, gLine.token, entry);
-  if (rule == nullptr) return TokenOutcome::NotReplaced;
-  const SymbolProbe probe = SymbolProbeAt(gLine.token, position);
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = position;
-    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
-    if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
-    CatchUp(output, position);
-    bool substituted = SubstituteResultAt(rule->result, output.out, output.end, output.room);
-    matchEnd = p;
-    if (!substituted) return TokenOutcome::SubstitutionFailed;
-    NoteApplied(rule);
-    return TokenOutcome::Replaced;
-  }
-  return TokenOutcome::NotReplaced;
+CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+  return TryCandidates(
+      table, Lines().token, output.line, position, false, [](const char*) { return true; },
+      [&](const Rule* rule, MatchRecord* taken, const char* end) {
+        CatchUp(output, position);
+        const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
+        matchEnd = end;
+        if (substituted) NoteApplied(rule);
+        return substituted;
+      });
 }
 
 // A statement that begins with "&", or with letters and digits directly
@@ -186,26 +192,18 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement. 1 replaced, 0 no rule matched,
-// -1 a substitution failed.
+// Tries the command rules on one statement, whose match must leave only
+// blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  SymbolTable* table = Tables.commandTable;
-  if (!SymbolTableMayMatchAt(table, statement)) return 0;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, statement, entry);
-  if (rule == nullptr) return 0;
-  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
-  const SymbolProbe probe = SymbolProbeAt(statement, statement);
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = statement;
-    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
-    if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
-    if (!SubstituteResultAt(rule->result, out, end, room)) return -1;
-    NoteApplied(rule);
-    return 1;
-  }
-  return 0;
+  const CandidateOutcome outcome = TryCandidates(
+      Tables.commandTable, statement, statement, statement, true,
+      [](const char* p) { return RestIsBlank(p) || *p == ';'; },
+      [&](const Rule* rule, MatchRecord* taken, const char*) {
+        if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
+        NoteApplied(rule);
+        return true;
+      });
+  return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
 const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }
@@ -227,12 +225,12 @@ struct PassTexts {
 void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
   texts.line = texts.work;
   texts.length = workLength;
-  texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
+  texts.work = texts.line == Lines().workLine ? Lines().spareLine : Lines().workLine;
 }
 
 // With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
-  StatementObserverPass(gApplied.rules, gApplied.count, texts.work, texts.workLength);
+  StatementObserverPass(LineState().applied.rules, LineState().applied.count, texts.work, texts.workLength);
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -243,35 +241,29 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   }
   std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", texts.line, texts.work);
   if (!OptionIsSet(OptTraceOrigin)) return;
-  for (int i = 0; i < gApplied.count; ++i) {
+  for (int i = 0; i < LineState().applied.count; ++i) {
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
-    RuleOriginText(gApplied.rules[i], origin, sizeof origin);
-    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(gApplied.rules[i]->kind));
+    RuleOriginText(LineState().applied.rules[i], origin, sizeof origin);
+    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(LineState().applied.rules[i]->kind));
   }
 }
 
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
               int defineMode, std::size_t& outLength, WalkMemo* memo);
-
-// The notes of the define pass's and the translate pass's walks over the
-// current line.
-WalkMemo gDefineWalk;
-WalkMemo gTranslateWalk;
-std::size_t gWalkNotesFrom = kWalkMemoMinLength;
 int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength);
 
 // Runs one pass over the line into the work text; true when it changed the
 // line. A token pass that changes nothing leaves the work text undefined:
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
-  gApplied.count = 0;
+  LineState().applied.count = 0;
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
-                       texts.workLength, &gDefineWalk) != 0;
+                       texts.workLength, &LineState().defineWalk) != 0;
     case Pass::Translate:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
-                       texts.workLength, &gTranslateWalk) != 0;
+                       texts.workLength, &LineState().translateWalk) != 0;
     case Pass::Command:
       return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
   }
@@ -285,7 +277,7 @@ void ComputePasteOffset(const char* input) {
   const char* found = std::strstr(input, "#paste");
   if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
-  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
+  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(Lines().pendingDirective));
 }
 
 // Copies at most 20479 characters. The texts may overlap: a plug-in may
@@ -297,20 +289,18 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
-RewriteWatch gWatch;
-
 // Reports that the rewriting of the line stopped at a limit (error
 // `number`) after `passes` passes that changed it, with the rule applied
 // again and again when there is one, and
 // puts the line as read in the work text; false.
 bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
   char hint[kPathCapacity + 96];
-  const char* repeated = RewriteWatchHint(gWatch, passes, hint, sizeof hint);
+  const char* repeated = RewriteWatchHint(LineState().watch, passes, hint, sizeof hint);
   if (repeated == nullptr)
-    PpError(number, source->line, gLine.statementLine);
+    PpError(number, source->line, Lines().statementLine);
   else
-    PpErrorBecause(number, source->line, gLine.statementLine, repeated);
-  CopyLine(texts.work, gLine.statementLine);
+    PpErrorBecause(number, source->line, Lines().statementLine, repeated);
+  CopyLine(texts.work, Lines().statementLine);
   return false;
 }
 
@@ -325,9 +315,10 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // error 520 (nesting) or 519 (length). Each names a rule applied again and
 // again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
-  texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
-  WalkMemoForget(gDefineWalk);
-  WalkMemoForget(gTranslateWalk);
+  texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
+  LineProcessorState& state = LineState();
+  WalkMemoForget(state.defineWalk);
+  WalkMemoForget(state.translateWalk);
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
     const ExpressionLimits limitsReached = ExpressionLimitsReached();
@@ -346,12 +337,12 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
       return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
                            pass - 1, source, texts);
     }
-    RewriteWatchNote(gWatch, pass, gApplied.rules, gApplied.count);
-    if (gDefineWalk.count > 0 || gTranslateWalk.count > 0) {
+    RewriteWatchNote(state.watch, pass, state.applied.rules, state.applied.count);
+    if (state.defineWalk.count > 0 || state.translateWalk.count > 0) {
       const std::size_t common = CommonPrefixLength(texts.line, texts.length, texts.work, texts.workLength);
       const std::size_t commonEnd = CommonSuffixLength(texts.line, texts.length, texts.work, texts.workLength);
-      WalkMemoLineChanged(gDefineWalk, common, commonEnd);
-      WalkMemoLineChanged(gTranslateWalk, common, commonEnd);
+      WalkMemoLineChanged(state.defineWalk, common, commonEnd);
+      WalkMemoLineChanged(state.translateWalk, common, commonEnd);
     }
     PassTextsAdvance(texts, texts.workLength);
   }
@@ -381,16 +372,17 @@ const char* ResumeWalk(WalkMemo* memo, const char* line, std::size_t length, con
   if (from == nullptr) return position;
   flag = from->flag;
   saved = from->saved;
-  gBrackets.count = WalkCheckpointBrackets(*from, gBrackets.entries);
+  LineState().brackets.count = WalkCheckpointBrackets(*from, LineState().brackets.entries);
   return line + from->at;
 }
 
 // Before the token at offset `at` of a noted walk: whether it meets the
 // walk before (the rest would go as it went); else a note when one is due.
 bool NoteWalk(WalkMemo& memo, std::size_t at, int flag, int saved) {
-  const int open = gBrackets.overflow == 0 ? gBrackets.count : kBracketStackEntries;
-  if (WalkMemoMeets(memo, at, flag, saved, open, gBrackets.entries)) return true;
-  if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, gBrackets.entries);
+  const BracketStack& brackets = LineState().brackets;
+  const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
+  if (WalkMemoMeets(memo, at, flag, saved, open, brackets.entries)) return true;
+  if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, brackets.entries);
   return false;
 }
 
@@ -408,18 +400,19 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // Tokens that begin before `keyPlace` are no candidates: no key can
   // begin there.
   const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
-  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) return 0;
-  TokenPassOutput output{out, out, size, line};
-  gBrackets.count = gBrackets.overflow = 0;
+  if (length + 1 < sizeof Lines().token && length < size && keyPlace == lineEnd) return 0;
+  TokenPassOutput output{out, out, size, line, line};
+  LineState().brackets.count = LineState().brackets.overflow = 0;
   int flag = 0;
   int saved = 0;
   const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
   // No token is as long as the token buffer, whose fatal error the skip
   // would pass over.
-  const char* position = length + 1 < sizeof gLine.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
+  const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   // A shorter line is walked without notes; those of a longer line before
   // stay valid for what the line kept of it.
-  if (length < gWalkNotesFrom) memo = nullptr;
+  const LineProcessorState& state = LineState();
+  if (length < (state.walkNotesSet ? state.walkNotesFrom : kWalkMemoMinLength)) memo = nullptr;
   if (memo != nullptr) position = ResumeWalk(memo, line, length, position, flag, saved);
   for (;;) {
     const std::size_t at = static_cast<std::size_t>(position - line);
@@ -428,26 +421,26 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
       break;
     }
     const int flagBefore = flag;
-    const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
+    const std::size_t n = TokenSpanAt(position, sizeof Lines().token, flag, mode);
     if (n == 0) break;
     if (memo != nullptr) WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
     TrackBrackets(position[0], flag, saved);
     if (IsCandidate(position, n, table, defineMode)) {
-      std::memcpy(gLine.token, position, n);
-      gLine.token[n] = '\0';
+      std::memcpy(Lines().token, position, n);
+      Lines().token[n] = '\0';
       const char* matchEnd = position;
-      TokenOutcome outcome = TokenOutcome::NotReplaced;
+      CandidateOutcome outcome = CandidateOutcome::NotReplaced;
       {
         WalkAttempt attempt(memo, line, position);
         outcome = ReplaceToken(table, position, output, matchEnd);
       }
-      if (memo != nullptr && outcome == TokenOutcome::SubstitutionFailed) WalkMemoSubstitutionFailed(*memo);
-      if (outcome == TokenOutcome::Replaced) {
+      if (memo != nullptr && outcome == CandidateOutcome::SubstitutionFailed) WalkMemoSubstitutionFailed(*memo);
+      if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
-      if (outcome == TokenOutcome::SubstitutionFailed) {
+      if (outcome == CandidateOutcome::SubstitutionFailed) {
         position = matchEnd;  // the text it matched stays as it was
         continue;
       }
@@ -460,7 +453,6 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   if (output.copied != line || length >= size) CatchUp(output, position);
   return 0;  // every token stayed as it was
 }
-
 
 }  // namespace
 
@@ -507,14 +499,14 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
   }
   const char* position = line;
   for (bool more = true; more;) {
-    more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
-    const char* s = gLine.statement;
+    more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
+    const char* s = Lines().statement;
     if (*s == '\0') continue;
     if (IsMacroStatement(s)) {
       Append(end, s, room);
     } else if (*s == '#') {
-      CopyLine(gLine.pendingDirective, s);
-      if (more && *position == ';') more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
+      CopyLine(Lines().pendingDirective, s);
+      if (more && *position == ';') more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
     } else {
       int replaced = ReplaceStatement(s, out, end, room);
       if (replaced < 0) {
@@ -531,7 +523,10 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 
 }  // namespace
 
-void LineProcessorSetWalkNotesFrom(std::size_t length) { gWalkNotesFrom = length; }
+void LineProcessorSetWalkNotesFrom(std::size_t length) {
+  LineState().walkNotesFrom = length;
+  LineState().walkNotesSet = true;
+}
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
   std::size_t outLength = 0;
@@ -545,9 +540,9 @@ namespace {
 bool OfferToPlugin() {
   if (PluginHook == nullptr) return true;
   char* answer = nullptr;
-  int result = PluginHook(gLine.statementLine, &answer);
+  int result = PluginHook(Lines().statementLine, &answer);
   if (result == 1 && answer != nullptr) {
-    CopyLine(gLine.statementLine, answer);
+    CopyLine(Lines().statementLine, answer);
   } else if (result == 2) {
     FlushPendingBlanks();
     OutputPutString(CurrentOutput, answer);
@@ -581,19 +576,19 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
-    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
-    if (IsTextIntoLine(gLine.statementLine)) TextIntoPending = 1;
-  } while (IsNoteLine(gLine.statementLine));
+    if (!ReadLogicalLine(source, Lines().statementLine, sizeof Lines().statementLine, TextIntoPending)) return;
+    if (IsTextIntoLine(Lines().statementLine)) TextIntoPending = 1;
+  } while (IsNoteLine(Lines().statementLine));
   if (!OfferToPlugin()) return;
-  QuoteSetArgument(gLine.statementLine, source);
+  QuoteSetArgument(Lines().statementLine, source);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
-  gLine.pendingDirective[0] = '\0';
+  Lines().pendingDirective[0] = '\0';
   PassTexts texts{};
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
-  StatementObserverEnd(source, gLine.statementLine, texts.work, length);
+  StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
-  if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
-  gLine.pendingDirective[0] = '\0';
+  if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);
+  Lines().pendingDirective[0] = '\0';
 }
