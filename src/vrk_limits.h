@@ -146,17 +146,6 @@ inline constexpr std::size_t kMatchTokenCapacity = 512;
 // The keyword search over a marker's text walks it one expression at a time;
 // each expression is examined through a buffer of this size (2047 characters).
 inline constexpr std::size_t kStopExpressionCapacity = 2048;
-// Captured values are kept for reuse when a match attempt ends: their texts
-// in blocks of 32, 64, ... 4096 bytes (a longer one is freed), so that the
-// next attempt allocates nothing that an earlier one gave back.
-inline constexpr std::size_t kCaptureTextSmallestBlock = 32;
-inline constexpr unsigned kCaptureTextBlockSizes = 8;
-inline constexpr unsigned kCaptureListsKept = 256;  // emptied lists kept; more are freed
-// The markers given a CaptureList during one match attempt are noted, so
-// that the attempt's end gives their lists back without walking the whole
-// pattern; a pattern with more markers than this is walked.
-inline constexpr unsigned kCaptureSlotsNoted = 256;
-
 // ---- the command-line host
 // Standard input ("-") is read whole, kept in memory and in a temporary file,
 // before it is read as a source (loaded whole once more): 64 MiB, far beyond

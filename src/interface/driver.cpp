@@ -205,6 +205,7 @@ void DefineIdentifier(const char* name, const char* value, const char* originFil
   rule.held->result = PatternListCreate(RuleDefine);
   PatternListAppendText(rule.held->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
+  PatternListSeal(rule.held->result);
   if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) {
     if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();

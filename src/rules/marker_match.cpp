@@ -1,11 +1,12 @@
 // Marker matching over the recognizer's extents. The scratch buffers exist
-// once in the process; nothing here allocates except the capture entries. A
+// once in the process; nothing here allocates except the match record. A
 // text cut at a stop element is copied only as far as the recognizer looks.
 #include "rules/marker_match.h"
 
 #include <cstring>
 
 #include "expr/expression.h"
+#include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
@@ -274,19 +275,21 @@ unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, boo
   return length;
 }
 
-void Capture(PatternNode* node, std::uint16_t kind, const char* text) {
-  CaptureListAppend(CaptureListFor(node), kind, text);
+// Records an entry of a list that is no value (a group's end, a comma).
+void Capture(MatchRecord* taken, const PatternNode* node, std::uint16_t kind, const char* text, std::size_t length) {
+  MatchRecordAdd(taken, node, kind, text, length, nullptr, 0);
 }
 
-// Captures the first `length` characters of `text`.
-void CaptureSpan(PatternNode* node, const char* text, std::size_t length) {
+// Records the first `length` characters of `text` as a value that took the
+// statement's `length` characters at `span`.
+void CaptureSpan(MatchRecord* taken, const PatternNode* node, const char* text, std::size_t length, const char* span) {
   if (text[length] != '\0' && length >= kStatementCapacity) {
     // A part of a text that does not fit a captured text's capacity.
     std::uint32_t room = kStatementCapacity;
     gScratch.markerText[0] = '\0';
     AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
   }
-  CaptureListAppendCount(CaptureListFor(node), PAT_STRING, text, length);
+  MatchRecordAdd(taken, node, PAT_STRING, text, length, span, length);
 }
 
 const char* SkipBlanks(const char* p) {
@@ -294,11 +297,11 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-bool MatchRegular(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchRegular(const MarkerRecord* record, const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* text = nullptr;
   unsigned length = 0;
   if (!LimitedExpression(record->stopList, *position, ExpressionMarker, &text, &length) || length == 0) return false;
-  if (mode == MatchCapture) CaptureSpan(node, text, length);
+  if (taken != nullptr) CaptureSpan(taken, node, text, length, text);
   *position += length;
   return true;
 }
@@ -314,12 +317,12 @@ void JoinText(std::size_t& joined, const char* text, std::size_t length) {
 }
 
 // Elements separated by commas, each cut at the stop list; always succeeds.
-bool MatchList(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
-  bool capture = mode == MatchCapture;
+bool MatchList(const MarkerRecord* record, const PatternNode* node, const char** position, MatchRecord* taken) {
+  const bool capture = taken != nullptr;
   const char* p = *position;
   std::size_t joined = 0;
   gScratch.listText[0] = '\0';
-  if (capture) Capture(node, PAT_LIST, "");
+  if (capture) Capture(taken, node, PAT_LIST, "", 0);
   for (;;) {
     p = SkipBlanks(p);
     const char* text = nullptr;
@@ -327,19 +330,19 @@ bool MatchList(const MarkerRecord* record, PatternNode* node, const char** posit
     if (!LimitedExpression(record->stopList, p, ExpressionPlain, &text, &length)) break;
     p += length;
     if (capture) {
-      CaptureSpan(node, text, length);
+      CaptureSpan(taken, node, text, length, text);
       JoinText(joined, text, length);
     }
     p = SkipBlanks(p);
     if (*p != ',') break;
     ++p;
     if (capture) {
-      Capture(node, PAT_STRING, ",");
+      Capture(taken, node, PAT_STRING, ",", 1);
       JoinText(joined, ",", 1);
     }
     if (*p == '\0') break;
   }
-  if (capture) CaptureListAppendCount(CaptureListFor(node), PAT_LIST, gScratch.listText, joined);
+  if (capture) Capture(taken, node, PAT_LIST, gScratch.listText, joined);
   *position = p;
   return true;
 }
@@ -415,7 +418,8 @@ bool MatchWords(const PatternList* words, const char* position, RestrictedVarian
 
 bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate || ruleKind == RuleCommand; }
 
-bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, const char** position,
+                           MatchRecord* taken) {
   const char* start = *position;
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
@@ -432,29 +436,29 @@ bool MatchRestrictedMarker(const MarkerRecord* record, PatternNode* node, const 
     length = extent;
     end = start + extent;
   }
-  if (mode == MatchCapture) CaptureListAppendCount(CaptureListFor(node), PAT_STRING, captured, length);
+  if (taken != nullptr) MatchRecordAdd(taken, node, PAT_STRING, captured, length, start, end - start);
   *position = end;
   return true;
 }
 
 // The rest of the text less its trailing white space (never its first
 // character); the position goes to the end.
-bool MatchWild(PatternNode* node, const char** position, int mode) {
+bool MatchWild(const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* p = *position;
   std::size_t length = std::strlen(p);
   std::size_t kept = length;
   while (kept > 1 && IsWhiteSpace(CharAt(p + kept - 1))) --kept;
-  if (mode == MatchCapture) CaptureSpan(node, p, kept);
+  if (taken != nullptr) CaptureSpan(taken, node, p, kept, p);
   *position = p + length;
   return true;
 }
 
 // The characters up to the first white space or the end.
-bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
+bool MatchBlankDelimited(const PatternNode* node, const char** position, MatchRecord* taken) {
   const char* p = *position;
   std::size_t length = 0;
   while (p[length] != '\0' && !IsWhiteSpace(CharAt(p + length))) ++length;
-  if (mode == MatchCapture) CaptureSpan(node, p, length);
+  if (taken != nullptr) CaptureSpan(taken, node, p, length, p);
   *position = p + length;
   return true;
 }
@@ -462,23 +466,25 @@ bool MatchBlankDelimited(PatternNode* node, const char** position, int mode) {
 
 }  // namespace
 
-bool MatchMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode) {
+bool MatchMarker(const MarkerRecord* record, const PatternNode* node, const char** position, int mode,
+                 MatchRecord* taken) {
   if (record == nullptr || node == nullptr || position == nullptr || *position == nullptr) return false;
+  if (mode != MatchCapture) taken = nullptr;
   switch (record->type) {
-    case MarkerRegular: return MatchRegular(record, node, position, mode);
-    case MarkerList: return MatchList(record, node, position, mode);
-    case MarkerRestricted: return MatchRestrictedMarker(record, node, position, mode);
-    case MarkerWild: return MatchWild(node, position, mode);
-    case MarkerBlank: return MatchBlankDelimited(node, position, mode);
+    case MarkerRegular: return MatchRegular(record, node, position, taken);
+    case MarkerList: return MatchList(record, node, position, taken);
+    case MarkerRestricted: return MatchRestrictedMarker(record, node, position, taken);
+    case MarkerWild: return MatchWild(node, position, taken);
+    case MarkerBlank: return MatchBlankDelimited(node, position, taken);
     default: return true;  // inert: takes nothing, records nothing
   }
 }
 
-bool MatchDefineParam(PatternNode* node, const char** position) {
+bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecord* taken) {
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   unsigned length = 0;
   MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
-  CaptureSpan(node, gScratch.paramText, length);
+  if (taken != nullptr) CaptureSpan(taken, node, gScratch.paramText, length, *position);
   *position += length;
   return true;
 }

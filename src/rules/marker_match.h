@@ -9,6 +9,7 @@
 #include "vrk_scope_guard.h"
 
 struct MarkerRecord;
+struct MatchRecord;
 struct PatternList;
 struct PatternNode;
 
@@ -27,14 +28,16 @@ enum RestrictedVariant : int {
 
 // Matches the marker `record` of source node `node` at *position, which
 // advances past what the marker took, in trial mode too. In capture mode the
-// values are appended to the node's CaptureList (created when missing).
+// values are appended to the match record `taken` (none when it is null).
 // Regular and restricted markers can fail; list, wild and blank-delimited
 // markers always succeed; an inert marker takes nothing and succeeds.
-bool MatchMarker(const MarkerRecord* record, PatternNode* node, const char** position, int mode);
+bool MatchMarker(const MarkerRecord* record, const PatternNode* node, const char** position, int mode,
+                 MatchRecord* taken);
 
 // Matches #define parameter `node` at *position: the expression there (no
-// stop list), recorded in both modes, possibly empty. Always true.
-bool MatchDefineParam(PatternNode* node, const char** position);
+// stop list), possibly empty, appended to `taken` when it is not null in
+// either mode. Always true.
+bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecord* taken);
 
 // The expression at the start of `text`, cut before the nearest element of
 // `stopList` that occurs in it. False when the text holds

@@ -8,11 +8,14 @@
 #include <cstring>
 
 #include "rules/marker_match.h"
+#include "rules/match_record.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/text.h"
 
 namespace {
+
+MatchRecord gRecord;
 
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
@@ -28,55 +31,46 @@ int OperatorLength(std::uintptr_t code) {
 }
 
 // The node after the last clause of the run that begins with `option`.
-PatternNode* AfterRun(PatternNode* option) {
-  PatternNode* node = option;
+const PatternNode* AfterRun(const PatternNode* option) {
+  const PatternNode* node = option;
   while (node != nullptr && ElementKindOf(node) == PAT_OPTION) node = node->next;
   return node;
 }
 
 // Tries the clauses of the run in order from `position`; the first that
-// matches and consumes a character is taken. A clause tried in capture mode
-// and not taken gives its captures back. The position reached, or null when
-// no clause is taken.
-const char* TakeClause(PatternNode* option, const char* position, int mode) {
-  for (PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
+// matches and consumes a character is taken. A clause tried and not taken
+// gives back what it recorded. The position reached, or null when no clause
+// is taken.
+const char* TakeClause(const PatternNode* option, const char* position, int mode, MatchRecord* record) {
+  for (const PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
        clause = clause->next) {
-    PatternList* body = clause->value.clause;
+    const PatternList* body = clause->value.clause;
     if (body == nullptr) continue;
     const char* reached = position;
-    const std::uint32_t mark = CaptureMark();
-    if (MatchRule(body->first, &reached, mode) && reached > position) return reached;
-    if (mode == MatchCapture) CaptureRollback(body, mark);
+    const MatchMark mark = record != nullptr ? MatchRecordMark(record) : MatchMark{};
+    if (MatchRule(body->first, &reached, mode, record) && reached > position) return reached;
+    if (record != nullptr) MatchRecordRollback(record, mark);
   }
   return nullptr;
 }
 
 // Ends an optional run: the run goes on with `node` at `position` when that
 // node can begin there.
-bool RunVerdict(PatternNode* node, const char* position, PatternNode** next, const char** reached) {
+bool RunVerdict(const PatternNode* node, const char* position, const PatternNode** next, const char** reached) {
   *next = node;
   *reached = position;
   return LookAhead(node, position);
 }
 
-// Gives back what the clauses of the run that begins with `option` captured
-// since `mark`.
-void RollbackRun(PatternNode* option, std::uint32_t mark) {
-  for (PatternNode* clause = option; clause != nullptr && ElementKindOf(clause) == PAT_OPTION;
-       clause = clause->next) {
-    CaptureRollback(clause->value.clause, mark);
-  }
-}
-
 // An optional run met by the walk at *position: gives it up (the node after
-// `option`, position kept, nothing captured) or takes it. The node to go on
+// `option`, position kept, nothing recorded) or takes it. The node to go on
 // with.
-PatternNode* WalkOptionalRun(PatternNode* option, const char** position, int mode) {
-  PatternNode* next = nullptr;
+const PatternNode* WalkOptionalRun(const PatternNode* option, const char** position, int mode, MatchRecord* record) {
+  const PatternNode* next = nullptr;
   const char* reached = *position;
-  const std::uint32_t mark = CaptureMark();
-  if (!MatchOptionalRun(option, *position, mode, &next, &reached)) {
-    if (mode == MatchCapture) RollbackRun(option, mark);
+  const MatchMark mark = record != nullptr ? MatchRecordMark(record) : MatchMark{};
+  if (!MatchOptionalRun(option, *position, mode, &next, &reached, record)) {
+    if (record != nullptr) MatchRecordRollback(record, mark);
     return option->next;
   }
   *position = reached;
@@ -85,7 +79,8 @@ PatternNode* WalkOptionalRun(PatternNode* option, const char** position, int mod
 
 // One node of the walk at a non-blank position before the end; the node to
 // go on with, or null with `failed` set.
-PatternNode* WalkNode(PatternNode* node, const char** position, int mode, bool& failed) {
+const PatternNode* WalkNode(const PatternNode* node, const char** position, int mode, MatchRecord* record,
+                           bool& failed) {
   const char* p = *position;
   switch (ElementKindOf(node)) {
     case PAT_CHAR: {
@@ -100,13 +95,13 @@ PatternNode* WalkNode(PatternNode* node, const char** position, int mode, bool& 
       *position = p + TokenLength(p);
       return node->next;
     case PAT_PARAM:
-      if (!MatchDefineParam(node, position)) break;
+      if (!MatchDefineParam(node, position, record)) break;
       return node->next;
     case PAT_MARKER:
-      if (!MatchMarker(node->value.marker, node, position, mode)) break;
+      if (!MatchMarker(node->value.marker, node, position, mode, record)) break;
       return node->next;
     case PAT_OPTION:
-      return WalkOptionalRun(node, position, mode);
+      return WalkOptionalRun(node, position, mode, record);
     default:
       return node->next;
   }
@@ -122,7 +117,7 @@ int CharacterElementLength(const PatternNode* element, const char* text) {
   return TokenMatches(element, text) ? OperatorLength(code) : 0;
 }
 
-bool MatchRule(PatternNode* node, const char** position, int mode) {
+bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRecord* record) {
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   const char* p = *position;
   while (node != nullptr) {
@@ -133,26 +128,26 @@ bool MatchRule(PatternNode* node, const char** position, int mode) {
       continue;
     }
     bool failed = false;
-    node = WalkNode(node, &p, mode, failed);
+    node = WalkNode(node, &p, mode, record, failed);
     if (failed) return false;
   }
   *position = p;
   return true;
 }
 
-bool MatchOptionalRun(PatternNode* option, const char* position, int mode, PatternNode** next,
-                      const char** reached) {
+bool MatchOptionalRun(const PatternNode* option, const char* position, int mode, const PatternNode** next,
+                      const char** reached, MatchRecord* record) {
   const char* r = position;
   for (;;) {
     // Only the NUL itself is the end: blanks before it are tried as text.
     if (*r == '\0') return RunVerdict(AfterRun(option), r, next, reached);
-    const char* taken = TakeClause(option, r, mode);
+    const char* taken = TakeClause(option, r, mode, record);
     if (taken == nullptr) return RunVerdict(option->next, r, next, reached);
     r = taken;
   }
 }
 
-bool LookAhead(PatternNode* node, const char* position) {
+bool LookAhead(const PatternNode* node, const char* position) {
   if (node == nullptr) return true;
   if (position == nullptr) return false;
   std::uint16_t kind = ElementKindOf(node);
@@ -165,48 +160,12 @@ bool LookAhead(PatternNode* node, const char* position) {
     case PAT_LIST:
       return TokenMatches(node, p);
     case PAT_MARKER:
-      return MatchMarker(node->value.marker, node, &p, MatchTrial);
+      return MatchMarker(node->value.marker, node, &p, MatchTrial, nullptr);
     default:
       return true;
   }
 }
 
-PatternList* CaptureListFor(PatternNode* node) {
-  return node->slot == nullptr ? CaptureSlotFill(node) : CaptureListOf(node);
-}
+MatchRecord* MatcherRecord() { return &gRecord; }
 
-namespace {
-
-// The entry after the repetition that begins at `entry`.
-const PatternNode* AfterRepetition(const PatternNode* entry) {
-  if (!IsCaptureGroupEntry(entry)) return entry->next;
-  const PatternNode* closing = CaptureGroupClose(entry);
-  return closing != nullptr ? closing->next : nullptr;
-}
-
-}  // namespace
-
-bool IsCaptureGroupEntry(const PatternNode* entry) { return ElementKindOf(entry) == PAT_LIST; }
-
-PatternNode* CaptureGroupClose(const PatternNode* opening) {
-  PatternNode* entry = opening->next;
-  while (entry != nullptr && !IsCaptureGroupEntry(entry)) entry = entry->next;
-  return entry;
-}
-
-int CaptureCount(const PatternList* captures) {
-  if (captures == nullptr) return 0;
-  int count = 0;
-  for (const PatternNode* entry = captures->first; entry != nullptr; entry = AfterRepetition(entry)) {
-    bool empty = IsCaptureGroupEntry(entry) && (entry->next == nullptr || IsCaptureGroupEntry(entry->next));
-    if (!empty) ++count;
-  }
-  return count;
-}
-
-PatternNode* CaptureAt(const PatternList* captures, int index) {
-  if (captures == nullptr) return nullptr;
-  const PatternNode* entry = captures->first;
-  for (int i = 0; i < index && entry != nullptr; ++i) entry = AfterRepetition(entry);
-  return entry != nullptr ? const_cast<PatternNode*>(entry) : captures->last;
-}
+void MatcherRelease() { MatchRecordRelease(&gRecord); }

@@ -1,15 +1,18 @@
 // The matcher: walks a compiled source pattern over the characters of a
 // statement text, compares keywords and characters, takes optional clauses in
 // any order and any number of times, and records what each match marker took
-// in the CaptureList held in its node's slot.
+// in a match record (rules/match_record.h). The compiled pattern is only
+// read.
 #pragma once
 #include <cstdint>
 
+struct MatchRecord;
 struct PatternList;
 struct PatternNode;
 
-// Capture mode records values in the CaptureLists; trial mode records nothing
-// (except #define parameters, which record in both).
+// Capture mode records the markers' values in the match record; trial mode
+// records nothing for them (#define parameters record in both). A null
+// record records nothing in either mode.
 enum MatchMode : int {
   MatchTrial = 0,
   MatchCapture = 1,
@@ -18,22 +21,25 @@ enum MatchMode : int {
 // Matches the pattern that begins with `node` at *position. On true,
 // *position is just past the last character matched (blanks after it are not
 // consumed); on false it is unchanged. The text need not be used up. False
-// for a null node, a null position reference or a null position.
-bool MatchRule(PatternNode* node, const char** position, int mode);
+// for a null node, a null position reference or a null position. What the
+// markers took is appended to `record` (begun by the caller for this
+// statement); a clause given up is rolled back, what a failed match took
+// before it failed is left.
+bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRecord* record);
 
 // The run of adjacent optional clauses that begins with `option`, taken pass
 // by pass from `position`: each pass takes the first clause that matches and
 // consumes a character. Gives the verdict, the node to go on with (*next) and
-// the position reached (*reached), the same in either mode. Trial mode
-// records nothing; capture mode records the clauses taken (a caller that
-// gives the run up on a false verdict rolls them back, see CaptureRollback).
-bool MatchOptionalRun(PatternNode* option, const char* position, int mode, PatternNode** next,
-                      const char** reached);
+// the position reached (*reached), the same in either mode. Capture mode
+// records the clauses taken in `record` (a caller that gives the run up on a
+// false verdict rolls them back, see MatchRecordRollback).
+bool MatchOptionalRun(const PatternNode* option, const char* position, int mode, const PatternNode** next,
+                      const char** reached, MatchRecord* record);
 
 // Whether the one element `node` can begin at `position` (blanks skipped):
 // true for no node and for clauses and parameters; a marker is tried in
 // trial mode.
-bool LookAhead(PatternNode* node, const char* position);
+bool LookAhead(const PatternNode* node, const char* position);
 
 // The character-element table of the walk: the number of characters the
 // PAT_CHAR `element` matches at `text` (":=" 2, logical literals 3, ".and."
@@ -42,19 +48,9 @@ bool LookAhead(PatternNode* node, const char* position);
 // begins.
 int CharacterElementLength(const PatternNode* element, const char* text);
 
-// The CaptureList of a source node, created empty with the node's rule kind
-// when the node has none yet.
-PatternList* CaptureListFor(PatternNode* node);
-// The number of repetitions in `captures`: a plain entry counts 1, a
-// bracketed list group 1 when it holds an entry and 0 when empty; null 0.
-int CaptureCount(const PatternList* captures);
-// A repetition of a list marker is a group: a PAT_LIST entry, the values of
-// one element, and the PAT_LIST entry that closes it. True for such an entry.
-bool IsCaptureGroupEntry(const PatternNode* entry);
-// The entry that closes the group opened by `opening`, or null when the list
-// ends first.
-PatternNode* CaptureGroupClose(const PatternNode* opening);
-// The entry where repetition `index` (from 0) begins, stepping over plain
-// entries and whole bracketed groups; the last entry when they run out; null
-// for a null or empty list.
-PatternNode* CaptureAt(const PatternList* captures, int index);
+// The matcher's own record, which the line processor begins for each
+// attempt of a rule and hands to MatchRule and then to substitution; its
+// storage is kept from one attempt to the next.
+MatchRecord* MatcherRecord();
+// Frees the storage of the matcher's record (when the tables go).
+void MatcherRelease();

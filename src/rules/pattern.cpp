@@ -40,15 +40,6 @@ PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
   return node;
 }
 
-// A captured value's node, always from the heap: it is given back when the
-// match attempt ends.
-PatternNode* HeapNodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
-  PatternNode* node = static_cast<PatternNode*>(MemoryAllocZeroed(1, sizeof(PatternNode)));
-  node->kind = KindWord(elementKind, ruleKind);
-  node->ownsValue = true;
-  return node;
-}
-
 void ListLink(PatternList* list, PatternNode* node) {
   LinkAppend(list->first, list->last, node, &PatternNode::prev, &PatternNode::next);
 }
@@ -167,7 +158,7 @@ void PatternNodeDestroy(PatternNode* node) {
   } else if (elementKind == PAT_OPTION && node->ownsValue) {
     PatternListDestroy(node->value.clause);
   }
-  if (IsLiteralKind(elementKind) && node->slot != nullptr) ndbgfree(node->slot);  // its LiteralRun
+  if (IsLiteralKind(elementKind) && node->run != nullptr) RuleMemoryGive(node->run, node->run->inRuleMemory);
   RuleMemoryGive(node, node->inRuleMemory);
 }
 
@@ -194,7 +185,9 @@ LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last) {
     LiteralText(node, character, length);
     total += length;
   }
-  auto* run = static_cast<LiteralRun*>(MemoryAllocZeroed(1, static_cast<unsigned>(sizeof(LiteralRun) + total)));
+  bool fromMemory = false;
+  auto* run = static_cast<LiteralRun*>(RuleMemoryTake(sizeof(LiteralRun) + total, fromMemory));
+  run->inRuleMemory = fromMemory;
   run->last = last;
   run->length = static_cast<std::uint32_t>(total);
   char* at = run->text;
@@ -209,12 +202,17 @@ LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last) {
 
 }  // namespace
 
-const LiteralRun* LiteralRunMake(const PatternNode* node) {
-  const PatternNode* last = node;
-  while (last->next != nullptr && IsLiteralKind(ElementKindOf(last->next))) last = last->next;
-  LiteralRun* run = MakeRun(node, last);
-  const_cast<PatternNode*>(node)->slot = run;  // kept as the node's own
-  return run;
+void PatternListSeal(PatternList* list) {
+  if (list == nullptr) return;
+  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
+    const std::uint16_t kind = ElementKindOf(node);
+    if (kind == PAT_OPTION && node->ownsValue) PatternListSeal(node->value.clause);
+    if (!IsLiteralKind(kind) || node->run != nullptr) continue;
+    PatternNode* last = node;
+    while (last->next != nullptr && IsLiteralKind(ElementKindOf(last->next))) last = last->next;
+    node->run = MakeRun(node, last);
+    node = last;
+  }
 }
 
 MarkerRecord* MarkerCreate(std::uint8_t type) {
@@ -242,223 +240,6 @@ void MarkerMakeInert(MarkerRecord* record) {
   record->type = MarkerInert;
 }
 
-namespace {
-
-// What ClearCaptures gave back: emptied lists, nodes chained through `next`,
-// and text blocks of each size chained through their first bytes.
-struct CapturePool {
-  PatternList* lists[kCaptureListsKept];
-  unsigned listCount;
-  PatternNode* nodes;
-  char* texts[kCaptureTextBlockSizes];
-  std::uint32_t serial;  // the serial of the next captured value
-  // The source nodes given a CaptureList, in order, as far as they fit;
-  // `filledCount` counts them all, so a mark can tell whether some did not.
-  PatternNode* filled[kCaptureSlotsNoted];
-  unsigned filledTop;
-  std::uint32_t filledCount;
-};
-CapturePool gPool;
-
-// The block size that holds `bytes`, as its index; kCaptureTextBlockSizes
-// when the text is too long to keep.
-unsigned BlockSizeFor(std::size_t bytes) {
-  unsigned k = 0;
-  while (k < kCaptureTextBlockSizes && (kCaptureTextSmallestBlock << k) < bytes) ++k;
-  return k;
-}
-
-char* NextBlock(char* block) {
-  char* next;
-  std::memcpy(&next, block, sizeof next);
-  return next;
-}
-
-void KeepBlock(char* block, unsigned k) {
-  std::memcpy(block, &gPool.texts[k], sizeof gPool.texts[k]);
-  gPool.texts[k] = block;
-}
-
-// Gives `node` a copy of the first `length` characters of `text` and a NUL
-// in a block of its size, or, when it is too long for one, in a block of its
-// own.
-void CaptureTextCopy(PatternNode* node, const char* text, std::size_t length) {
-  const std::size_t bytes = length + 1;
-  const unsigned k = BlockSizeFor(bytes);
-  char* block = nullptr;
-  if (k == kCaptureTextBlockSizes) {
-    block = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(bytes)));
-  } else if (gPool.texts[k] != nullptr) {
-    block = gPool.texts[k];
-    gPool.texts[k] = NextBlock(block);
-  } else {
-    block = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(kCaptureTextSmallestBlock << k)));
-  }
-  std::memcpy(block, text, length);
-  block[length] = '\0';
-  node->value.text = block;
-  node->textBlock = static_cast<std::uint8_t>(k == kCaptureTextBlockSizes ? 0 : k + 1);
-}
-
-// The text of a captured value back to its block size's chain, or freed.
-void CaptureTextRelease(const PatternNode* node) {
-  if (node->textBlock == 0) {
-    ndbgfree(node->value.text);
-  } else {
-    KeepBlock(node->value.text, node->textBlock - 1u);
-  }
-}
-
-PatternNode* CaptureNodeTake(std::uint16_t elementKind, std::uint16_t ruleKind) {
-  PatternNode* node = gPool.nodes;
-  if (node == nullptr) return HeapNodeAllocate(elementKind, ruleKind);
-  gPool.nodes = node->next;
-  *node = PatternNode{};
-  node->kind = KindWord(elementKind, ruleKind);
-  node->ownsValue = true;
-  return node;
-}
-
-// Gives back the nodes from `node` to the end of their chain, and their texts.
-void CaptureNodesRelease(PatternNode* node) {
-  while (node != nullptr) {
-    PatternNode* next = node->next;
-    CaptureTextRelease(node);
-    node->next = gPool.nodes;
-    gPool.nodes = node;
-    node = next;
-  }
-}
-
-// Whether `node` was captured since `mark`; serials wrap, and all values
-// alive at once are far fewer than half their range.
-bool CapturedSince(const PatternNode* node, std::uint32_t mark) {
-  return node->serial - mark < gPool.serial - mark;
-}
-
-// Cuts off the values of `captures` captured since `mark`.
-void CaptureListTruncate(PatternList* captures, std::uint32_t mark) {
-  if (captures == nullptr || captures->last == nullptr || !CapturedSince(captures->last, mark)) return;
-  PatternNode* cut = captures->last;
-  while (cut->prev != nullptr && CapturedSince(cut->prev, mark)) cut = cut->prev;
-  ListCutFrom(captures, cut);
-  CaptureNodesRelease(cut);
-}
-
-// Gives a CaptureList back with its nodes and their texts.
-void CaptureListRelease(PatternList* captures) {
-  if (captures == nullptr) return;
-  CaptureNodesRelease(captures->first);
-  if (gPool.listCount == kCaptureListsKept) {
-    ndbgfree(captures);
-  } else {
-    gPool.lists[gPool.listCount++] = captures;
-  }
-}
-
-}  // namespace
-
-PatternList* CaptureListCreate(std::uint16_t kind) {
-  if (gPool.listCount == 0) {
-    PatternList* list = static_cast<PatternList*>(MemoryAllocZeroed(1, sizeof(PatternList)));
-    list->kind = kind;
-    return list;
-  }
-  PatternList* list = gPool.lists[--gPool.listCount];
-  *list = PatternList{};
-  list->kind = kind;
-  return list;
-}
-
-void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text) {
-  if (text == nullptr) text = "";
-  CaptureListAppendCount(captures, elementKind, text, std::strlen(text));
-}
-
-void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length) {
-  PatternNode* node = CaptureNodeTake(elementKind, captures->kind);
-  try {
-    CaptureTextCopy(node, text, length);
-  } catch (...) {  // out of memory: the node goes back to the pool, textless
-    node->next = nullptr;
-    CaptureNodesRelease(node);
-    throw;
-  }
-  node->serial = gPool.serial++;
-  ListLink(captures, node);
-}
-
-std::uint32_t CaptureMark() { return gPool.serial; }
-
-PatternList* CaptureSlotFill(PatternNode* node) {
-  PatternList* captures = CaptureListCreate(RuleKindOf(node));
-  node->slot = captures;
-  if (gPool.filledTop < kCaptureSlotsNoted) gPool.filled[gPool.filledTop++] = node;
-  ++gPool.filledCount;
-  return captures;
-}
-
-CaptureSlotsMark CaptureSlotsNow() { return CaptureSlotsMark{gPool.filledTop, gPool.filledCount}; }
-
-void CaptureSlotsClear(PatternList* list, CaptureSlotsMark mark) {
-  if (gPool.filledCount - mark.count != gPool.filledTop - mark.top) {
-    ClearCaptures(list);  // some were not noted
-  } else {
-    for (unsigned i = mark.top; i < gPool.filledTop; ++i) {
-      PatternNode* node = gPool.filled[i];
-      CaptureListRelease(CaptureListOf(node));  // null when rolled back
-      node->slot = nullptr;
-    }
-  }
-  gPool.filledTop = mark.top;
-  gPool.filledCount = mark.count + (gPool.filledTop - mark.top);
-}
-
-void CaptureRollback(PatternList* list, std::uint32_t mark) {
-  if (list == nullptr || mark == gPool.serial) return;
-  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
-    std::uint16_t elementKind = ElementKindOf(node);
-    if (elementKind == PAT_PARAM || elementKind == PAT_MARKER) {
-      PatternList* captures = CaptureListOf(node);
-      CaptureListTruncate(captures, mark);
-      // A list is created with its first value, so one left empty came after the mark.
-      if (captures != nullptr && captures->first == nullptr) {
-        CaptureListRelease(captures);
-        node->slot = nullptr;
-      }
-    } else if (elementKind == PAT_OPTION) {
-      CaptureRollback(node->value.clause, mark);
-    }
-  }
-}
-
-void CapturePoolDrain() {
-  while (gPool.listCount > 0) ndbgfree(gPool.lists[--gPool.listCount]);
-  while (PatternNode* node = gPool.nodes) {
-    gPool.nodes = node->next;
-    ndbgfree(node);
-  }
-  for (char*& chain : gPool.texts) {
-    while (char* block = chain) {
-      chain = NextBlock(block);
-      ndbgfree(block);
-    }
-  }
-}
-
-void ClearCaptures(PatternList* list) {
-  if (list == nullptr) return;
-  for (PatternNode* node = list->first; node != nullptr; node = node->next) {
-    std::uint16_t elementKind = ElementKindOf(node);
-    if (elementKind == PAT_PARAM || elementKind == PAT_MARKER) {
-      CaptureListRelease(CaptureListOf(node));
-      node->slot = nullptr;
-    } else if (elementKind == PAT_OPTION) {
-      ClearCaptures(node->value.clause);
-    }
-  }
-}
-
 Rule* RuleCreate(std::uint16_t kind) {
   bool fromMemory = false;
   Rule* rule = static_cast<Rule*>(RuleMemoryTake(sizeof(Rule), fromMemory));
@@ -469,7 +250,6 @@ Rule* RuleCreate(std::uint16_t kind) {
 
 void RuleDestroy(Rule* rule) {
   if (rule == nullptr) return;
-  ClearCaptures(rule->source);
   PatternListDestroy(rule->source);
   PatternListDestroy(rule->result);
   RuleMemoryGive(rule->originFile, rule->inRuleMemory);

@@ -104,24 +104,27 @@ union PatternValue {
   PatternList* clause;   // PAT_OPTION (owned, or shared by a copy)
 };
 
+struct LiteralRun;
+
 struct PatternNode {
   std::uint16_t kind;      // element kind | rule kind
   std::int16_t minLength;  // minimum significant length of a word
-  std::uint32_t serial;    // a captured value: its place in the order of all captures (see CaptureMark)
   PatternValue value;
-  void* slot;              // CaptureList (owned) or link to a node (see below)
+  union {
+    const PatternNode* link;  // a PAT_MARKER of a result pattern or PAT_PARAM of a #define body:
+                              // the source node of the same name (null when unbound)
+    LiteralRun* run;          // a literal node of a sealed result pattern or #define body (owned), see below
+  };
   PatternNode* clause;     // the PAT_OPTION node whose clause holds this node
   PatternNode* next;
   PatternNode* prev;
   bool ownsValue;          // false for copies of markers and clauses, which share them; text is always owned
-  std::uint8_t textBlock;  // a captured value's text kept for reuse: its block size's index + 1; else 0
   bool inRuleMemory;       // the node and its text live in a rule memory (rules/rule_memory.h)
 };
-// slot: a PAT_MARKER of a source pattern or PAT_PARAM of a #define name list
-// owns its CaptureList (a PatternList*); a PAT_MARKER of a result pattern or
-// PAT_PARAM of a #define body links to the source node of the same name; the
-// first of the literal nodes that follow one another in a result pattern or
-// #define body owns their LiteralRun once it has been written (below).
+// Which member of the union a node uses follows from its element kind:
+// literal kinds (IsLiteralKind) the run, markers and parameters the link;
+// every other node leaves it null. Matching never writes a node: what a
+// match takes lives in a match record (rules/match_record.h).
 
 struct PatternList {
   std::uint16_t kind;  // RuleKind given to appended nodes
@@ -145,16 +148,14 @@ inline constexpr std::uint16_t KindWord(std::uint16_t elementKind, std::uint16_t
 }
 inline std::uint16_t ElementKindOf(const PatternNode* node) { return node->kind & kElementKindMask; }
 inline std::uint16_t RuleKindOf(const PatternNode* node) { return node->kind & kRuleKindMask; }
-// The CaptureList held in a source node's slot.
-inline PatternList* CaptureListOf(const PatternNode* node) { return static_cast<PatternList*>(node->slot); }
-
 // The literal nodes of a result pattern or #define body (characters and
 // texts; not parameters, markers or clauses) that follow one another,
-// written as one text. Held, owned, in the slot of the first of them, which
-// a literal node otherwise leaves null (see LiteralRunFrom).
+// written as one text. Held, owned, by the first of them once its list is
+// sealed (PatternListSeal); the others leave their run null.
 struct LiteralRun {
   const PatternNode* last;  // the run's last node
   std::uint32_t length;     // of `text`
+  bool inRuleMemory;        // the run lives in a rule memory (rules/rule_memory.h), as its rule does
   char text[1];             // the nodes' characters and texts in order, NUL-terminated (the record is sized to hold them)
 };
 inline bool IsLiteralKind(std::uint16_t elementKind) {
@@ -179,18 +180,11 @@ void PatternListDropLast(PatternList* list);
 // Destroys every node, then the list; null is ignored.
 void PatternListDestroy(PatternList* list);
 // Releases what the node owns (its LiteralRun included), then the node.
-// Its slot must otherwise be clear.
 void PatternNodeDestroy(PatternNode* node);
-// For a literal node of a result pattern or #define body, the run of
-// literal nodes from it to the next node of another kind: made (from the
-// heap, by LiteralRunMake) at the first call and held by the node from then
-// on, so the list must not change afterwards. Null for a node of any other
-// kind.
-const LiteralRun* LiteralRunMake(const PatternNode* node);
-inline const LiteralRun* LiteralRunFrom(const PatternNode* node) {
-  if (!IsLiteralKind(ElementKindOf(node))) return nullptr;
-  return node->slot != nullptr ? static_cast<const LiteralRun*>(node->slot) : LiteralRunMake(node);
-}
+// Seals a result pattern or #define body after its compilation: the first
+// node of each run of literal nodes, in nested clauses too, is given its
+// LiteralRun. The list must not change afterwards. Null is ignored.
+void PatternListSeal(PatternList* list);
 // A new record of `type` with an empty name and no lists.
 MarkerRecord* MarkerCreate(std::uint8_t type);
 // Destroys a marker record once (guarded by `released`), with its word list
@@ -199,47 +193,9 @@ void MarkerDestroy(MarkerRecord* record);
 // Turns a malformed marker into an inert one: its word list is freed and its
 // type becomes MarkerInert; the name stays.
 void MarkerMakeInert(MarkerRecord* record);
-// Gives back the CaptureLists of the markers and parameters of `list`,
-// nested clauses included, for reuse, and clears their slots.
-void ClearCaptures(PatternList* list);
-// A new, empty CaptureList of `kind`, reusing one that ClearCaptures gave
-// back when there is one.
-PatternList* CaptureListCreate(std::uint16_t kind);
-// Appends to a CaptureList a node of `elementKind` holding a copy of `text`
-// (null: an empty text), reusing a node and a text block that ClearCaptures
-// gave back when there are some. A captured value is read only as a text, so
-// its minimum length stays 0.
-void CaptureListAppend(PatternList* captures, std::uint16_t elementKind, const char* text);
-// As CaptureListAppend, with a copy of the first `length` characters of
-// `text`, which need not end there.
-void CaptureListAppendCount(PatternList* captures, std::uint16_t elementKind, const char* text, std::size_t length);
-// The serial that the next captured value will carry. Values captured after
-// a mark are the tails of their CaptureLists, so CaptureRollback can take
-// them away again.
-std::uint32_t CaptureMark();
-// Gives back for reuse the values captured since `mark` by the markers and
-// parameters of `list`, nested clauses included; a CaptureList created since
-// goes too, so the slots hold what they held at the mark.
-void CaptureRollback(PatternList* list, std::uint32_t mark);
-// Gives source node `node`, whose slot is clear, a new, empty CaptureList of
-// its rule kind, and notes the node for CaptureSlotsClear.
-PatternList* CaptureSlotFill(PatternNode* node);
-// How far the nodes given a CaptureList are noted.
-struct CaptureSlotsMark {
-  unsigned top;
-  std::uint32_t count;
-};
-CaptureSlotsMark CaptureSlotsNow();
-// Gives back the CaptureLists of the nodes given one since `mark`, which
-// belong to the source pattern `list`, and clears their slots; when more
-// were given than could be noted, as ClearCaptures(list) does.
-void CaptureSlotsClear(PatternList* list, CaptureSlotsMark mark);
-// Frees the CaptureLists, nodes and text blocks kept for reuse.
-void CapturePoolDrain();
 // A new rule of `kind` with no patterns.
 Rule* RuleCreate(std::uint16_t kind);
-// Clears the captures of its source pattern, then destroys the rule with its
-// two lists; null is ignored.
+// Destroys the rule with its two lists; null is ignored.
 void RuleDestroy(Rule* rule);
 // Records where `rule` was defined: a copy of `file` (null: given by a host)
 // and `line`, replacing an earlier record.
@@ -256,24 +212,6 @@ std::int16_t MinimumLength(const char* text, std::uint16_t ruleKind);
 using PatternListGuard = ScopeGuard<PatternList, PatternListDestroy>;
 // Owns a marker record until it is handed to a node.
 using MarkerGuard = ScopeGuard<MarkerRecord, MarkerDestroy>;
-
-// Clears the captures of a source pattern when the scope ends. A caller that
-// matches and substitutes holds one, so that a stop unwinding from the match
-// or the substitution (523, or 513 under NOERROR) leaves no values in the
-// rule, whose tables outlive the call, for its next use.
-using CaptureGuard = ScopeGuard<PatternList, ClearCaptures>;
-
-// A CaptureGuard for one match attempt on a source pattern whose slots are
-// clear when it is made, as every attempt leaves them: it gives back the
-// CaptureLists made since by their nodes, without walking the pattern.
-struct CaptureAttemptGuard {
-  PatternList* held;
-  CaptureSlotsMark mark;
-  explicit CaptureAttemptGuard(PatternList* list) : held(list), mark(CaptureSlotsNow()) {}
-  ~CaptureAttemptGuard() { CaptureSlotsClear(held, mark); }
-  CaptureAttemptGuard(const CaptureAttemptGuard&) = delete;
-  CaptureAttemptGuard& operator=(const CaptureAttemptGuard&) = delete;
-};
 
 // Owns a rule until it is stored in a table.
 using RuleGuard = ScopeGuard<Rule, RuleDestroy>;

@@ -78,7 +78,7 @@ void DumpMarker(const Dumper& d, const PatternNode* node, int indent) {
   d.Put(MarkerTypeName(record->type));
   d.Put(" ");
   d.Put(record->name);
-  if (MarkerTypeOf(record->type).result) d.Put(node->slot != nullptr ? " bound" : " unbound");
+  if (MarkerTypeOf(record->type).result) d.Put(node->link != nullptr ? " bound" : " unbound");
   d.Put("\n");
   if (!node->ownsValue) return;
   if (record->words != nullptr) DumpSection(d, "words:", record->words, indent + 2);
@@ -106,7 +106,7 @@ void DumpNode(const Dumper& d, const PatternNode* node, int indent) {
       d.Put("\"");
       d.Put(node->value.text);
       d.Put("\"");
-      if (elementKind == PAT_PARAM && node->slot != nullptr) d.Put(" bound");
+      if (elementKind == PAT_PARAM && node->link != nullptr) d.Put(" bound");
       d.Put("\n");
       break;
     case PAT_MARKER:

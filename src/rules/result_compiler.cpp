@@ -43,8 +43,8 @@ struct ResultCompile {
 
   void AppendResultMarker(PatternList* list) {
     PatternNode* node = AppendMarkerNode(list, ReadResultMarker(source));
-    node->slot = FindSourceMarker(sourcePattern, node->value.marker);
-    if (node->slot == nullptr) PpError(ErrUnboundMarker, source->line, nullptr);
+    node->link = FindSourceMarker(sourcePattern, node->value.marker);
+    if (node->link == nullptr) PpError(ErrUnboundMarker, source->line, nullptr);
   }
 
   LevelStep Token(PatternList* list, const char* token) {
@@ -71,7 +71,7 @@ struct ResultCompile {
     } else if (defineBody && IsIdentifier(token)) {
       PatternNode* parameter = FindParameter(nameList, token);
       PatternListAppendText(list, parameter != nullptr ? PAT_PARAM : PAT_TEXT, token);
-      list->last->slot = parameter;
+      list->last->link = parameter;
     } else if (std::strlen(token) >= 2) {
       PatternListAppendText(list, PAT_STRING, token);
     } else {
@@ -82,8 +82,11 @@ struct ResultCompile {
   void LevelCompiled(PatternList*) {}
 };
 
+// The compiled list, sealed: it is only read from now on.
 PatternList* Compile(ResultCompile& c) {
-  return CompileDefinition(c.source->line, c.state, [&] { return CompilePatternLevel(c, 0); });
+  PatternList* list = CompileDefinition(c.source->line, c.state, [&] { return CompilePatternLevel(c, 0); });
+  PatternListSeal(list);
+  return list;
 }
 
 // Reads the closing token of a form and reports 509 when it is none of

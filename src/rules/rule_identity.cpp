@@ -71,8 +71,8 @@ const char* LinkName(const PatternNode* target) {
 }
 
 bool LinksEqual(const PatternNode* a, const PatternNode* b) {
-  const PatternNode* x = static_cast<const PatternNode*>(a->slot);
-  const PatternNode* y = static_cast<const PatternNode*>(b->slot);
+  const PatternNode* x = a->link;
+  const PatternNode* y = b->link;
   if (x == nullptr || y == nullptr) return x == y;
   return ElementKindOf(x) == ElementKindOf(y) && TextsEqual(LinkName(x), LinkName(y));
 }

@@ -3,7 +3,7 @@
 // goes, instead of one heap block per node, list, record and text. A
 // compile whose rule is not kept (not stored, or identical to one held)
 // gives back all it took. Outside a compile, parts come from the heap
-// (captured values, and anything made after the rule was stored).
+// (anything made after the rule was stored).
 #pragma once
 #include <cstddef>
 

@@ -1,12 +1,12 @@
-// Result substitution. Outside optional clauses a result marker writes the
-// whole CaptureList of its match marker; inside, a clause is written once per
+// Result substitution. Outside optional clauses a result marker writes
+// every entry its match marker has in the match record; inside, a clause is written once per
 // repetition and each marker writes its own repetition, the last plain value
 // standing in for those it lacks. The writers share one walk over entries.
 #include "rules/substitute.h"
 
 #include <cstring>
 
-#include "rules/matcher.h"
+#include "rules/match_record.h"
 #include "rules/pattern.h"
 #include "scan/text.h"
 #include "source/diagnostics.h"
@@ -51,7 +51,7 @@ constexpr Style kOutside{", ", "{|| "};
 constexpr Style kInside{",", "{||"};
 
 // The source node a result marker or parameter reference is linked to.
-PatternNode* LinkOf(const PatternNode* node) { return static_cast<PatternNode*>(node->slot); }
+const PatternNode* LinkOf(const PatternNode* node) { return node->link; }
 
 // A record of no result type (an inert marker) writes nothing.
 bool WritesNothing(const MarkerRecord* marker) { return marker == nullptr || !MarkerTypeOf(marker->type).result; }
@@ -117,44 +117,56 @@ void WriteValue(Output& out, std::uint8_t type, char* value, const Style& style)
   }
 }
 
-// Writes the entries from `from` up to, not including, `stop`: those at even
-// positions as values, those at odd positions (the commas of a list) as
-// `separator`. False at an empty value when `failOnEmpty`.
-bool WriteEntries(Output& out, std::uint8_t type, PatternNode* from, const PatternNode* stop, const char* separator,
+// The values a match took, as substitution reads them: the record and the
+// source node whose entries are written.
+struct Values {
+  MatchRecord* record;
+  const PatternNode* node;
+
+  char* Text(int entry) const { return MatchEntryText(record, entry); }
+  int Next(int entry) const { return MatchRecordNext(record, node, entry); }
+  bool GroupEnd(int entry) const { return MatchEntryIsGroupEnd(record, entry); }
+};
+
+// Writes the entries from `from` up to, not including, `stop` (-1: to the
+// end): those at even positions as values, those at odd positions (the
+// commas of a list) as `separator`. False at an empty value when
+// `failOnEmpty`.
+bool WriteEntries(Output& out, std::uint8_t type, const Values& values, int from, int stop, const char* separator,
                   const Style& style, bool failOnEmpty) {
   bool isValue = true;
-  for (PatternNode* entry = from; entry != nullptr && entry != stop; entry = entry->next, isValue = !isValue) {
+  for (int entry = from; entry >= 0 && entry != stop; entry = values.Next(entry), isValue = !isValue) {
     if (!isValue) {
       out.Text(separator);
-    } else if (failOnEmpty && entry->value.text[0] == '\0') {
+    } else if (failOnEmpty && values.Text(entry)[0] == '\0') {
       return false;
     } else {
-      WriteValue(out, type, entry->value.text, style);
+      WriteValue(out, type, values.Text(entry), style);
     }
   }
   return true;
 }
 
 // The dumb form: one pair of quotes, chosen from the first entry's text.
-void WriteDumb(Output& out, PatternNode* from, const PatternNode* stop, const Style& style) {
-  char quote = ChooseQuote(from != nullptr ? from->value.text : nullptr);
+void WriteDumb(Output& out, const Values& values, int from, int stop, const Style& style) {
+  char quote = ChooseQuote(from >= 0 ? values.Text(from) : nullptr);
   out.Char(quote);
-  WriteEntries(out, ResultDumb, from, stop, style.separator, style, false);
+  WriteEntries(out, ResultDumb, values, from, stop, style.separator, style, false);
   out.Char(CloserOf(quote));
 }
 
 // A result marker outside optional clauses. One repetition is one plain value
 // or one list group; when the match marker repeated in an optional source
 // clause, the walk goes on over all the entries that follow.
-bool WriteMarker(const PatternNode* node, Output& out) {
+bool WriteMarker(const PatternNode* node, MatchRecord* record, Output& out) {
   const MarkerRecord* marker = node->value.marker;
   if (WritesNothing(marker)) return true;
-  PatternNode* link = LinkOf(node);
+  const PatternNode* link = LinkOf(node);
   if (link == nullptr) return false;
-  PatternList* captures = CaptureListOf(link);
-  PatternNode* first = captures != nullptr ? captures->first : nullptr;
+  const Values values{record, link};
+  const int first = record != nullptr ? MatchRecordFirst(record, link) : -1;
   std::uint8_t type = marker->type;
-  if (first == nullptr) {
+  if (first < 0) {
     WriteAbsent(out, type);
     return true;
   }
@@ -162,17 +174,17 @@ bool WriteMarker(const PatternNode* node, Output& out) {
     out.Text(".T.");
     return true;
   }
-  bool isList = IsCaptureGroupEntry(first);
-  PatternNode* closing = isList ? CaptureGroupClose(first) : nullptr;
+  const bool isList = values.GroupEnd(first);
+  const int closing = isList ? MatchGroupClose(record, link, first) : -1;
   // The regular form writes the joined texts: from the first group's closing entry.
-  if (type == ResultRegular) return WriteEntries(out, type, isList ? closing : first, nullptr, "", kOutside, true);
-  PatternNode* from = isList ? first->next : first;
-  const PatternNode* stop = isList && closing != nullptr && closing->next == nullptr ? closing : nullptr;
+  if (type == ResultRegular) return WriteEntries(out, type, values, isList ? closing : first, -1, "", kOutside, true);
+  const int from = isList ? values.Next(first) : first;
+  const int stop = isList && closing >= 0 && values.Next(closing) < 0 ? closing : -1;
   if (type == ResultDumb) {
-    WriteDumb(out, from, stop, kOutside);
+    WriteDumb(out, values, from, stop, kOutside);
     return true;
   }
-  return WriteEntries(out, type, from, stop, kOutside.separator, kOutside, false);
+  return WriteEntries(out, type, values, from, stop, kOutside.separator, kOutside, false);
 }
 
 // The blank before a regular value inside a clause, unless the output
@@ -181,74 +193,82 @@ void WriteSeparatingBlank(Output& out) {
   if (out.end == out.text || !IsBlank(static_cast<unsigned char>(out.end[-1]))) out.Char(' ');
 }
 
-void WritePlainRepetition(Output& out, std::uint8_t type, PatternNode* entry) {
+void WritePlainRepetition(Output& out, std::uint8_t type, const Values& values, int entry) {
   switch (type) {
     case ResultRegular:
       WriteSeparatingBlank(out);
-      out.Text(entry->value.text);
+      out.Text(values.Text(entry));
       break;
-    case ResultDumb: WriteDumb(out, entry, entry->next, kInside); break;
-    case ResultBlockify: WriteBlock(out, entry->value.text, kInside); break;  // even when it is a block
-    default: WriteValue(out, type, entry->value.text, kInside); break;
+    case ResultDumb: WriteDumb(out, values, entry, values.Next(entry), kInside); break;
+    case ResultBlockify: WriteBlock(out, values.Text(entry), kInside); break;  // even when it is a block
+    default: WriteValue(out, type, values.Text(entry), kInside); break;
   }
 }
 
 // Repetition `index` of a result marker inside an optional clause.
-void WriteMarkerRepetition(const PatternNode* node, int index, Output& out) {
+void WriteMarkerRepetition(const PatternNode* node, MatchRecord* record, int index, Output& out) {
   const MarkerRecord* marker = node->value.marker;
-  PatternNode* link = LinkOf(node);
+  const PatternNode* link = LinkOf(node);
   if (WritesNothing(marker) || link == nullptr) return;
   std::uint8_t type = marker->type;
-  PatternNode* entry = CaptureAt(CaptureListOf(link), index);
-  if (entry == nullptr) {  // the match marker never matched
+  const Values values{record, link};
+  const int entry = record != nullptr ? MatchRepetitionAt(record, link, index) : -1;
+  if (entry < 0) {  // the match marker never matched
     WriteAbsent(out, type);
     return;
   }
-  if (!IsCaptureGroupEntry(entry)) {
-    WritePlainRepetition(out, type, entry);
+  if (!values.GroupEnd(entry)) {
+    WritePlainRepetition(out, type, values, entry);
     return;
   }
-  if (entry->next == nullptr) {  // the closing entry of the last group: no value
+  if (values.Next(entry) < 0) {  // the closing entry of the last group: no value
     if (type == ResultDumb) out.Text("\"\"");
     return;
   }
-  PatternNode* closing = CaptureGroupClose(entry);
+  const int closing = MatchGroupClose(record, link, entry);
   if (type == ResultRegular) {
     WriteSeparatingBlank(out);
-    out.Text(closing != nullptr ? closing->value.text : "");
+    out.Text(closing >= 0 ? values.Text(closing) : "");
   } else if (type == ResultDumb) {
-    WriteDumb(out, entry->next, closing, kInside);
+    WriteDumb(out, values, values.Next(entry), closing, kInside);
   } else {
-    WriteEntries(out, type, entry->next, closing, kInside.separator, kInside, false);
+    WriteEntries(out, type, values, values.Next(entry), closing, kInside.separator, kInside, false);
   }
 }
 
 // Writes the run of literal nodes that begins at `node`, which then moves
-// to the run's last node; false for a node of any other kind.
+// to the run's last node; false for a node of any other kind. A literal
+// node of a list that was not sealed writes its own text alone.
 bool WriteLiteral(const PatternNode*& node, Output& out) {
-  const LiteralRun* run = LiteralRunFrom(node);
-  if (run == nullptr) return false;
-  out.Span(run->text, run->length);
-  node = run->last;
+  if (!IsLiteralKind(ElementKindOf(node))) return false;
+  const LiteralRun* run = node->run;
+  if (run != nullptr) {
+    out.Span(run->text, run->length);
+    node = run->last;
+  } else if (ElementKindOf(node) == PAT_CHAR) {
+    out.Char(static_cast<char>(node->value.code));
+  } else {
+    out.Text(node->value.text);
+  }
   return true;
 }
 
 // An optional result clause, once per repetition of its most repeated
 // marker; nothing when they captured nothing, false when one is unlinked.
-bool WriteOptionalClause(const PatternList* clause, Output& out) {
+bool WriteOptionalClause(const PatternList* clause, MatchRecord* record, Output& out) {
   if (clause == nullptr) return true;
   int repetitions = 0;
   for (const PatternNode* node = clause->first; node != nullptr; node = node->next) {
     if (ElementKindOf(node) != PAT_MARKER || WritesNothing(node->value.marker)) continue;
-    PatternNode* link = LinkOf(node);
+    const PatternNode* link = LinkOf(node);
     if (link == nullptr) return false;
-    int count = CaptureCount(CaptureListOf(link));
+    int count = record != nullptr ? MatchRepetitionCount(record, link) : 0;
     if (count > repetitions) repetitions = count;
   }
   for (int i = 0; i < repetitions; ++i) {
     for (const PatternNode* node = clause->first; node != nullptr; node = node->next) {
       if (WriteLiteral(node, out)) continue;
-      if (ElementKindOf(node) == PAT_MARKER) WriteMarkerRepetition(node, i, out);
+      if (ElementKindOf(node) == PAT_MARKER) WriteMarkerRepetition(node, record, i, out);
       if (ElementKindOf(node) == PAT_OPTION) PpError(ErrNestedResultClause, CurrentLine, nullptr);
     }
   }
@@ -259,32 +279,33 @@ bool WriteOptionalClause(const PatternList* clause, Output& out) {
 
 namespace {
 
-bool WriteParameterAt(const PatternNode* node, Output& out) {
-  PatternNode* link = LinkOf(node);
+bool WriteParameterAt(const PatternNode* node, const MatchRecord* record, Output& out) {
+  const PatternNode* link = LinkOf(node);
   if (link == nullptr) return false;
-  PatternList* captures = CaptureListOf(link);
-  if (captures == nullptr) return true;
-  for (const PatternNode* entry = captures->first; entry != nullptr; entry = entry->next) {
-    if (entry != captures->first) out.Char(',');
-    out.Text(entry->value.text);
+  if (record == nullptr) return true;
+  const int first = MatchRecordFirst(record, link);
+  for (int entry = first; entry >= 0; entry = MatchRecordNext(record, link, entry)) {
+    if (entry != first) out.Char(',');
+    out.Text(MatchEntryText(record, entry));
   }
   return true;
 }
 
 }  // namespace
 
-bool WriteParameter(const PatternNode* node, char* output, std::uint32_t& room) {
+bool WriteParameter(const PatternNode* node, const MatchRecord* record, char* output, std::uint32_t& room) {
   Output out{output, output + std::strlen(output), room};
-  return WriteParameterAt(node, out);
+  return WriteParameterAt(node, record, out);
 }
 
-bool SubstituteResult(const PatternList* pattern, char* output, std::uint32_t& room) {
+bool SubstituteResult(const PatternList* pattern, MatchRecord* record, char* output, std::uint32_t& room) {
   if (output == nullptr) return false;
   char* end = output + std::strlen(output);
-  return SubstituteResultAt(pattern, output, end, room);
+  return SubstituteResultAt(pattern, record, output, end, room);
 }
 
-bool SubstituteResultAt(const PatternList* pattern, char* output, char*& end, std::uint32_t& room) {
+bool SubstituteResultAt(const PatternList* pattern, MatchRecord* record, char* output, char*& end,
+                        std::uint32_t& room) {
   if (output == nullptr) return false;
   if (pattern == nullptr) return true;
   const std::size_t lengthOnEntry = static_cast<std::size_t>(end - output);
@@ -294,9 +315,9 @@ bool SubstituteResultAt(const PatternList* pattern, char* output, char*& end, st
     if (WriteLiteral(node, out)) continue;
     bool written = true;
     std::uint16_t kind = ElementKindOf(node);
-    if (kind == PAT_MARKER) written = WriteMarker(node, out);
-    if (kind == PAT_OPTION) WriteOptionalClause(node->value.clause, out);  // its outcome does not count
-    if (kind == PAT_PARAM) written = WriteParameterAt(node, out);
+    if (kind == PAT_MARKER) written = WriteMarker(node, record, out);
+    if (kind == PAT_OPTION) WriteOptionalClause(node->value.clause, record, out);  // its outcome does not count
+    if (kind == PAT_PARAM) written = WriteParameterAt(node, record, out);
     if (!written) {
       output[lengthOnEntry] = '\0';
       room = roomOnEntry;

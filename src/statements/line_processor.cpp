@@ -11,6 +11,7 @@
 #include "directives/plugin.h"
 #include "directives/collect.h"
 #include "rules/marker_match.h"
+#include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -184,6 +185,7 @@ struct TokenPassOutput {
   char* end;  // the output's NUL
   std::uint32_t room;
   const char* copied;
+  const char* line;  // the pass input
 };
 
 // Copies the line up to `position` into the output.
@@ -208,10 +210,12 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
-    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
-    if (!MatchRule(rule->source->first, &p, MatchCapture)) continue;
+    MatchRecord* taken = MatcherRecord();
+    MatchRecordBegin(taken, rule, output.line, position);
+    if (!MatchRule(rule->source->first, &p, MatchCapture, taken)) continue;
+    MatchRecordEnd(taken, p);
     CatchUp(output, position);
-    bool substituted = SubstituteResultAt(rule->result, output.out, output.end, output.room);
+    bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
     NoteApplied(rule);
@@ -247,9 +251,11 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
-    CaptureAttemptGuard captures(rule->source);  // cleared after the attempt, a stop included
-    if (!MatchRule(rule->source->first, &p, MatchCapture) || !(RestIsBlank(p) || *p == ';')) continue;
-    if (!SubstituteResultAt(rule->result, out, end, room)) return -1;
+    MatchRecord* taken = MatcherRecord();
+    MatchRecordBegin(taken, rule, statement, statement);
+    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !(RestIsBlank(p) || *p == ';')) continue;
+    MatchRecordEnd(taken, p);
+    if (!SubstituteResultAt(rule->result, taken, out, end, room)) return -1;
     NoteApplied(rule);
     return 1;
   }
@@ -393,7 +399,7 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // begin there.
   const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
   if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) return 0;
-  TokenPassOutput output{out, out, size, line};
+  TokenPassOutput output{out, out, size, line, line};
   gBrackets.count = gBrackets.overflow = 0;
   int flag = 0;
   int saved = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/rule_identity.h"
 #include "rules/rule_memory.h"
@@ -824,5 +825,5 @@ void TablesDestroy() {
   SymbolTableDestroy(&Tables.commandTable);
   SymbolTableDestroy(&Tables.translateTable);
   SymbolTableDestroy(&Tables.defineTable);
-  CapturePoolDrain();  // the rules gave their captured values back
+  MatcherRelease();  // the storage of what the rules' matches took
 }

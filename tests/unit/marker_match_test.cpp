@@ -122,9 +122,15 @@ TEST_F(MatchTest, DefineParametersRecordInTrialMode) {
   MatchOutcome trial = Match(rule, "F(1, 2)", MatchTrial);
   EXPECT_TRUE(trial.matched);
   EXPECT_EQ(trial.captures, "a: \"1\"; b: \"2\"");
-  // A second match adds to what the first left: each reference writes both.
-  EXPECT_EQ(Match(rule, "F(1, 2)").captures, "a: \"1\" \"1\"; b: \"2\" \"2\"");
+  // A second match into the same record adds to what the first left: each
+  // reference writes both.
+  const char* text = "F(1, 2)";
+  EXPECT_TRUE(MatchRule(rule->source->first, &text, MatchCapture, &Taken()));
+  EXPECT_EQ(CaptureText(rule->source), "a: \"1\" \"1\"; b: \"2\" \"2\"");
   EXPECT_EQ(Substitute(rule), "1,1+2,2");
+  // A match begun anew takes only its own.
+  EXPECT_EQ(Match(rule, "F(3, 4)").captures, "a: \"3\"; b: \"4\"");
+  EXPECT_EQ(Substitute(rule), "3+4");
 }
 
 // ---- the searches
@@ -438,9 +444,10 @@ TEST_F(MatchTest, InertMarkerTakesNothing) {
   PatternNode* node = PatternNodeCreate(PAT_MARKER, RuleCommand, PatternValue{.marker = record});
   const char* text = "abc";
   const char* position = text;
-  EXPECT_TRUE(MatchMarker(record, node, &position, MatchCapture));
+  MatchRecordBegin(&Taken(), nullptr, text, text);
+  EXPECT_TRUE(MatchMarker(record, node, &position, MatchCapture, &Taken()));
   EXPECT_EQ(position, text);
-  EXPECT_EQ(node->slot, nullptr);
+  EXPECT_EQ(Taken().count, 0u);
   PatternNodeDestroy(node);
 }
 

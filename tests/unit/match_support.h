@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler_support.h"
+#include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -41,7 +42,14 @@ class MatchTest : public CompilerTest {
  protected:
   void TearDown() override {
     for (Rule* rule : rules_) RuleDestroy(rule);
+    MatchRecordRelease(&Taken());
     CompilerTest::TearDown();
+  }
+
+  // The record of the last match.
+  static MatchRecord& Taken() {
+    static MatchRecord record{};
+    return record;
   }
 
   // A rule from a definition line: "#command", "#xcommand", "#translate" or
@@ -60,19 +68,20 @@ class MatchTest : public CompilerTest {
   static MatchOutcome Match(Rule* rule, const char* text, int mode = MatchCapture) {
     MatchOutcome outcome;
     const char* position = text;
-    outcome.matched = MatchRule(rule->source->first, &position, mode);
+    MatchRecordBegin(&Taken(), rule, text, text);
+    outcome.matched = MatchRule(rule->source->first, &position, mode, &Taken());
     outcome.rest = position;
     outcome.captures = CaptureText(rule->source);
     return outcome;
   }
 
-  // The result of `rule` written after `prefix` with the captures it holds;
+  // The result of `rule` written after `prefix` with the values of the last match;
   // "(failed)" after the output when substitution fails.
   static std::string Substitute(Rule* rule, const std::string& prefix = "") {
     static char output[kStatementCapacity];
     std::snprintf(output, sizeof output, "%s", prefix.c_str());
     std::uint32_t room = static_cast<std::uint32_t>(kStatementCapacity - prefix.size());
-    bool written = SubstituteResult(rule->result, output, room);
+    bool written = SubstituteResult(rule->result, &Taken(), output, room);
     EXPECT_EQ(room, kStatementCapacity - std::strlen(output)) << "every character is charged to the room";
     return std::string(output) + (written ? "" : "(failed)");
   }
@@ -100,10 +109,11 @@ class MatchTest : public CompilerTest {
     EXPECT_FALSE(AnyMarkerCaptured(rule->source)) << c.text;
   }
 
-  // True when a match marker of `list`, clauses included, has a CaptureList.
+  // True when a match marker of `list`, clauses included, took a value in
+  // the last match's record.
   static bool AnyMarkerCaptured(const PatternList* list) {
     for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
-      if (ElementKindOf(node) == PAT_MARKER && node->slot != nullptr) return true;
+      if (ElementKindOf(node) == PAT_MARKER && MatchRecordFirst(&Taken(), node) >= 0) return true;
       if (ElementKindOf(node) == PAT_OPTION && AnyMarkerCaptured(node->value.clause)) return true;
     }
     return false;
@@ -112,7 +122,7 @@ class MatchTest : public CompilerTest {
   // Captures of every marker and parameter of `list` (clauses included), by
   // name: `x: "a" "b"` for two plain repetitions, `x: <> "a" "," <a,>` for a
   // list group (opening entry, elements and commas, closing entry with the
-  // joined text), `x: -` when the marker has no CaptureList.
+  // joined text), `x: -` when the marker took nothing.
   static std::string CaptureText(const PatternList* list) {
     std::map<std::string, std::string> byName;
     CollectCaptures(list, byName);
@@ -121,12 +131,13 @@ class MatchTest : public CompilerTest {
     return text;
   }
 
-  static std::string EntriesText(const PatternList* captures) {
-    if (captures == nullptr) return " -";
+  static std::string EntriesText(const PatternNode* node) {
+    const MatchRecord* record = &Taken();
+    if (MatchRecordFirst(record, node) < 0) return " -";
     std::string text;
-    for (const PatternNode* entry = captures->first; entry != nullptr; entry = entry->next) {
-      bool bracket = ElementKindOf(entry) == PAT_LIST;
-      text += bracket ? " <" + std::string(entry->value.text) + ">" : " \"" + std::string(entry->value.text) + "\"";
+    for (int entry = MatchRecordFirst(record, node); entry >= 0; entry = MatchRecordNext(record, node, entry)) {
+      const std::string value = MatchEntryText(record, entry);
+      text += MatchEntryIsGroupEnd(record, entry) ? " <" + value + ">" : " \"" + value + "\"";
     }
     return text;
   }
@@ -180,8 +191,8 @@ class MatchTest : public CompilerTest {
   static void CollectCaptures(const PatternList* list, std::map<std::string, std::string>& byName) {
     for (const PatternNode* node = list->first; node != nullptr; node = node->next) {
       std::uint16_t kind = ElementKindOf(node);
-      if (kind == PAT_MARKER) byName[node->value.marker->name] = EntriesText(CaptureListOf(node));
-      if (kind == PAT_PARAM) byName[node->value.text] = EntriesText(CaptureListOf(node));
+      if (kind == PAT_MARKER) byName[node->value.marker->name] = EntriesText(node);
+      if (kind == PAT_PARAM) byName[node->value.text] = EntriesText(node);
       if (kind == PAT_OPTION) CollectCaptures(node->value.clause, byName);
     }
   }

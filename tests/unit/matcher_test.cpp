@@ -8,6 +8,8 @@
 #include <string>
 
 #include "match_support.h"
+#include "rules/match_record.h"
+#include "rules/pattern_dump.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -101,21 +103,28 @@ TEST_F(MatchTest, NullArgumentsAndEmptyPatternsNeverMatch) {
   Rule* rule = Compile("#command FOO => ok");
   const char* text = "FOO";
   const char* null = nullptr;
-  EXPECT_FALSE(MatchRule(nullptr, &text, MatchCapture));
-  EXPECT_FALSE(MatchRule(rule->source->first, nullptr, MatchCapture));
-  EXPECT_FALSE(MatchRule(rule->source->first, &null, MatchCapture));
+  EXPECT_FALSE(MatchRule(nullptr, &text, MatchCapture, &Taken()));
+  EXPECT_FALSE(MatchRule(rule->source->first, nullptr, MatchCapture, &Taken()));
+  EXPECT_FALSE(MatchRule(rule->source->first, &null, MatchCapture, &Taken()));
   PatternList* empty = Own(PatternListCreate(RuleCommand));
-  EXPECT_FALSE(MatchRule(empty->first, &text, MatchCapture));
+  EXPECT_FALSE(MatchRule(empty->first, &text, MatchCapture, &Taken()));
   EXPECT_STREQ(text, "FOO");
 }
 
-// An attempt's guard gives back every CaptureList made during the attempt:
-// those of clauses taken, those of a pattern with more markers than are
-// noted (which is walked), and none is left when a clause was given up.
-TEST_F(MatchTest, AnAttemptGuardLeavesEverySlotClear) {
+// The rule's dump, which shows every node with its bindings.
+std::string DumpRule(const Rule* rule) {
+  std::string text;
+  RuleDump(rule, [](void* context, const char* part) { *static_cast<std::string*>(context) += part; }, &text);
+  return text;
+}
+
+// A match never writes the compiled rule: what it took is in the record,
+// a clause given up leaves nothing there, and the next attempt begins with
+// an empty record.
+TEST_F(MatchTest, TheRecordHoldsWhatTheMatchKeptAndTheRuleStaysAsCompiled) {
   std::string many = "#command MANY";
   std::string text = "MANY";
-  for (unsigned i = 0; i <= kCaptureSlotsNoted; ++i) {
+  for (unsigned i = 0; i <= 300; ++i) {
     many += " <m" + std::to_string(i) + ">";
     text += " " + std::to_string(i);
   }
@@ -128,18 +137,40 @@ TEST_F(MatchTest, AnAttemptGuardLeavesEverySlotClear) {
   };
   for (const auto& c : cases) {
     Rule* rule = Compile(c.definition);
-    std::string cleared = CaptureText(rule->source);  // every marker with " -"
-    {
-      CaptureAttemptGuard captures(rule->source);
-      MatchOutcome outcome = Match(rule, c.text.c_str());
-      EXPECT_TRUE(outcome.matched) << c.definition;
-      if (!c.captured.empty()) {
-        EXPECT_EQ(outcome.captures, c.captured);
-      }
-      EXPECT_NE(outcome.captures, cleared);
+    const std::string dump = DumpRule(rule);
+    MatchRecordBegin(&Taken(), rule, "", "");
+    const std::string cleared = CaptureText(rule->source);  // every marker with " -"
+    MatchOutcome outcome = Match(rule, c.text.c_str());
+    EXPECT_TRUE(outcome.matched) << c.definition;
+    if (!c.captured.empty()) {
+      EXPECT_EQ(outcome.captures, c.captured);
     }
+    EXPECT_NE(outcome.captures, cleared);
+    EXPECT_EQ(DumpRule(rule), dump) << c.definition;
+    MatchRecordBegin(&Taken(), rule, c.text.c_str(), c.text.c_str());
     EXPECT_EQ(CaptureText(rule->source), cleared) << c.definition;
   }
+}
+
+// Each value carries the statement characters it took, the rule and the
+// place of the match are noted, and group ends and commas take none.
+TEST_F(MatchTest, TheRecordKeepsTheSpansOfTheValues) {
+  Rule* rule = Compile("#command FOO <x,...> TO <y: ON, OFF> => F(<x>|<y>)");
+  const char* text = "FOO a , b TO off";
+  MatchOutcome outcome = Match(rule, text);
+  ASSERT_TRUE(outcome.matched);
+  const MatchRecord& record = Taken();
+  EXPECT_EQ(record.rule, rule);
+  EXPECT_EQ(record.statement, text);
+  EXPECT_EQ(record.start, 0);
+  std::string spans;
+  for (std::uint32_t i = 0; i < record.count; ++i) {
+    const MatchEntry& e = record.entries[i];
+    spans += "[" + std::string(MatchEntryText(&record, static_cast<int>(i))) + "]";
+    if (e.from >= 0) spans += std::string(text + e.from, text + e.to);
+    spans += " ";
+  }
+  EXPECT_EQ(spans, "[] [a]a [,] [b]b [a,b] [OFF]off ");
 }
 
 // The run "[A <a>] [B <b>]" before END.
@@ -150,34 +181,35 @@ class OptionalRunTest : public MatchTest {
 
 TEST_F(OptionalRunTest, NoClauseGoesOnWithTheSecondClause) {
   PatternNode* run = Run();
-  PatternNode* next = nullptr;
+  const PatternNode* next = nullptr;
   const char* reached = nullptr;
   const char* text = "END";
-  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached, &Taken()));
   EXPECT_EQ(next, run->next);
   EXPECT_EQ(reached, text);
 }
 
 TEST_F(OptionalRunTest, AtTheEndJudgesTheNodeAfterTheRun) {
   PatternNode* run = Run();
-  PatternNode* next = nullptr;
+  const PatternNode* next = nullptr;
   const char* reached = nullptr;
   const char* text = "";
-  EXPECT_FALSE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_FALSE(MatchOptionalRun(run, text, MatchTrial, &next, &reached, &Taken()));
   EXPECT_EQ(next, run->next->next);  // END, which cannot begin at the end
   EXPECT_EQ(reached, text);
 }
 
 TEST_F(OptionalRunTest, TakenClausesInTrialRecordNothing) {
   PatternNode* run = Run();
-  PatternNode* next = nullptr;
+  MatchRecordBegin(&Taken(), nullptr, "", "");
+  const PatternNode* next = nullptr;
   const char* reached = nullptr;
   const char* text = "B 1 A 2 END";
-  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached));
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchTrial, &next, &reached, &Taken()));
   EXPECT_EQ(next, run->next);
   EXPECT_STREQ(reached, " END");
   EXPECT_EQ(CaptureText(run->value.clause) + "|" + CaptureText(run->next->value.clause), "a: -|b: -");
-  EXPECT_TRUE(MatchOptionalRun(run, text, MatchCapture, &next, &reached));
+  EXPECT_TRUE(MatchOptionalRun(run, text, MatchCapture, &next, &reached, &Taken()));
   EXPECT_STREQ(reached, " END");
   EXPECT_EQ(CaptureText(run->value.clause) + "|" + CaptureText(run->next->value.clause), "a: \"2\"|b: \"1\"");
 }
@@ -193,7 +225,6 @@ TEST_F(MatchTest, LookAheadJudgesOneElement) {
   EXPECT_TRUE(LookAhead(marker, " a+1"));
   EXPECT_FALSE(LookAhead(marker, "  "));  // nothing but blanks
   EXPECT_TRUE(LookAhead(option, ""));
-  EXPECT_EQ(CaptureListOf(marker), nullptr);
 }
 
 struct CharacterCase {
@@ -218,50 +249,77 @@ TEST(CharacterElementTest, MatchesByTheTable) {
   }
 }
 
-// Builds a CaptureList from a readable form: "s" a plain entry, "<s>" a
-// bracket entry.
-PatternList* Captures(std::initializer_list<const char*> entries) {
-  PatternList* list = PatternListCreate(RuleCommand);
-  for (const char* entry : entries) {
-    std::string text = entry;
-    bool bracket = !text.empty() && text.front() == '<';
-    PatternListAppendText(list, bracket ? PAT_LIST : PAT_STRING,
-                          bracket ? text.substr(1, text.size() - 2).c_str() : text.c_str());
+// A record of one marker's entries in a readable form ("s" a plain entry,
+// "<s>" a group's end), interleaved with entries of another marker, which
+// the walks step over.
+struct Entries {
+  PatternNode* node = PatternNodeCreateCode(RuleCommand, 'x');
+  PatternNode* other = PatternNodeCreateCode(RuleCommand, 'y');
+  MatchRecord record{};
+  Entries(std::initializer_list<const char*> entries) {
+    MatchRecordBegin(&record, nullptr, "", "");
+    for (const char* entry : entries) {
+      std::string text = entry;
+      bool bracket = !text.empty() && text.front() == '<';
+      if (bracket) text = text.substr(1, text.size() - 2);
+      MatchRecordAdd(&record, other, PAT_STRING, "-", 1, nullptr, 0);
+      MatchRecordAdd(&record, node, bracket ? PAT_LIST : PAT_STRING, text.c_str(), text.size(), nullptr, 0);
+    }
   }
-  return list;
-}
-
-int IndexOf(const PatternList* list, const PatternNode* entry) {
-  int i = 0;
-  for (const PatternNode* node = list->first; node != nullptr; node = node->next, ++i) {
-    if (node == entry) return i;
+  ~Entries() {
+    MatchRecordRelease(&record);
+    PatternNodeDestroy(node);
+    PatternNodeDestroy(other);
   }
-  return -1;
+  int Count() const { return MatchRepetitionCount(&record, node); }
+  // The place among the node's entries where repetition `index` begins.
+  int At(int index) const {
+    const int entry = MatchRepetitionAt(&record, node, index);
+    int i = 0;
+    for (int e = MatchRecordFirst(&record, node); e >= 0; e = MatchRecordNext(&record, node, e), ++i) {
+      if (e == entry) return i;
+    }
+    return -1;
+  }
+};
+
+TEST(MatchRecordTest, PlainRepetitionsAndTheLastOneRepeated) {
+  Entries list{"1", "2", "3"};
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.At(0), 0);
+  EXPECT_EQ(list.At(2), 2);
+  EXPECT_EQ(list.At(3), 2);
+  EXPECT_EQ(list.At(7), 2);
 }
 
-TEST(CaptureListTest, PlainRepetitionsAndTheLastOneRepeated) {
-  PatternList* list = Captures({"1", "2", "3"});
-  EXPECT_EQ(CaptureCount(list), 3);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 0)), 0);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 2)), 2);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 3)), 2);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 7)), 2);
-  PatternListDestroy(list);
+TEST(MatchRecordTest, GroupsCountWhenNotEmptyAndAreSteppedOverWhole) {
+  Entries list{"<>", "a", "<a>", "<>", "<>", "<>", "b", ",", "<b,>"};
+  EXPECT_EQ(list.Count(), 2);  // the empty group counts nothing
+  EXPECT_EQ(list.At(0), 0);
+  EXPECT_EQ(list.At(1), 3);  // but is a repetition to step over
+  EXPECT_EQ(list.At(2), 5);
+  EXPECT_EQ(list.At(3), 8);  // the closing entry of the last group
 }
 
-TEST(CaptureListTest, GroupsCountWhenNotEmptyAndAreSteppedOverWhole) {
-  PatternList* list = Captures({"<>", "a", "<a>", "<>", "<>", "<>", "b", ",", "<b,>"});
-  EXPECT_EQ(CaptureCount(list), 2);  // the empty group counts nothing
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 0)), 0);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 1)), 3);  // but is a repetition to step over
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 2)), 5);
-  EXPECT_EQ(IndexOf(list, CaptureAt(list, 3)), 8);  // the closing entry of the last group
-  PatternListDestroy(list);
+TEST(MatchRecordTest, AMarkerThatTookNothingHasNoRepetitions) {
+  Entries list{};
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(MatchRepetitionAt(&list.record, list.node, 0), -1);
 }
 
-TEST(CaptureListTest, MissingListHasNoRepetitions) {
-  EXPECT_EQ(CaptureCount(nullptr), 0);
-  EXPECT_EQ(CaptureAt(nullptr, 0), nullptr);
+// A rollback takes away exactly what came after the mark, texts included,
+// and the storage grows past its first size without losing a value.
+TEST(MatchRecordTest, RollbackTruncatesAndStorageGrows) {
+  Entries list{"1"};
+  const MatchMark mark = MatchRecordMark(&list.record);
+  const std::string longText(5000, 'z');
+  for (int i = 0; i < 100; ++i) MatchRecordAdd(&list.record, list.node, PAT_STRING, longText.c_str(), 5000, nullptr, 0);
+  EXPECT_EQ(list.Count(), 101);
+  EXPECT_EQ(MatchEntryText(&list.record, MatchRepetitionAt(&list.record, list.node, 100)), longText);
+  MatchRecordRollback(&list.record, mark);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.record.used, 2u + 2u);  // "-" and "1" with their NULs
+  EXPECT_STREQ(MatchEntryText(&list.record, MatchRecordFirst(&list.record, list.node)), "1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "rules/match_record.h"
 #include "rules/pattern.h"
 #include "source/diagnostics.h"
 
@@ -62,7 +63,7 @@ TEST(PatternList, AppendGivesTheListKindAndLinksBothWays) {
   EXPECT_EQ(b->value.code, static_cast<std::uintptr_t>('+'));
   EXPECT_EQ(c->value.code, static_cast<std::uintptr_t>(OpAssign));
   EXPECT_EQ(b->minLength, 0);
-  EXPECT_EQ(a->slot, nullptr);
+  EXPECT_EQ(a->link, nullptr);
   EXPECT_EQ(a->clause, nullptr);
   PatternListDestroy(list);
 }
@@ -229,87 +230,66 @@ TEST(PatternList, InertMarkerDropsItsWordsAndKeepsItsName) {
   MarkerDestroy(record);
 }
 
-// Attaches a capture list with one entry to the slot of `node`.
-void GiveCapture(PatternNode* node) {
-  PatternList* captures = PatternListCreate(RuleKindOf(node));
-  PatternListAppendText(captures, PAT_STRING, "value");
-  node->slot = captures;
-}
-
-TEST(PatternList, ClearCapturesReachesEveryDepth) {
+// Sealing gives the first node of each run of literals its run, in nested
+// clauses too, and leaves every other node as it was.
+TEST(PatternList, SealingReachesEveryDepth) {
   PatternList* top = PatternListCreate(RuleCommand);
   PatternList* middle = PatternListCreate(RuleCommand);
   PatternList* inner = PatternListCreate(RuleCommand);
   PatternValue value;
-  value.marker = MarkerCreate(MarkerRegular);
-  PatternListAppend(inner, PAT_MARKER, value);
-  value.marker = MarkerCreate(MarkerRegular);
+  PatternListAppendText(inner, PAT_STRING, "in");
+  PatternListAppendCode(inner, '(');
+  value.marker = MarkerCreate(ResultRegular);
   PatternListAppend(middle, PAT_MARKER, value);
   value.clause = inner;
   PatternListAppend(middle, PAT_OPTION, value);
-  value.marker = MarkerCreate(MarkerWild);
-  PatternListAppend(top, PAT_MARKER, value);
+  PatternListAppendText(top, PAT_STRING, "AB");
+  PatternListAppendCode(top, ' ');
   value.clause = middle;
   PatternListAppend(top, PAT_OPTION, value);
-  PatternListAppendText(top, PAT_PARAM, "p");
-  PatternListAppendText(top, PAT_STRING, "WORD");
-  GiveCapture(top->first);
-  GiveCapture(top->last->prev);  // the parameter
-  GiveCapture(middle->first);
-  GiveCapture(inner->first);
-  ClearCaptures(top);
-  EXPECT_EQ(top->first->slot, nullptr);
-  EXPECT_EQ(top->last->prev->slot, nullptr);
-  EXPECT_EQ(middle->first->slot, nullptr);
-  EXPECT_EQ(inner->first->slot, nullptr);
-  ClearCaptures(nullptr);
+  PatternListAppendText(top, PAT_TEXT, "z");
+  PatternListSeal(top);
+  PatternListSeal(nullptr);
+  ASSERT_NE(top->first->run, nullptr);
+  EXPECT_STREQ(top->first->run->text, "AB ");
+  EXPECT_EQ(top->first->run->last, top->first->next);
+  EXPECT_EQ(top->first->next->run, nullptr);  // inside the run
+  ASSERT_NE(top->last->run, nullptr);
+  EXPECT_STREQ(top->last->run->text, "z");
+  EXPECT_EQ(middle->first->link, nullptr);  // a marker is no literal
+  ASSERT_NE(inner->first->run, nullptr);
+  EXPECT_STREQ(inner->first->run->text, "in(");
+  EXPECT_EQ(inner->first->run->length, 3u);
   PatternListDestroy(top);
 }
 
-// Captured values given back by ClearCaptures are taken again by later
-// captures; each value reads as a node PatternListAppendText makes, whatever
-// size of text its node and block held before (the sanitizers catch a text
-// written past its block).
-TEST(PatternList, CapturedValuesAreReusedAsNewOnes) {
+// A record begun again reuses its storage; each value reads back exactly
+// as it was taken, whatever size the values before it had (the sanitizers
+// catch a text written past its storage).
+TEST(PatternList, RecordedValuesReadBackAfterReuse) {
   const std::string texts[] = {"", "a", std::string(31, 'b'), std::string(32, 'c'), "COLOUR",
                                std::string(4095, 'd'), std::string(4096, 'e'), std::string(5000, 'f')};
-  PatternList* pattern = PatternListCreate(RuleCommand);
-  PatternValue value;
-  value.marker = MarkerCreate(MarkerRegular);
-  PatternListAppend(pattern, PAT_MARKER, value);
-  PatternNode* marker = pattern->first;
-  GiveCapture(marker);  // a list and node made the ordinary way are given back too
+  PatternNode* marker = PatternNodeCreate(PAT_MARKER, RuleCommand, PatternValue{.marker = MarkerCreate(MarkerRegular)});
+  MatchRecord record{};
   for (int round = 0; round < 3; ++round) {
-    ClearCaptures(pattern);
-    ASSERT_EQ(marker->slot, nullptr);
-    PatternList* captures = CaptureListCreate(RuleCommand);
-    marker->slot = captures;
-    EXPECT_EQ(captures->first, nullptr);
-    EXPECT_EQ(captures->last, nullptr);
+    MatchRecordBegin(&record, nullptr, "", "");
+    EXPECT_EQ(MatchRecordFirst(&record, marker), -1);
     for (std::size_t i = 0; i < std::size(texts); ++i) {
       const std::string& text = texts[(i + static_cast<std::size_t>(round) * 3) % std::size(texts)];
-      CaptureListAppend(captures, i % 2 == 0 ? PAT_STRING : PAT_LIST, text.c_str());
+      MatchRecordAdd(&record, marker, i % 2 == 0 ? PAT_STRING : PAT_LIST, text.c_str(), text.size(), nullptr, 0);
     }
     std::size_t i = 0;
-    const PatternNode* previous = nullptr;
-    for (const PatternNode* node = captures->first; node != nullptr; node = node->next, ++i) {
+    for (int entry = MatchRecordFirst(&record, marker); entry >= 0; entry = MatchRecordNext(&record, marker, entry), ++i) {
       const std::string& text = texts[(i + static_cast<std::size_t>(round) * 3) % std::size(texts)];
-      EXPECT_EQ(node->value.text, text) << "round " << round << " value " << i;
-      EXPECT_EQ(node->kind, KindWord(i % 2 == 0 ? PAT_STRING : PAT_LIST, RuleCommand));
-      EXPECT_EQ(node->minLength, 0);  // a value is read only as a text
-      EXPECT_EQ(node->slot, nullptr);
-      EXPECT_EQ(node->clause, nullptr);
-      EXPECT_EQ(node->prev, previous);
-      EXPECT_TRUE(node->ownsValue);
-      previous = node;
+      EXPECT_EQ(MatchEntryText(&record, entry), text) << "round " << round << " value " << i;
+      EXPECT_EQ(MatchEntryKind(&record, entry), i % 2 == 0 ? PAT_STRING : PAT_LIST);
+      EXPECT_EQ(record.entries[entry].from, -1);
     }
     EXPECT_EQ(i, std::size(texts));
-    EXPECT_EQ(captures->last, previous);
   }
-  PatternListDestroy(CaptureListOf(marker));  // a list of captured values may also be destroyed outright
-  marker->slot = nullptr;
-  PatternListDestroy(pattern);
-  CapturePoolDrain();
+  MatchRecordRelease(&record);
+  EXPECT_EQ(record.entries, nullptr);
+  PatternNodeDestroy(marker);
 }
 
 }  // namespace

@@ -124,9 +124,9 @@ TEST_F(ResultCompileTest, MarkerLinksToTheSourceNodeOfItsName) {
   PatternList* list = Own(CompileResultPattern(Source("<y> <s> <x>"), pattern, RuleCommand));
   PatternNode* optionY = pattern->first->next->next;
   ASSERT_EQ(ElementKindOf(optionY), PAT_OPTION);
-  EXPECT_EQ(list->first->slot, optionY->value.clause->first);
-  EXPECT_EQ(list->first->next->next->slot, pattern->last);
-  EXPECT_EQ(list->last->slot, pattern->first->next);
+  EXPECT_EQ(list->first->link, optionY->value.clause->first);
+  EXPECT_EQ(list->first->next->next->link, pattern->last);
+  EXPECT_EQ(list->last->link, pattern->first->next);
   EXPECT_EQ(FindSourceMarker(nullptr, list->first->value.marker), nullptr);
   EXPECT_EQ(FindSourceMarker(pattern, nullptr), nullptr);
 }
@@ -247,9 +247,9 @@ TEST_F(CompilerTest, DefineBodyLinksParameters) {
             "CHAR 8 0 ')'\n");
   PatternNode* x = FindParameter(names, "x");
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(body->first->slot, x);
-  EXPECT_EQ(body->first->next->next->slot, x);
-  EXPECT_EQ(body->first->next->next->next->next->next->next->slot, FindParameter(names, "y"));
+  EXPECT_EQ(body->first->link, x);
+  EXPECT_EQ(body->first->next->next->link, x);
+  EXPECT_EQ(body->first->next->next->next->next->next->next->link, FindParameter(names, "y"));
   EXPECT_EQ(Rest(source), "NEXT");
   EXPECT_EQ(Reports(), "");
 }

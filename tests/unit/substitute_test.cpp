@@ -140,14 +140,14 @@ TEST_F(MatchTest, NestedResultClauseReportsInEveryRepetition) {
 TEST_F(MatchTest, UnlinkedParameterFails) {
   Rule* rule = Compile("#define F(a) a");
   ASSERT_TRUE(Match(rule, "F(1)").matched);
-  rule->result->first->slot = nullptr;
+  rule->result->first->link = nullptr;
   EXPECT_EQ(Substitute(rule, "x"), "x(failed)");
 }
 
 TEST_F(MatchTest, InertResultMarkerWritesNothing) {
   Rule* rule = Compile("#command T <a> => R(<a>)");
   rule->result->first->next->next->value.marker->type = MarkerInert;
-  rule->result->first->next->next->slot = nullptr;
+  rule->result->first->next->next->link = nullptr;
   ASSERT_TRUE(Match(rule, "T 1").matched);
   EXPECT_EQ(Substitute(rule), "R()");
 }
@@ -160,28 +160,27 @@ TEST_F(MatchTest, OutputCapacityCountsEveryWrite) {
   static char output[16];
   output[0] = '\0';
   std::uint32_t room = 8;  // "R( 1 2)" is 7 characters, and the NUL
-  EXPECT_TRUE(SubstituteResult(rule->result, output, room));
+  EXPECT_TRUE(SubstituteResult(rule->result, &Taken(), output, room));
   EXPECT_STREQ(output, "R( 1 2)");
   EXPECT_EQ(room, 1u);
   output[0] = '\0';
   room = 7;
-  EXPECT_EQ(StopValueOf([&] { SubstituteResult(rule->result, output, room); }), ErrBufferOverflow - kStopValueBase);
+  EXPECT_EQ(StopValueOf([&] { SubstituteResult(rule->result, &Taken(), output, room); }), ErrBufferOverflow - kStopValueBase);
 }
 
-// Literal nodes that follow one another are written as one run, made at
-// the first use: their characters and texts in order, up to the next
-// marker or clause. The run needs the room its pieces need together.
+// Literal nodes that follow one another are written as one run, made when
+// the result is compiled: their characters and texts in order, up to the
+// next marker or clause. The run needs the room its pieces need together.
 TEST_F(MatchTest, LiteralNodesAreWrittenAsOneRun) {
   Rule* rule = Compile("#command T <a> => Fn( 1, <a> ) [X<a>]");
   const PatternNode* first = rule->result->first;
-  const LiteralRun* run = LiteralRunFrom(first);
+  const LiteralRun* run = first->run;
   ASSERT_NE(run, nullptr);
   EXPECT_STREQ(run->text, "Fn( 1, ");
   EXPECT_EQ(run->length, 7u);
   ASSERT_NE(run->last->next, nullptr);
   EXPECT_EQ(ElementKindOf(run->last->next), PAT_MARKER);
-  EXPECT_EQ(LiteralRunFrom(first), run);  // made once
-  EXPECT_EQ(LiteralRunFrom(run->last->next), nullptr);
+  EXPECT_EQ(first->next->run, nullptr);  // held by the first node alone
   ASSERT_TRUE(Match(rule, "T 1").matched);
   EXPECT_EQ(Substitute(rule), "Fn( 1, 1 ) X 1");  // the clause's value after its own blank
 
@@ -189,28 +188,28 @@ TEST_F(MatchTest, LiteralNodesAreWrittenAsOneRun) {
   static char output[16];
   output[0] = '\0';
   std::uint32_t room = 6;  // "ab cd" and the NUL
-  EXPECT_TRUE(SubstituteResult(words->result, output, room));
+  EXPECT_TRUE(SubstituteResult(words->result, &Taken(), output, room));
   EXPECT_STREQ(output, "ab cd");
   EXPECT_EQ(room, 1u);
   output[0] = '\0';
   room = 5;
-  EXPECT_EQ(StopValueOf([&] { SubstituteResult(words->result, output, room); }), ErrBufferOverflow - kStopValueBase);
+  EXPECT_EQ(StopValueOf([&] { SubstituteResult(words->result, &Taken(), output, room); }), ErrBufferOverflow - kStopValueBase);
 }
 
-// A stop in the substitution unwinds through the caller's guard, which
-// clears the captures: the rule's next use starts from none, as after any
-// other attempt.
+// A stop in the substitution leaves nothing in the rule, which matching
+// never writes: its next use begins a new record and takes only its own
+// values, as after any other attempt.
 TEST_F(MatchTest, StopInTheSubstitutionLeavesNoCaptures) {
   Rule* rule = Compile("#command T [A <a>] => R([<a>])");
   static char output[16];
   std::uint32_t room = 4;
   int stop = StopValueOf([&] {
-    CaptureGuard captures(rule->source);
     ASSERT_TRUE(Match(rule, "T A 1 A 2").matched);
     output[0] = '\0';
-    SubstituteResult(rule->result, output, room);
+    SubstituteResult(rule->result, &Taken(), output, room);
   });
   EXPECT_EQ(stop, ErrBufferOverflow - kStopValueBase);
+  MatchRecordBegin(&Taken(), rule, "", "");
   EXPECT_FALSE(AnyMarkerCaptured(rule->source));
   ASSERT_TRUE(Match(rule, "T A 3").matched);
   EXPECT_EQ(Substitute(rule), "R( 3)");
