@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_explain.h"
 #include "cli/cli_depends.h"
 #include "cli/cli_jobserver.h"
 #include "cli/cli_options.h"
@@ -633,6 +634,7 @@ int RunMain(int argc, char** argv, bool mayRunChildren) {
   switch (options.mode) {
     case CliMode::StandAlone: return RunStandAlone(options);
     case CliMode::Line: return RunLine(options);
+    case CliMode::Explain: return CliRunExplain(options);
     case CliMode::Compiler: break;
   }
   return RunCompiler(options, mayRunChildren);

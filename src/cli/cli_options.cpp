@@ -9,6 +9,8 @@
 #include "cli/cli_options.h"
 
 #include <getopt.h>
+#include <regex>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +29,11 @@ enum LongCode : int {
   OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
   OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
   OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion, OptAllowPlugins,
+  OptExplain, OptWhyNot, OptExplainFormat, OptExplainHtml,
 };
 
 // The modes an option belongs to.
-enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4 };
+enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4, InExplain = 8 };
 
 const struct option kLongOptions[] = {
     {"standalone", no_argument, nullptr, OptStandalone},
@@ -54,6 +57,10 @@ const struct option kLongOptions[] = {
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
     {"allow-plugins", no_argument, nullptr, OptAllowPlugins},
+    {"explain", required_argument, nullptr, OptExplain},
+    {"why-not", no_argument, nullptr, OptWhyNot},
+    {"explain-format", required_argument, nullptr, OptExplainFormat},
+    {"explain-html", required_argument, nullptr, OptExplainHtml},
     {nullptr, 0, nullptr, 0},
 };
 // Short options; the leading ":" makes a missing value return ':'. "M"
@@ -70,6 +77,8 @@ const char kUsage[] =
     "       vrkpp --list-rules [OPTION]...     list the rules in effect after the headers\n"
     "       vrkpp --standalone [--header FILE] [-o OUT] FILE...\n"
     "       vrkpp --line TEXT [--header FILE]\n"
+    "       vrkpp --explain FILE[:LINES] [--why-not] [--explain-format=text|json]\n"
+    "             [--explain-html=OUT.html] [OPTION]...\n"
     "       vrkpp --help | --version\n"
     "\n"
     "Preprocesses each FILE (a .prg source) into FILE.ppo beside it.\n"
@@ -98,6 +107,13 @@ const char kUsage[] =
     "  --trace             show each applied definition and rule, and where it was\n"
     "                      defined, on standard output (standard error with -o -)\n"
     "  --list-rules        list every rule in effect after the headers and -D\n"
+    "  --explain FILE[:LINES]  show each rewrite of the statement lines (LINES: a line\n"
+    "                      such as 12, or a range such as 12-20): the rule, what each\n"
+    "                      marker took and the text after it\n"
+    "  --why-not           with --explain: also the candidate rules not taken and\n"
+    "                      where each failed, nearest first\n"
+    "  --explain-format=text|json  the explanation as terminal text or one JSON document\n"
+    "  --explain-html=OUT.html     also write the explanation as one page\n"
     "  --standalone        use the stand-alone interface (errors stop at once)\n"
     "  --header FILE       with --standalone or --line: read FILE's definitions first\n"
     "  --line TEXT         preprocess one line and print the result\n"
@@ -229,10 +245,10 @@ struct Parser {
   int Short(int c, const char* value) {
     std::string flag = std::string("-") + static_cast<char>(c);
     switch (c) {
-      case 'I': Use(flag, InCompiler); o.includeDirs.push_back(value); break;
-      case 'D': Use(flag, InCompiler); return Define(value, false);
-      case 'U': Use(flag, InCompiler); return Define(value, true);
-      case 'u': Use(flag, InCompiler); o.header = value; o.headerGiven = true; break;
+      case 'I': Use(flag, InCompiler | InExplain); o.includeDirs.push_back(value); break;
+      case 'D': Use(flag, InCompiler | InExplain); return Define(value, false);
+      case 'U': Use(flag, InCompiler | InExplain); return Define(value, true);
+      case 'u': Use(flag, InCompiler | InExplain); o.header = value; o.headerGiven = true; break;
       case 'o': Use(flag, InCompiler | InStandAlone); o.output = value; break;
       case 'q': Use(flag, InCompiler); o.quiet = true; break;
       case 'w': Use(flag, InCompiler); o.noWarnings = true; break;
@@ -254,10 +270,10 @@ struct Parser {
       case OptStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
       case OptLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
       case OptHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
-      case OptNoStdHeader: Use(flag, InCompiler); o.noStdHeader = true; break;
+      case OptNoStdHeader: Use(flag, InCompiler | InExplain); o.noStdHeader = true; break;
       case OptTraceRules: Use(flag, InCompiler); o.trace = true; break;
       case OptListRules: Use(flag, InCompiler); o.listRules = true; break;
-      case OptInclude: Use(flag, InCompiler); o.extraHeaders.push_back(value); break;
+      case OptInclude: Use(flag, InCompiler | InExplain); o.extraHeaders.push_back(value); break;
       case OptDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
       case OptDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
       case OptDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
@@ -268,10 +284,40 @@ struct Parser {
       case OptDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
       case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
       case OptFormat: Use(flag, InCompiler); return Format(value);
-      case OptColour: Use(flag, InCompiler); return Colour(value);
+      case OptColour: Use(flag, InCompiler | InExplain); return Colour(value);
       case OptAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
+      case OptExplain: Use(flag, InExplain); o.mode = CliMode::Explain; return ExplainTarget(value);
+      case OptWhyNot: Use(flag, InExplain); o.whyNot = true; break;
+      case OptExplainFormat: Use(flag, InExplain); return ExplainFormatOf(value);
+      case OptExplainHtml: Use(flag, InExplain); o.explainHtml = value; break;
       default: break;
     }
+    return -1;
+  }
+
+  // --explain FILE[:LINE[-LINE]]: a ":" followed by digits (and "-" and
+  // digits) names the lines; any other ":" belongs to the file name.
+  int ExplainTarget(const char* value) {
+    static const std::regex kLines(R"(^(.*):([0-9]+)(-([0-9]+))?$)");
+    std::cmatch m;
+    o.explainFile = value;
+    if (!std::regex_match(value, m, kLines)) return -1;
+    o.explainFile = m[1].str();
+    try {
+      o.explainFirst = std::stoi(m[2].str());
+      o.explainLast = m[4].matched ? std::stoi(m[4].str()) : o.explainFirst;
+    } catch (const std::out_of_range&) {
+      return UsageError(std::string("--explain: line number out of range in '") + value + "'");
+    }
+    if (o.explainFirst < 1 || o.explainLast < o.explainFirst)
+      return UsageError(std::string("--explain: no lines in '") + value + "'");
+    return -1;
+  }
+
+  int ExplainFormatOf(const char* value) {
+    if (std::strcmp(value, "text") == 0) o.explainFormat = ExplainFormat::Text;
+    else if (std::strcmp(value, "json") == 0) o.explainFormat = ExplainFormat::Json;
+    else return UsageError(std::string("--explain-format takes text or json, not '") + value + "'");
     return -1;
   }
 
@@ -287,20 +333,33 @@ struct Parser {
   }
 
   int CheckModes() {
-    unsigned mode = o.mode == CliMode::Compiler ? InCompiler : o.mode == CliMode::StandAlone ? InStandAlone : InLine;
-    const char* modeName = o.mode == CliMode::Compiler ? "the compiler mode" : o.mode == CliMode::StandAlone ? "--standalone" : "--line";
+    static const struct { CliMode mode; unsigned mask; const char* name; } kModes[] = {
+        {CliMode::Compiler, InCompiler, "the compiler mode"},
+        {CliMode::StandAlone, InStandAlone, "--standalone"},
+        {CliMode::Line, InLine, "--line"},
+        {CliMode::Explain, InExplain, "--explain"},
+    };
+    unsigned mode = InCompiler;
+    const char* modeName = "the compiler mode";
+    for (const auto& m : kModes)
+      if (m.mode == o.mode) mode = m.mask, modeName = m.name;
     int modes = 0;
     for (const auto& g : given) {
-      if (g.first == "--standalone" || g.first == "--line") ++modes;
+      if (g.first == "--standalone" || g.first == "--line" || g.first == "--explain") ++modes;
       if ((g.second & mode) == 0) return UsageError(g.first + " is not used with " + modeName);
     }
-    if (modes > 1) return UsageError("--standalone and --line exclude each other");
+    if (modes > 1) return UsageError("--standalone, --line and --explain exclude each other");
     return -1;
   }
 
   int CheckCombinations() {
     if (o.mode == CliMode::Line) {
       if (!o.files.empty()) return UsageError("--line takes no FILE");
+      return -1;
+    }
+    if (o.mode == CliMode::Explain) {
+      if (!o.files.empty()) return UsageError("--explain takes its FILE as its value");
+      if (o.noStdHeader && o.headerGiven) return UsageError("-u and --no-std-header exclude each other");
       return -1;
     }
     if (o.listRules) {

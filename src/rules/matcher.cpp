@@ -16,6 +16,12 @@
 namespace {
 
 MatchRecord gRecord;
+MatchStop* gStopWatch = nullptr;
+
+// Notes a failure of `element` at `at` in the watch when it lies furthest.
+void NoteStop(const PatternNode* element, const char* at) {
+  if (gStopWatch->element == nullptr || at > gStopWatch->at) *gStopWatch = MatchStop{element, at};
+}
 
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
@@ -122,14 +128,21 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
   const char* p = *position;
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
-    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) return false;
+    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
+      if (gStopWatch != nullptr) NoteStop(node, p);
+      return false;
+    }
     if (IsBlank(static_cast<unsigned char>(*p))) {
       ++p;
       continue;
     }
     bool failed = false;
+    const PatternNode* tried = node;
     node = WalkNode(node, &p, mode, record, failed);
-    if (failed) return false;
+    if (failed) {
+      if (gStopWatch != nullptr) NoteStop(tried, p);
+      return false;
+    }
   }
   *position = p;
   return true;
@@ -165,6 +178,8 @@ bool LookAhead(const PatternNode* node, const char* position) {
       return true;
   }
 }
+
+void MatcherWatchStops(MatchStop* stop) { gStopWatch = stop; }
 
 MatchRecord* MatcherRecord() { return &gRecord; }
 

@@ -212,13 +212,18 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
     const char* p = position;
     MatchRecord* taken = MatcherRecord();
     MatchRecordBegin(taken, rule, output.line, position);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken)) continue;
+    if (!MatchRule(rule->source->first, &p, MatchCapture, taken)) {
+      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, output.line, position, nullptr);
+      continue;
+    }
     MatchRecordEnd(taken, p);
     CatchUp(output, position);
+    const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
     bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
     matchEnd = p;
     if (!substituted) return TokenOutcome::SubstitutionFailed;
     NoteApplied(rule);
+    StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
     return TokenOutcome::Replaced;
   }
   return TokenOutcome::NotReplaced;
@@ -253,10 +258,16 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     const char* p = statement;
     MatchRecord* taken = MatcherRecord();
     MatchRecordBegin(taken, rule, statement, statement);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !(RestIsBlank(p) || *p == ';')) continue;
+    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
+    if (!matched || !(RestIsBlank(p) || *p == ';')) {
+      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, statement, statement, matched ? p : nullptr);
+      continue;
+    }
     MatchRecordEnd(taken, p);
+    const std::size_t resultFrom = static_cast<std::size_t>(end - out);
     if (!SubstituteResultAt(rule->result, taken, out, end, room)) return -1;
     NoteApplied(rule);
+    StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
     return 1;
   }
   return 0;
