@@ -134,7 +134,8 @@ struct Explanation {
   bool stopped = false;        // a fatal error ended the run
   std::vector<Line> lines;     // the source's own statement lines in the range asked for
   std::string output;          // the whole preprocessed text
-  std::vector<RuleRef> rules;  // every rule in effect at the end, in definition order
+  std::vector<RuleRef> rules;  // every rule of a file in effect at the end, in definition order
+                               // (defines, translates, commands; not the predefined names or -D)
   std::vector<Diagnostic> diagnostics;
 };
 

@@ -131,7 +131,8 @@ Explanation Explain(const std::string& file, const Settings& settings) {
     if (s.file != 0 || s.line < settings.firstLine || (settings.lastLine > 0 && s.line > settings.lastLine)) continue;
     explanation.lines.push_back(LineOf(s, file, texts));
   }
-  for (const AnalysisRule& rule : result.rules) explanation.rules.push_back(RuleOf(rule, texts));
+  for (const AnalysisRule& rule : result.rules)
+    if (!rule.origin.file.empty() && rule.origin.line > 0) explanation.rules.push_back(RuleOf(rule, texts));
   for (const AnalysisDiagnostic& d : result.diagnostics)
     explanation.diagnostics.push_back(Diagnostic{d.place.file, d.place.line, d.severity, d.number, d.message});
   return explanation;

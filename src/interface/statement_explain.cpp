@@ -33,6 +33,17 @@ AnalysisCapture& CaptureOf(std::vector<AnalysisCapture>& list, std::vector<const
   return list.back();
 }
 
+// Every marker and parameter of the pattern from `node` on, in the order
+// written (those of optional clauses at their clause), each with no value
+// yet: a marker that took nothing is shown so.
+void ListMarkers(const PatternNode* node, std::vector<AnalysisCapture>& list, std::vector<const PatternNode*>& nodes) {
+  for (; node != nullptr; node = node->next) {
+    const std::uint16_t kind = ElementKindOf(node);
+    if (kind == PAT_MARKER || kind == PAT_PARAM) CaptureOf(list, nodes, node);
+    if (kind == PAT_OPTION && node->value.clause != nullptr) ListMarkers(node->value.clause->first, list, nodes);
+  }
+}
+
 // A literal element as written: a word, an operator or a character.
 std::string LiteralText(const PatternNode* node) {
   if (ElementKindOf(node) != PAT_CHAR) return node->value.text != nullptr ? node->value.text : "";
@@ -110,6 +121,8 @@ AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, st
   match.resultFrom = static_cast<int>(resultFrom);
   match.resultTo = static_cast<int>(resultTo);
   std::vector<const PatternNode*> nodes;
+  if (record.rule != nullptr && record.rule->source != nullptr)
+    ListMarkers(record.rule->source->first, match.captures, nodes);
   for (std::uint32_t i = 0; i < record.count; ++i) {
     const MatchEntry& entry = record.entries[i];
     AnalysisCapture& capture = CaptureOf(match.captures, nodes, entry.node);

@@ -1,0 +1,61 @@
+// Golden pairs of the explanation: each directory under tests/explain holds
+// a main.prg (with any headers it includes), `args` (the command line after
+// "vrkpp", naming the lines to explain) and the exact explanation it must
+// print, written by hand from the rules: expected.txt for the terminal text,
+// expected.json for --explain-format=json.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "golden_support.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> ExplainCases() { return CaseDirectories(VRKPP_EXPLAIN_DIR); }
+
+struct ExplainRun {
+  int status = -1;
+  std::string printed;
+  std::string diagnostics;
+};
+
+ExplainRun RunCase(const fs::path& dir) {
+  std::vector<std::string> args = {"vrkpp"};
+  std::istringstream words(ReadFileBytes((dir / "args").string()));
+  for (std::string w; words >> w;) args.push_back(w);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ExplainRun run;
+  ScopedWorkingDirectory cwd(dir.string());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run.status = VrkppMain(static_cast<int>(argv.size()), argv.data());
+  run.diagnostics = testing::internal::GetCapturedStderr();
+  run.printed = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+class Explain : public testing::TestWithParam<std::string> {};
+
+TEST_P(Explain, ExplanationMatches) {
+  const fs::path dir = fs::path(VRKPP_EXPLAIN_DIR) / GetParam();
+  const bool json = ReadFileBytes((dir / "args").string()).find("--explain-format=json") != std::string::npos;
+  const fs::path expected = dir / (json ? "expected.json" : "expected.txt");
+  ASSERT_TRUE(fs::exists(expected)) << expected;
+  const ExplainRun run = RunCase(dir);
+  EXPECT_EQ(run.status, 0) << run.diagnostics;
+  EXPECT_EQ(run.diagnostics, "");
+  EXPECT_EQ(run.printed, ReadFileBytes(expected.string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Explain, testing::ValuesIn(ExplainCases()),
+                         [](const testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); });
+
+TEST(ExplainCases, TheDirectoryHoldsCases) { EXPECT_FALSE(ExplainCases().empty()) << VRKPP_EXPLAIN_DIR; }
+
+}  // namespace
