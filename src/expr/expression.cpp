@@ -1,5 +1,5 @@
-// The two entries of the expression recognizer over one static work buffer
-// (the library is not reentrant): the text is copied in, ";" is appended as
+// The two entries of the expression recognizer over one work buffer in the
+// library's context (one call at a time in a context): the text is copied in, ";" is appended as
 // the end of the input, and the LR parser runs over the scanner's tokens.
 #include "expr/expression.h"
 
@@ -7,6 +7,7 @@
 
 #include "expr/expression_parser.h"
 #include "expr/extent_memo.h"
+#include "source/context.h"
 #include "scan/lexicon.h"
 #include "expr/expression_scanner.h"
 #include "vrk_limits.h"
@@ -30,11 +31,13 @@ struct ExpressionWork {
   int lastTerminal;  // the terminal read last, or -1
   int openBrackets;  // openers less closers among the terminals read
 };
-static ExpressionWork gWork;
+// The recognizer's part of the library's context.
+static ExpressionWork& Work() { return ContextPartOf<ExpressionWork>(PartExpressionWork); }
 
 static int WorkNextToken(void* context) {
-  gWork.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
-  return gWork.lastTerminal;
+  ExpressionWork& w = Work();
+  w.lastTerminal = ExprScannerNext(*static_cast<ExprScanner*>(context));
+  return w.lastTerminal;
 }
 
 static int BracketValue(int terminal) {
@@ -47,44 +50,48 @@ static int BracketValue(int terminal) {
 
 // Copies at most kExpressionMaxText characters of `text` into the work buffer.
 static void WorkLoad(const char* text) {
+  ExpressionWork& w = Work();
   const std::size_t n = strnlen(text, kExpressionMaxText);
-  std::memcpy(gWork.text, text, n);
-  gWork.length = static_cast<unsigned>(n);
+  std::memcpy(w.text, text, n);
+  w.length = static_cast<unsigned>(n);
 }
 
 // Parses the first `length` characters of the work text; 1 when they are one
 // complete expression. `stop` receives the start of the last token read.
 static int WorkParse(unsigned length, unsigned& stop) {
-  gWork.text[length] = ';';
-  gWork.text[length + 1] = '\0';
-  ExprScannerReset(gWork.scanner, gWork.text);
-  int accepted = ExpressionParse(WorkNextToken, &gWork.scanner);
-  stop = gWork.scanner.tokenStart;
+  ExpressionWork& w = Work();
+  w.text[length] = ';';
+  w.text[length + 1] = '\0';
+  ExprScannerReset(w.scanner, w.text);
+  int accepted = ExpressionParse(WorkNextToken, &w.scanner);
+  stop = w.scanner.tokenStart;
   return accepted;
 }
 
 static void WorkCheckpoint(void*, const std::int16_t* stack, int depth) {
-  gWork.openBrackets += BracketValue(gWork.lastTerminal);
-  gWork.lastTerminal = -1;
-  if (gWork.checkpointCount >= static_cast<int>(kExpressionWorkCapacity)) return;
-  ExpressionCheckpoint& c = gWork.checkpoints[gWork.checkpointCount++];
-  c.scanner = gWork.scanner;
-  c.openBrackets = gWork.openBrackets;
+  ExpressionWork& w = Work();
+  w.openBrackets += BracketValue(w.lastTerminal);
+  w.lastTerminal = -1;
+  if (w.checkpointCount >= static_cast<int>(kExpressionWorkCapacity)) return;
+  ExpressionCheckpoint& c = w.checkpoints[w.checkpointCount++];
+  c.scanner = w.scanner;
+  c.openBrackets = w.openBrackets;
   c.depth = depth;
   std::memcpy(c.stack, stack, sizeof stack[0] * static_cast<unsigned>(depth));
 }
 
 // WorkParse over the whole text, keeping a checkpoint before each terminal.
 static int WorkParseWithCheckpoints(unsigned& stop) {
-  gWork.text[gWork.length] = ';';
-  gWork.text[gWork.length + 1] = '\0';
-  ExprScannerReset(gWork.scanner, gWork.text);
-  gWork.checkpointCount = 0;
-  gWork.lastTerminal = -1;
-  gWork.openBrackets = 0;
+  ExpressionWork& w = Work();
+  w.text[w.length] = ';';
+  w.text[w.length + 1] = '\0';
+  ExprScannerReset(w.scanner, w.text);
+  w.checkpointCount = 0;
+  w.lastTerminal = -1;
+  w.openBrackets = 0;
   const std::int16_t start = 0;
-  int accepted = ExpressionParseFrom(WorkNextToken, &gWork.scanner, &start, 1, WorkCheckpoint, nullptr);
-  stop = gWork.scanner.tokenStart;
+  int accepted = ExpressionParseFrom(WorkNextToken, &w.scanner, &start, 1, WorkCheckpoint, nullptr);
+  stop = w.scanner.tokenStart;
   return accepted;
 }
 
@@ -92,7 +99,7 @@ static bool IsSpaceChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The end of work text [0, end) without its trailing white space.
 static unsigned WorkTrimmed(unsigned end) {
-  while (end > 0 && IsSpaceChar(gWork.text[end - 1])) --end;
+  while (end > 0 && IsSpaceChar(Work().text[end - 1])) --end;
   return end;
 }
 
@@ -111,16 +118,18 @@ static void CopyOut(const char* text, unsigned extent, char* out, std::size_t ou
 // before `examined`, and on where the text ends when they take in the ";"
 // or NUL after it.
 static void WorkRemember(ExtentForm form, const char* text, unsigned examined, unsigned extent) {
-  bool end = examined > gWork.length;
-  ExtentMemoStore(form, text, end ? gWork.length : examined, end, extent);
+  ExpressionWork& w = Work();
+  bool end = examined > w.length;
+  ExtentMemoStore(form, text, end ? w.length : examined, end, extent);
 }
 
 // The plain extent of the loaded text, before trailing white space is
 // dropped; `examined` receives how much of the text it depended on.
 static unsigned WorkPlainExtent(unsigned& examined) {
+  ExpressionWork& w = Work();
   unsigned stop = 0;
-  WorkParse(gWork.length, stop);
-  examined = gWork.scanner.examined;
+  WorkParse(w.length, stop);
+  examined = w.scanner.examined;
   return stop;
 }
 
@@ -147,18 +156,20 @@ int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsi
 // Past the first `close` after the bracket at `stop`, or the ";" ending the
 // input if that comes first. `examined` grows to take in what was read.
 static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) {
+  ExpressionWork& w = Work();
   unsigned q = stop + 1;
-  while (gWork.text[q] != close && gWork.text[q] != ';' && gWork.text[q] != '\0') ++q;
+  while (w.text[q] != close && w.text[q] != ';' && w.text[q] != '\0') ++q;
   if (q + 1 > examined) examined = q + 1;
-  return gWork.text[q] == close ? q + 1 : q;
+  return w.text[q] == close ? q + 1 : q;
 }
 
 static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 // Whether work text [from, to) holds a ")", "]" or "}".
 static bool WorkHoldsCloser(unsigned from, unsigned to) {
+  ExpressionWork& w = Work();
   for (unsigned i = from; i < to; ++i)
-    if (gWork.text[i] == ')' || gWork.text[i] == ']' || gWork.text[i] == '}') return true;
+    if (w.text[i] == ')' || w.text[i] == ']' || w.text[i] == '}') return true;
   return false;
 }
 
@@ -170,18 +181,19 @@ static bool WorkHoldsCloser(unsigned from, unsigned to) {
 // alone), every cut inside that word reads the same word and the end, except
 // where a start of it is "NIL". Otherwise `n` itself.
 static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
+  ExpressionWork& w = Work();
   const unsigned position = from.scanner.position;
   const unsigned reach = from.scanner.reach;
   unsigned s = position;
-  while (s < n && IsBlankChar(gWork.text[s])) ++s;
+  while (s < n && IsBlankChar(w.text[s])) ++s;
   if (s >= n) return position > reach ? position : reach;
-  const bool name = IsIdentStart(static_cast<unsigned char>(gWork.text[s]));
-  if (!name && !IsDigit(static_cast<unsigned char>(gWork.text[s]))) return n;
+  const bool name = IsIdentStart(static_cast<unsigned char>(w.text[s]));
+  if (!name && !IsDigit(static_cast<unsigned char>(w.text[s]))) return n;
   for (unsigned i = s; i < n; ++i) {
-    const int c = static_cast<unsigned char>(gWork.text[i]);
+    const int c = static_cast<unsigned char>(w.text[i]);
     if (name ? !IsIdentChar(c) : !IsDigit(c)) return n;
   }
-  if (name && n - s >= 3 && EqualsNoCase(gWork.text + s, "nil", 3)) return n;
+  if (name && n - s >= 3 && EqualsNoCase(w.text + s, "nil", 3)) return n;
   return s + 1 > reach ? s + 1 : reach;
 }
 
@@ -200,24 +212,25 @@ static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
 // production that reads an opener ends with its closer, and a reduction
 // takes both, so the brackets read and not closed are still on the stack.)
 static unsigned WorkShorten(unsigned limit) {
-  int c = gWork.checkpointCount - 1;
+  ExpressionWork& w = Work();
+  int c = w.checkpointCount - 1;
   for (unsigned n = limit; n-- > 1;) {
-    while (c > 0 && gWork.checkpoints[c].scanner.reach > n) --c;
-    if (c >= 0 && gWork.checkpoints[c].openBrackets > 0 &&
-        !WorkHoldsCloser(gWork.checkpoints[c].scanner.position, n)) {
-      n = WorkSameCutsFrom(gWork.checkpoints[c], n);
+    while (c > 0 && w.checkpoints[c].scanner.reach > n) --c;
+    if (c >= 0 && w.checkpoints[c].openBrackets > 0 &&
+        !WorkHoldsCloser(w.checkpoints[c].scanner.position, n)) {
+      n = WorkSameCutsFrom(w.checkpoints[c], n);
       continue;
     }
-    gWork.text[n] = ';';
-    gWork.text[n + 1] = '\0';
+    w.text[n] = ';';
+    w.text[n + 1] = '\0';
     if (c < 0) {
       unsigned stop = 0;
       if (WorkParse(n, stop)) return n;
       continue;
     }
-    const ExpressionCheckpoint& from = gWork.checkpoints[c];
-    gWork.scanner = from.scanner;
-    if (ExpressionParseFrom(WorkNextToken, &gWork.scanner, from.stack, from.depth, nullptr, nullptr)) return n;
+    const ExpressionCheckpoint& from = w.checkpoints[c];
+    w.scanner = from.scanner;
+    if (ExpressionParseFrom(WorkNextToken, &w.scanner, from.stack, from.depth, nullptr, nullptr)) return n;
     n = WorkSameCutsFrom(from, n);
   }
   return 0;
@@ -226,16 +239,17 @@ static unsigned WorkShorten(unsigned limit) {
 // The marker extent of the loaded text, before trailing white space is
 // dropped; `examined` receives how much of the text it depended on.
 static unsigned WorkMarkerExtent(unsigned& examined) {
+  ExpressionWork& w = Work();
   unsigned stop = 0;
   int accepted = WorkParseWithCheckpoints(stop);
-  examined = gWork.scanner.examined;
+  examined = w.scanner.examined;
   static const char kOpeners[] = "({[<";
   static const char kClosers[] = ")}]>";
-  const char* opener = std::strchr(kOpeners, gWork.text[stop]);
-  if (gWork.text[stop] != '\0' && opener != nullptr) return WorkSwallowGroup(stop, kClosers[opener - kOpeners], examined);
-  if (accepted || gWork.text[stop] == ',') return stop;
-  unsigned reach = gWork.scanner.reach;
-  return WorkShorten(reach < gWork.length ? reach : gWork.length);
+  const char* opener = std::strchr(kOpeners, w.text[stop]);
+  if (w.text[stop] != '\0' && opener != nullptr) return WorkSwallowGroup(stop, kClosers[opener - kOpeners], examined);
+  if (accepted || w.text[stop] == ',') return stop;
+  unsigned reach = w.scanner.reach;
+  return WorkShorten(reach < w.length ? reach : w.length);
 }
 
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {

@@ -25,8 +25,9 @@ static bool RunHas(const char* s, unsigned n, char c) { return std::memchr(s, c,
 
 // Keywords and operators other than the lexicon's dotted words, letters in
 // lower case.
+// Held in place, so that the table is read-only data with nothing to relocate.
 struct FixedSpelling {
-  const char* text;
+  char text[18];
   ExprSymbol terminal;
 };
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "source/context.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -63,7 +64,8 @@ struct ExtentMemory {
   std::uint32_t clears;  // clearings so far
   RecentText recent[kExtentMemoRecentTexts];
 };
-ExtentMemory gMemory;
+// The memo's part of the library's context.
+ExtentMemory& MemoState() { return ContextPartOf<ExtentMemory>(PartExtentMemo); }
 
 static_assert((kExtentMemoEntries & (kExtentMemoEntries - 1)) == 0, "the entry count is a power of two");
 static_assert(kExpressionMaxText < 65536, "extents fit 16 bits");
@@ -78,8 +80,9 @@ unsigned EntryIndex(unsigned node, std::uint64_t piece, unsigned count) {
 
 // The entry of (node, piece, count), or null.
 const MemoEntry* EntryFind(unsigned node, std::uint64_t piece, unsigned count) {
+  const MemoEntry* entries = MemoState().entries;
   for (unsigned i = EntryIndex(node, piece, count);; i = (i + 1) & (kExtentMemoEntries - 1)) {
-    const MemoEntry& e = gMemory.entries[i];
+    const MemoEntry& e = entries[i];
     if (e.node == 0) return nullptr;
     if (e.node == node && e.piece == piece && e.count == count) return &e;
   }
@@ -87,15 +90,16 @@ const MemoEntry* EntryFind(unsigned node, std::uint64_t piece, unsigned count) {
 
 // The entry of (node, piece, count), added when there is none.
 MemoEntry& EntryFindOrAdd(unsigned node, std::uint64_t piece, unsigned count) {
+  ExtentMemory& m = MemoState();
   unsigned i = EntryIndex(node, piece, count);
   for (;; i = (i + 1) & (kExtentMemoEntries - 1)) {
-    const MemoEntry& e = gMemory.entries[i];
+    const MemoEntry& e = m.entries[i];
     if (e.node == 0) break;
-    if (e.node == node && e.piece == piece && e.count == count) return gMemory.entries[i];
+    if (e.node == node && e.piece == piece && e.count == count) return m.entries[i];
   }
-  MemoEntry& e = gMemory.entries[i];
+  MemoEntry& e = m.entries[i];
   e = MemoEntry{piece, node, 0, 0, 0, 0, static_cast<std::uint8_t>(count), 0};
-  ++gMemory.entriesUsed;
+  ++m.entriesUsed;
   return e;
 }
 
@@ -136,14 +140,15 @@ int EndingExtent(const MemoEntry& e, bool endsThere) {
 
 // Whether the memory lacks room for a part of `length` characters.
 bool Full(unsigned length) {
+  ExtentMemory& m = MemoState();
   const unsigned pieces = (length < kShortReach ? length : kShortReach) / kShortEdge + length / kLongEdge + 1;
-  return gMemory.entriesUsed + pieces > kExtentMemoEntries / 2 || gMemory.nodesUsed + pieces > kExtentMemoEntries ||
-         gMemory.keysUsed + length > kExtentMemoKeyBytes;
+  return m.entriesUsed + pieces > kExtentMemoEntries / 2 || m.nodesUsed + pieces > kExtentMemoEntries ||
+         m.keysUsed + length > kExtentMemoKeyBytes;
 }
 
 // Whether the part of ending `e` begins the text of `length` characters.
 bool BeginsWithPart(const MemoEntry& e, const char* text, unsigned length) {
-  return e.length <= length && std::memcmp(gMemory.keys + e.link, text, e.length) == 0;
+  return e.length <= length && std::memcmp(MemoState().keys + e.link, text, e.length) == 0;
 }
 
 // The ending at `node` of the part of `count` more characters (the text of
@@ -172,14 +177,15 @@ std::uint64_t RecentKey(ExtentForm form, const char* text, unsigned length) {
 }
 
 // The top bits of a key, which its last multiplication mixed best.
-RecentText& RecentOf(std::uint64_t key) { return gMemory.recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))]; }
+RecentText& RecentOf(std::uint64_t key) { return MemoState().recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))]; }
 
 // The extent noted for the text of `key` when its part still begins the
 // text (of `length` characters as far as the recognizer reads); else -1.
 int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
+  ExtentMemory& m = MemoState();
   const RecentText& recent = RecentOf(key);
-  if (recent.key != key || recent.clears != gMemory.clears) return -1;
-  const MemoEntry& e = gMemory.entries[recent.entry];
+  if (recent.key != key || recent.clears != m.clears) return -1;
+  const MemoEntry& e = m.entries[recent.entry];
   return BeginsWithPart(e, text, length) ? EndingExtent(e, e.length == length) : -1;
 }
 
@@ -187,11 +193,12 @@ int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
 // the recognizer reads) and holds for it, or null: down the tree, a short
 // edge at a time and then a long one.
 const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) {
+  ExtentMemory& m = MemoState();
   unsigned node = RootOf(form);
   unsigned at = 0;
   for (; at < kShortReach; at += kShortEdge) {
     const unsigned rest = length - at;
-    std::uint64_t counts = gMemory.endingCounts[node];  // only counts below 8 here
+    std::uint64_t counts = m.endingCounts[node];  // only counts below 8 here
     if (rest < kShortEdge) counts &= (2u << rest) - 1;
     const std::uint64_t piece = PieceAt(text + at, rest < kShortEdge ? rest : kShortEdge);
     for (unsigned c = 0; counts != 0; ++c, counts >>= 1) {
@@ -205,7 +212,7 @@ const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) 
   }
   for (;; at += kLongEdge) {
     const unsigned rest = length - at;
-    std::uint64_t counts = gMemory.endingCounts[node];
+    std::uint64_t counts = m.endingCounts[node];
     if (rest < kLongEdge) counts &= (std::uint64_t{2} << rest) - 1;
     std::uint64_t hash = kHashBasis;
     unsigned hashed = 0;
@@ -225,7 +232,8 @@ const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) 
 }  // namespace
 
 int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
-  if (text == nullptr || extent == nullptr || gMemory.entriesUsed == 0) return 0;
+  ExtentMemory& m = MemoState();
+  if (text == nullptr || extent == nullptr || m.entriesUsed == 0) return 0;
   // As far as the recognizer reads: a text at the limit ends there for it.
   const auto length = static_cast<unsigned>(strnlen(text, kExpressionMaxText));
   const std::uint64_t key = RecentKey(form, text, length);
@@ -234,7 +242,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
     const MemoEntry* e = EndingFind(form, text, length);
     if (e == nullptr) return 0;
     RecentText& recent = RecentOf(key);
-    recent = RecentText{key, static_cast<std::uint32_t>(e - gMemory.entries), gMemory.clears};
+    recent = RecentText{key, static_cast<std::uint32_t>(e - m.entries), m.clears};
     found = EndingExtent(*e, e->length == length);
   }
   *extent = static_cast<unsigned>(found);
@@ -242,23 +250,24 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
 }
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
+  ExtentMemory& m = MemoState();
   if (text == nullptr || examined > kExpressionMaxText || extent > examined) return;
-  if (Full(examined) || gMemory.nodesUsed == 0) ExtentMemoClear();
+  if (Full(examined) || m.nodesUsed == 0) ExtentMemoClear();
   unsigned node = RootOf(form);
   unsigned at = 0;
   for (unsigned edge = EdgeLength(at); examined - at >= edge; at += edge, edge = EdgeLength(at)) {
     MemoEntry& entry = EntryFindOrAdd(node, PieceKey(text + at, edge, edge), edge);
-    if (entry.link == 0) entry.link = ++gMemory.nodesUsed;
+    if (entry.link == 0) entry.link = ++m.nodesUsed;
     node = entry.link;
   }
   const unsigned count = examined - at;
   MemoEntry& ending = EntryFindOrAdd(node, PieceKey(text + at, count, EdgeLength(at)), count);
   if (ending.ends == 0) {
-    ending.link = static_cast<std::uint32_t>(gMemory.keysUsed);
+    ending.link = static_cast<std::uint32_t>(m.keysUsed);
     ending.length = static_cast<std::uint16_t>(examined);
-    std::memcpy(gMemory.keys + gMemory.keysUsed, text, examined);
-    gMemory.keysUsed += examined;
-  } else if (ending.length != examined || std::memcmp(gMemory.keys + ending.link, text, examined) != 0) {
+    std::memcpy(m.keys + m.keysUsed, text, examined);
+    m.keysUsed += examined;
+  } else if (ending.length != examined || std::memcmp(m.keys + ending.link, text, examined) != 0) {
     return;  // another part of the same hash holds the ending: this one is not remembered
   }
   if (examinedEnd) {
@@ -268,14 +277,15 @@ void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool 
     ending.ends |= kEndsOpen;
     ending.extent = static_cast<std::uint16_t>(extent);
   }
-  gMemory.endingCounts[node] |= std::uint64_t{1} << count;
+  m.endingCounts[node] |= std::uint64_t{1} << count;
 }
 
 void ExtentMemoClear() {
-  if (gMemory.entriesUsed != 0) std::memset(gMemory.entries, 0, sizeof gMemory.entries);
-  if (gMemory.nodesUsed != 0) std::memset(gMemory.endingCounts, 0, (gMemory.nodesUsed + 1) * sizeof gMemory.endingCounts[0]);
-  gMemory.entriesUsed = 0;
-  gMemory.nodesUsed = 2;
-  gMemory.keysUsed = 0;
-  ++gMemory.clears;
+  ExtentMemory& m = MemoState();
+  if (m.entriesUsed != 0) std::memset(m.entries, 0, sizeof m.entries);
+  if (m.nodesUsed != 0) std::memset(m.endingCounts, 0, (m.nodesUsed + 1) * sizeof m.endingCounts[0]);
+  m.entriesUsed = 0;
+  m.nodesUsed = 2;
+  m.keysUsed = 0;
+  ++m.clears;
 }

@@ -115,12 +115,14 @@ AnalysisRule ExplainedRule(const Rule* rule) {
 }
 
 void StepSink(const ObservedStep& s) {
+  if (!gRun.settings->explain) return;
   AnalysisMatch match = ExplainMatch(*s.record, s.resultFrom, s.resultTo);
   match.rule = ExplainedRule(s.record->rule);
   gRun.matches.push_back(std::move(match));
 }
 
 void MissSink(const ObservedMiss& m) {
+  if (!gRun.settings->whyNot) return;
   AnalysisMiss miss = ExplainMiss(m);
   miss.rule = ExplainedRule(m.rule);
   gRun.misses.push_back(std::move(miss));
@@ -150,9 +152,7 @@ void StatementSink(const ObservedStatement& s) {
   gRun.result->statements.push_back(std::move(a));
 }
 
-constexpr StatementObserver kObserver{PassSink, StatementSink, nullptr, nullptr};
-constexpr StatementObserver kExplainObserver{PassSink, StatementSink, StepSink, nullptr};
-constexpr StatementObserver kWhyNotObserver{PassSink, StatementSink, StepSink, MissSink};
+constexpr StatementObserver kObserver{PassSink, StatementSink, StepSink, MissSink};
 
 AnalysisWord WordOf(const PatternNode* n) {
   AnalysisWord w;
@@ -245,8 +245,7 @@ struct HooksInPlace {
   HooksInPlace() {
     Vk2SetReportSink(ReportSink);
     Vk2SetSourceSink(SourceSink);
-    const AnalysisSettings& s = *gRun.settings;
-    StatementObserverSet(s.whyNot ? &kWhyNotObserver : s.explain ? &kExplainObserver : &kObserver);
+    StatementObserverSet(&kObserver);
     SourceSetTextProvider(HeldText);
     PlatformStdoutToStderr(true);
   }

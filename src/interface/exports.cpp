@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr const char* kUntitledOutput = "UNTITLED.PPO";
-constexpr const char* kUntitledFile = "UNTITLED";
-constexpr const char* kStandardHeader = "STD.CH";
-constexpr const char* kIncludeVariable = "INCLUDE";
+constexpr char kUntitledOutput[] = "UNTITLED.PPO";
+constexpr char kUntitledFile[] = "UNTITLED";
+constexpr char kStandardHeader[] = "STD.CH";
+constexpr char kIncludeVariable[] = "INCLUDE";
 
 // Holds the lock for a scope.
 using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;

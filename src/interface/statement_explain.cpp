@@ -148,19 +148,11 @@ AnalysisMiss ExplainMiss(const ObservedMiss& observed) {
     return miss;
   }
   MatchStop stop{nullptr, nullptr};
-  MatchRecord record{};
+  MatchRecord record{};  // of its own: the line processor's record stays as it is
   const char* position = observed.statement + observed.start;
   MatchRecordBegin(&record, observed.rule, observed.statement, position);
-  MatcherWatchStops(&stop);
-  try {
-    MatchRule(observed.rule->source->first, &position, MatchCapture, &record);
-  } catch (...) {
-    MatcherWatchStops(nullptr);
-    MatchRecordRelease(&record);
-    throw;
-  }
-  MatcherWatchStops(nullptr);
-  MatchRecordRelease(&record);
+  record.stop = &stop;
+  MatchRule(observed.rule->source->first, &position, MatchCapture, &record);
   if (stop.element == nullptr) {
     miss.at = observed.start;
     miss.reason = "the pattern matched nothing here";

@@ -1,5 +1,5 @@
-// Marker matching over the recognizer's extents. The scratch buffers exist
-// once in the process; nothing here allocates except the match record. A
+// Marker matching over the recognizer's extents. The scratch buffers are
+// the module's part of the library's context; nothing here allocates except the match record. A
 // text cut at a stop element is copied only as far as the recognizer looks.
 #include "rules/marker_match.h"
 
@@ -11,6 +11,7 @@
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/text.h"
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "vrk_limits.h"
 
@@ -24,7 +25,6 @@ struct MarkerScratch {
   char stopExpression[kStopExpressionCapacity];  // the expressions of the keyword search
   char words[kMatchTokenCapacity];               // the words a restricted marker matched
 };
-MarkerScratch gScratch;
 
 // What was measured at a place of the open text, in one form: the cut it
 // was measured with (its length + 1, or kMeasuredWhole for the text to its
@@ -54,19 +54,28 @@ struct OpenText {
   const char* searchedFrom;
   const char* searchedFound;
 };
-OpenText gOpen;
+// The matcher's part of the library's context.
+struct MarkerMatchState {
+  MarkerScratch scratch;
+  OpenText open;
+};
+MarkerMatchState& MatchState() { return ContextPartOf<MarkerMatchState>(PartMarkerMatch); }
+MarkerScratch& Scratch() { return MatchState().scratch; }
+OpenText& Open() { return MatchState().open; }
 
 // The place of `text` in the open text, or -1 when it lies outside (or no
 // text is open).
 std::ptrdiff_t PlaceOf(const char* text) {
-  if (text < gOpen.base || text > gOpen.end) return -1;
-  return text - gOpen.base;
+  const OpenText& o = Open();
+  if (text < o.base || text > o.end) return -1;
+  return text - o.base;
 }
 
 // What was measured at `place` of the open text in `form`.
 PlaceMeasure& MeasuredAt(ExpressionForm form, std::ptrdiff_t place) {
-  PlaceMeasure& memo = gOpen.measured[form][place];
-  if (memo.opening != gOpen.opening) memo = PlaceMeasure{0, 0, gOpen.opening};
+  OpenText& o = Open();
+  PlaceMeasure& memo = o.measured[form][place];
+  if (memo.opening != o.opening) memo = PlaceMeasure{0, 0, o.opening};
   return memo;
 }
 
@@ -74,15 +83,15 @@ const char* FindNoCaseIn(const char* text, const char* word, std::size_t length)
 
 // The first occurrence of `word` (`length` characters) in `text`, case
 // ignored, or null; `open` tells that `text` lies in the open text.
-const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
+[[gnu::always_inline]] inline const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
   if (!open) return FindNoCaseIn(text, word, length);
-  if (word != gOpen.searchedWord || text < gOpen.searchedFrom ||
-      (gOpen.searchedFound != nullptr && text > gOpen.searchedFound)) {
-    gOpen.searchedWord = word;
-    gOpen.searchedFrom = text;
-    gOpen.searchedFound = FindNoCaseIn(text, word, length);
+  OpenText& o = Open();
+  if (word != o.searchedWord || text < o.searchedFrom || (o.searchedFound != nullptr && text > o.searchedFound)) {
+    o.searchedWord = word;
+    o.searchedFrom = text;
+    o.searchedFound = FindNoCaseIn(text, word, length);
   }
-  return gOpen.searchedFound;
+  return o.searchedFound;
 }
 
 // FindNoCase by the library's search for the places of the first letter.
@@ -107,14 +116,15 @@ std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
 // the plain extent of the whole text there, measured once (`open` tells
 // that `q` lies in the open text).
 unsigned WalkExtent(const char* q, bool open) {
+  MarkerScratch& scratch = Scratch();
   unsigned length = 0;
   if (!open) {
-    PlainExpressionExtent(q, gScratch.stopExpression, sizeof gScratch.stopExpression, &length);
+    PlainExpressionExtent(q, scratch.stopExpression, sizeof scratch.stopExpression, &length);
     return length;
   }
-  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - gOpen.base);
+  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - Open().base);
   if (memo.cut != kMeasuredWhole) {
-    PlainExpressionExtent(q, gScratch.markerText, sizeof gScratch.markerText, &length);
+    PlainExpressionExtent(q, scratch.markerText, sizeof scratch.markerText, &length);
     memo.cut = kMeasuredWhole;
     memo.extent = static_cast<std::uint16_t>(length);
   }
@@ -206,7 +216,7 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) 
       return found != nullptr || other == nullptr ? found : FindWordIn(text, other, open);
     }
     case '\0':
-      return open ? gOpen.end : text + std::strlen(text);  // the end of the text
+      return open ? Open().end : text + std::strlen(text);  // the end of the text
     default:
       return std::strchr(text, static_cast<char>(code & 0xFF));
   }
@@ -255,19 +265,20 @@ bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t
 // before with the same cut is not measured again, nor is a plain one that
 // the cut keeps.
 unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
+  MarkerScratch& scratch = Scratch();
   const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  PlaceMeasure* memo = open ? &MeasuredAt(form, text - gOpen.base) : nullptr;
+  PlaceMeasure* memo = open ? &MeasuredAt(form, text - Open().base) : nullptr;
   if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
     return memo->extent;
   }
   const char* measured = text;
   if (cut != kMeasuredWhole) {
-    std::memcpy(gScratch.cutText, text, kept);
-    gScratch.cutText[kept] = '\0';
-    measured = gScratch.cutText;
+    std::memcpy(scratch.cutText, text, kept);
+    scratch.cutText[kept] = '\0';
+    measured = scratch.cutText;
   }
   unsigned length = 0;
-  Measure(form, measured, gScratch.markerText, sizeof gScratch.markerText, &length);
+  Measure(form, measured, scratch.markerText, sizeof scratch.markerText, &length);
   if (memo != nullptr) {
     memo->cut = cut;
     memo->extent = static_cast<std::uint16_t>(length);
@@ -283,11 +294,12 @@ void Capture(MatchRecord* taken, const PatternNode* node, std::uint16_t kind, co
 // Records the first `length` characters of `text` as a value that took the
 // statement's `length` characters at `span`.
 void CaptureSpan(MatchRecord* taken, const PatternNode* node, const char* text, std::size_t length, const char* span) {
+  MarkerScratch& scratch = Scratch();
   if (text[length] != '\0' && length >= kStatementCapacity) {
     // A part of a text that does not fit a captured text's capacity.
     std::uint32_t room = kStatementCapacity;
-    gScratch.markerText[0] = '\0';
-    AppendCount(gScratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
+    scratch.markerText[0] = '\0';
+    AppendCount(scratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
   }
   MatchRecordAdd(taken, node, PAT_STRING, text, length, span, length);
 }
@@ -310,18 +322,20 @@ bool MatchRegular(const MarkerRecord* record, const PatternNode* node, const cha
 // joined text J of a list match; fatal 523 when J and its NUL would not fit
 // a captured text, as for any append.
 void JoinText(std::size_t& joined, const char* text, std::size_t length) {
+  MarkerScratch& scratch = Scratch();
   if (kStatementCapacity - joined <= length) PpFatalError(ErrBufferOverflow, 0, nullptr);
-  std::memcpy(gScratch.listText + joined, text, length);
+  std::memcpy(scratch.listText + joined, text, length);
   joined += length;
-  gScratch.listText[joined] = '\0';
+  scratch.listText[joined] = '\0';
 }
 
 // Elements separated by commas, each cut at the stop list; always succeeds.
 bool MatchList(const MarkerRecord* record, const PatternNode* node, const char** position, MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
   const bool capture = taken != nullptr;
   const char* p = *position;
   std::size_t joined = 0;
-  gScratch.listText[0] = '\0';
+  scratch.listText[0] = '\0';
   if (capture) Capture(taken, node, PAT_LIST, "", 0);
   for (;;) {
     p = SkipBlanks(p);
@@ -342,7 +356,7 @@ bool MatchList(const MarkerRecord* record, const PatternNode* node, const char**
     }
     if (*p == '\0') break;
   }
-  if (capture) Capture(taken, node, PAT_LIST, gScratch.listText, joined);
+  if (capture) Capture(taken, node, PAT_LIST, scratch.listText, joined);
   *position = p;
   return true;
 }
@@ -371,7 +385,7 @@ struct MatchedWords {
 // MatchRestricted, which also gives the captured text's length.
 bool MatchWords(const PatternList* words, const char* position, RestrictedVariant variant, const char** captured,
                 std::size_t* length, unsigned* consumed) {
-  MatchedWords matched{gScratch.words, 0};
+  MatchedWords matched{Scratch().words, 0};
   std::size_t count = 0;
   const char* q = position;
   bool any = false;
@@ -420,6 +434,7 @@ bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate
 
 bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, const char** position,
                            MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
   const char* start = *position;
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
@@ -431,8 +446,8 @@ bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, 
   if (captured[0] == '&') {
     // A macro: the whole expression from the marker's start, without stops.
     unsigned extent = 0;
-    PlainExpressionExtent(start, gScratch.markerText, sizeof gScratch.markerText, &extent);
-    captured = gScratch.markerText;
+    PlainExpressionExtent(start, scratch.markerText, sizeof scratch.markerText, &extent);
+    captured = scratch.markerText;
     length = extent;
     end = start + extent;
   }
@@ -481,10 +496,11 @@ bool MatchMarker(const MarkerRecord* record, const PatternNode* node, const char
 }
 
 bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecord* taken) {
+  MarkerScratch& scratch = Scratch();
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
   unsigned length = 0;
-  MarkerExpressionExtent(*position, gScratch.paramText, sizeof gScratch.paramText, &length);
-  if (taken != nullptr) CaptureSpan(taken, node, gScratch.paramText, length, *position);
+  MarkerExpressionExtent(*position, scratch.paramText, sizeof scratch.paramText, &length);
+  if (taken != nullptr) CaptureSpan(taken, node, scratch.paramText, length, *position);
   *position += length;
   return true;
 }
@@ -518,17 +534,17 @@ const char* MatchTextOpen(const char* text) {
   if (text == nullptr) return nullptr;
   const std::size_t length = strnlen(text, kStatementCapacity);
   if (length >= kStatementCapacity) return nullptr;
-  if (++gOpen.opening == 0) {  // the count went round: what its earlier values measured is cleared
-    for (PlaceMeasure* measured : gOpen.measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
-    gOpen.opening = 1;
+  if (++Open().opening == 0) {  // the count went round: what its earlier values measured is cleared
+    for (PlaceMeasure* measured : Open().measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
+    Open().opening = 1;
   }
-  gOpen.base = text;
-  gOpen.end = text + length;
-  gOpen.searchedWord = nullptr;
+  Open().base = text;
+  Open().end = text + length;
+  Open().searchedWord = nullptr;
   return text;
 }
 
-void MatchTextClose(const char*) { gOpen.base = gOpen.end = nullptr; }
+void MatchTextClose(const char*) { Open().base = Open().end = nullptr; }
 
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;

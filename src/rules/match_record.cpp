@@ -21,7 +21,7 @@ void GrowEntries(MatchRecord* record) {
 void GrowTexts(MatchRecord* record, std::size_t needed) {
   std::size_t room = record->room == 0 ? kFirstTexts : record->room;
   while (room - record->used < needed) room *= 2;
-  record->texts = static_cast<char*>(MemoryResize(record->texts, static_cast<unsigned>(room)));
+  record->texts = static_cast<char*>(MemoryResize(record->texts, room));
   record->room = static_cast<std::uint32_t>(room);
 }
 
@@ -76,14 +76,12 @@ void MatchRecordRollback(MatchRecord* record, MatchMark mark) {
 void MatchRecordRelease(MatchRecord* record) {
   ndbgfree(record->entries);
   ndbgfree(record->texts);
-  *record = MatchRecord{};
+  record->entries = nullptr;
+  record->texts = nullptr;
+  record->count = record->capacity = record->used = record->room = 0;
 }
 
-int MatchRecordNextFrom(const MatchRecord* record, const PatternNode* node, int from) {
-  for (std::uint32_t i = static_cast<std::uint32_t>(from); i < record->count; ++i)
-    if (record->entries[i].node == node) return static_cast<int>(i);
-  return -1;
-}
+MatchRecord::~MatchRecord() { MatchRecordRelease(this); }
 
 int MatchGroupClose(const MatchRecord* record, const PatternNode* node, int opening) {
   int entry = MatchRecordNext(record, node, opening);

@@ -22,7 +22,8 @@
 // - Texts are NUL-terminated and stay valid until the record is changed
 //   (appended to, rolled back, begun again or released).
 // - The storage grows by need and is kept for the next attempt; it is
-//   freed by MatchRecordRelease.
+//   freed by MatchRecordRelease, or when the record is destroyed (with the
+//   library context that holds it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,15 @@ struct MatchEntry {
   std::int32_t to;          // record's statement; -1 and -1 for a group's ends and its commas
 };
 
+// Where a failed attempt stopped: the element it could not match and the
+// statement character it stood at, the furthest of the attempt (an optional
+// clause given up counts too). The matcher writes it only into the watch a
+// record is given (MatchRecord::stop), which only an explanation sets.
+struct MatchStop {
+  const PatternNode* element;  // null until a failure is seen
+  const char* at;
+};
+
 struct MatchRecord {
   const Rule* rule;       // the rule being tried, or that matched
   const char* statement;  // the text the pass tries its rules on
@@ -50,6 +60,12 @@ struct MatchRecord {
   char* texts;            // owned: the entries' texts, each with its NUL
   std::uint32_t used;
   std::uint32_t room;
+  MatchStop* stop = nullptr;  // the watch of failures, when one is set; left by Begin
+
+  MatchRecord() = default;
+  ~MatchRecord();  // MatchRecordRelease
+  MatchRecord(const MatchRecord&) = delete;
+  MatchRecord& operator=(const MatchRecord&) = delete;
 };
 
 // How far a record was filled, for MatchRecordRollback.
@@ -77,7 +93,11 @@ void MatchRecordRollback(MatchRecord* record, MatchMark mark);
 void MatchRecordRelease(MatchRecord* record);
 
 // The index of the first entry of `node` at or after `from`, or -1.
-int MatchRecordNextFrom(const MatchRecord* record, const PatternNode* node, int from);
+inline int MatchRecordNextFrom(const MatchRecord* record, const PatternNode* node, int from) {
+  for (std::uint32_t i = static_cast<std::uint32_t>(from); i < record->count; ++i)
+    if (record->entries[i].node == node) return static_cast<int>(i);
+  return -1;
+}
 inline int MatchRecordFirst(const MatchRecord* record, const PatternNode* node) {
   return MatchRecordNextFrom(record, node, 0);
 }

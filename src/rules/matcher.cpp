@@ -11,16 +11,14 @@
 #include "rules/match_record.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
+#include "source/context.h"
 #include "scan/text.h"
 
 namespace {
 
-MatchRecord gRecord;
-MatchStop* gStopWatch = nullptr;
-
 // Notes a failure of `element` at `at` in the watch when it lies furthest.
-void NoteStop(const PatternNode* element, const char* at) {
-  if (gStopWatch->element == nullptr || at > gStopWatch->at) *gStopWatch = MatchStop{element, at};
+void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
+  if (stop->element == nullptr || at > stop->at) *stop = MatchStop{element, at};
 }
 
 // A plain "." matches no "." that begins a dotted word.
@@ -129,7 +127,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
     if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
-      if (gStopWatch != nullptr) NoteStop(node, p);
+      if (record != nullptr && record->stop != nullptr) NoteStop(record->stop, node, p);
       return false;
     }
     if (IsBlank(static_cast<unsigned char>(*p))) {
@@ -140,7 +138,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     const PatternNode* tried = node;
     node = WalkNode(node, &p, mode, record, failed);
     if (failed) {
-      if (gStopWatch != nullptr) NoteStop(tried, p);
+      if (record != nullptr && record->stop != nullptr) NoteStop(record->stop, tried, p);
       return false;
     }
   }
@@ -179,8 +177,8 @@ bool LookAhead(const PatternNode* node, const char* position) {
   }
 }
 
-void MatcherWatchStops(MatchStop* stop) { gStopWatch = stop; }
+MatchRecord* MatcherRecord() { return &ContextPartOf<MatchRecord>(PartMatchRecord); }
 
-MatchRecord* MatcherRecord() { return &gRecord; }
-
-void MatcherRelease() { MatchRecordRelease(&gRecord); }
+void MatcherRelease() {
+  if (MatchRecord* record = ContextPartIfMade<MatchRecord>(PartMatchRecord)) MatchRecordRelease(record);
+}

@@ -48,17 +48,6 @@ bool LookAhead(const PatternNode* node, const char* position);
 // begins.
 int CharacterElementLength(const PatternNode* element, const char* text);
 
-// Where a failed attempt stopped: the element it could not match and the
-// statement character it stood at, the furthest of the attempt (an optional
-// clause given up counts too). Written only while a watch is set.
-struct MatchStop {
-  const PatternNode* element;  // null until a failure is seen
-  const char* at;
-};
-// Makes `stop` the watch that failures are noted in (null: none, the
-// default, at no cost to matching but one test of a failure).
-void MatcherWatchStops(MatchStop* stop);
-
 // The matcher's own record, which the line processor begins for each
 // attempt of a rule and hands to MatchRule and then to substitution; its
 // storage is kept from one attempt to the next.

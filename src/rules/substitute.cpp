@@ -44,8 +44,8 @@ struct Output {
 // How values are joined and blocks opened: outside clauses ", " and "{|| ",
 // inside them "," and "{||".
 struct Style {
-  const char* separator;
-  const char* blockPrefix;
+  char separator[3];
+  char blockPrefix[5];
 };
 constexpr Style kOutside{", ", "{|| "};
 constexpr Style kInside{",", "{||"};
@@ -236,20 +236,25 @@ void WriteMarkerRepetition(const PatternNode* node, MatchRecord* record, int ind
   }
 }
 
-// Writes the run of literal nodes that begins at `node`, which then moves
-// to the run's last node; false for a node of any other kind. A literal
-// node of a list that was not sealed writes its own text alone.
-bool WriteLiteral(const PatternNode*& node, Output& out) {
-  if (!IsLiteralKind(ElementKindOf(node))) return false;
-  const LiteralRun* run = node->run;
-  if (run != nullptr) {
-    out.Span(run->text, run->length);
-    node = run->last;
-  } else if (ElementKindOf(node) == PAT_CHAR) {
+// A literal node without a run (of a list that was not sealed) writes its
+// own text alone. True. Out of line: a compiled result always has its runs.
+[[gnu::noinline]] bool WriteLoneLiteral(const PatternNode* node, Output& out) {
+  if (ElementKindOf(node) == PAT_CHAR) {
     out.Char(static_cast<char>(node->value.code));
   } else {
     out.Text(node->value.text);
   }
+  return true;
+}
+
+// Writes the run of literal nodes that begins at `node`, which then moves
+// to the run's last node; false for a node of any other kind. A literal
+// node of a list that was not sealed writes its own text alone.
+[[gnu::always_inline]] inline bool WriteLiteral(const PatternNode*& node, Output& out) {
+  const LiteralRun* run = IsLiteralKind(ElementKindOf(node)) ? node->run : nullptr;
+  if (run == nullptr) return IsLiteralKind(ElementKindOf(node)) && WriteLoneLiteral(node, out);
+  out.Span(run->text, run->length);
+  node = run->last;
   return true;
 }
 

@@ -33,12 +33,13 @@ namespace {
 // Every operator with its spellings, in LexOperator order; lower case. The
 // dotted words are the spellings that begin with "."; no spelling begins
 // another, so the order decides no match.
+// The texts are held in place, so that the table is read-only data.
 struct OperatorSpellings {
-  const char* spelling;  // as rules write it back
-  const char* other;     // a second spelling of the same operator, or null
+  char spelling[6];  // as rules write it back
+  char other[4];     // a second spelling of the same operator, or empty
 };
 constexpr OperatorSpellings kOperators[kLexOperatorCount] = {
-    {":=", nullptr}, {".t.", ".y."}, {".f.", ".n."}, {".and.", nullptr}, {".or.", nullptr}, {".not.", nullptr},
+    {":=", ""}, {".t.", ".y."}, {".f.", ".n."}, {".and.", ""}, {".or.", ""}, {".not.", ""},
 };
 
 bool IsOperator(int op) { return op >= 0 && op < kLexOperatorCount; }
@@ -47,7 +48,9 @@ bool IsOperator(int op) { return op >= 0 && op < kLexOperatorCount; }
 
 const char* LexOperatorSpelling(int op) { return IsOperator(op) ? kOperators[op].spelling : nullptr; }
 
-const char* LexOperatorOtherSpelling(int op) { return IsOperator(op) ? kOperators[op].other : nullptr; }
+const char* LexOperatorOtherSpelling(int op) {
+  return IsOperator(op) && kOperators[op].other[0] != '\0' ? kOperators[op].other : nullptr;
+}
 
 int DottedWordAt(const char* text, std::size_t& length) {
   length = 0;

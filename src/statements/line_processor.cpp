@@ -18,6 +18,7 @@
 #include "scan/line_scanner.h"
 #include "scan/text.h"
 #include "scan/tokenizer.h"
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
@@ -44,7 +45,6 @@ struct LineBuffers {
   char statement[kStatementCapacity];      // one statement of the command pass
   char token[kTokenCapacity];              // one token of a token pass
 };
-LineBuffers gLine;
 
 // The rules that made the changes of the current pass, named by the trace
 // when the host asks for their origins; rules beyond the capacity are not
@@ -53,11 +53,6 @@ struct AppliedRules {
   const Rule* rules[kTraceRuleEntries];
   int count;
 };
-AppliedRules gApplied;
-
-void NoteApplied(const Rule* rule) {
-  if (gApplied.count < kTraceRuleEntries) gApplied.rules[gApplied.count++] = rule;
-}
 
 // Saved operand flags, one per open bracket. Brackets beyond the capacity
 // are counted, not stored; closing one of them gives 0.
@@ -66,21 +61,33 @@ struct BracketStack {
   int count;
   int overflow;
 };
-BracketStack gBrackets;
+// The line processor's part of the library's context.
+struct LineProcessorState {
+  LineBuffers line;
+  AppliedRules applied;
+  BracketStack brackets;
+};
+LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
+LineBuffers& Lines() { return LineState().line; }
+
+void NoteApplied(const Rule* rule) {
+  AppliedRules& applied = LineState().applied;
+  if (applied.count < kTraceRuleEntries) applied.rules[applied.count++] = rule;
+}
 
 void BracketPush(std::int32_t value) {
-  if (gBrackets.count < kBracketStackEntries)
-    gBrackets.entries[gBrackets.count++] = value;
+  if (LineState().brackets.count < kBracketStackEntries)
+    LineState().brackets.entries[LineState().brackets.count++] = value;
   else
-    ++gBrackets.overflow;
+    ++LineState().brackets.overflow;
 }
 
 std::int32_t BracketPop() {
-  if (gBrackets.overflow > 0) {
-    --gBrackets.overflow;
+  if (LineState().brackets.overflow > 0) {
+    --LineState().brackets.overflow;
     return 0;
   }
-  return gBrackets.count > 0 ? gBrackets.entries[--gBrackets.count] : 0;
+  return LineState().brackets.count > 0 ? LineState().brackets.entries[--LineState().brackets.count] : 0;
 }
 
 // Appends to a text built at `end`, moving `end` to its new NUL.
@@ -202,11 +209,11 @@ enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 // the separating blank of a result clause), which then holds the line up to
 // the token.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
-  if (!SymbolTableMayMatchAt(table, gLine.token)) return TokenOutcome::NotReplaced;
+  if (!SymbolTableMayMatchAt(table, Lines().token)) return TokenOutcome::NotReplaced;
   SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, gLine.token, entry);
+  Rule* rule = SymbolTableFind(table, Lines().token, entry);
   if (rule == nullptr) return TokenOutcome::NotReplaced;
-  const SymbolProbe probe = SymbolProbeAt(gLine.token, position);
+  const SymbolProbe probe = SymbolProbeAt(Lines().token, position);
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = position;
@@ -292,12 +299,12 @@ struct PassTexts {
 void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
   texts.line = texts.work;
   texts.length = workLength;
-  texts.work = texts.line == gLine.workLine ? gLine.spareLine : gLine.workLine;
+  texts.work = texts.line == Lines().workLine ? Lines().spareLine : Lines().workLine;
 }
 
 // With OptTrace: the pass's heading, then its input and output.
 void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
-  StatementObserverPass(gApplied.rules, gApplied.count, texts.work, texts.workLength);
+  StatementObserverPass(LineState().applied.rules, LineState().applied.count, texts.work, texts.workLength);
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -308,10 +315,10 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   }
   std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", texts.line, texts.work);
   if (!OptionIsSet(OptTraceOrigin)) return;
-  for (int i = 0; i < gApplied.count; ++i) {
+  for (int i = 0; i < LineState().applied.count; ++i) {
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
-    RuleOriginText(gApplied.rules[i], origin, sizeof origin);
-    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(gApplied.rules[i]->kind));
+    RuleOriginText(LineState().applied.rules[i], origin, sizeof origin);
+    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(LineState().applied.rules[i]->kind));
   }
 }
 
@@ -323,7 +330,7 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 // line. A token pass that changes nothing leaves the work text undefined:
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
-  gApplied.count = 0;
+  LineState().applied.count = 0;
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
@@ -344,7 +351,7 @@ void ComputePasteOffset(const char* input) {
   const char* found = std::strstr(input, "#paste");
   if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
-  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(gLine.pendingDirective));
+  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(Lines().pendingDirective));
 }
 
 // Copies at most 20479 characters. The texts may overlap: a plug-in may
@@ -360,11 +367,11 @@ void CopyLine(char* dest, const char* src) {
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
-  texts = PassTexts{gLine.statementLine, gLine.workLine, std::strlen(gLine.statementLine), 0};
+  texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
   for (int pass = 1;; ++pass) {
     if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, gLine.statementLine);
-      CopyLine(texts.work, gLine.statementLine);
+      PpError(ErrTooManyPasses, source->line, Lines().statementLine);
+      CopyLine(texts.work, Lines().statementLine);
       return false;
     }
     if (RunPass(Pass::Define, texts)) {
@@ -409,22 +416,22 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // Tokens that begin before `keyPlace` are no candidates: no key can
   // begin there.
   const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
-  if (length + 1 < sizeof gLine.token && length < size && keyPlace == lineEnd) return 0;
+  if (length + 1 < sizeof Lines().token && length < size && keyPlace == lineEnd) return 0;
   TokenPassOutput output{out, out, size, line, line};
-  gBrackets.count = gBrackets.overflow = 0;
+  LineState().brackets.count = LineState().brackets.overflow = 0;
   int flag = 0;
   int saved = 0;
   const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
   // No token is as long as the token buffer, whose fatal error the skip
   // would pass over.
-  const char* position = length + 1 < sizeof gLine.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
+  const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   for (;;) {
-    const std::size_t n = TokenSpanAt(position, sizeof gLine.token, flag, mode);
+    const std::size_t n = TokenSpanAt(position, sizeof Lines().token, flag, mode);
     if (n == 0) break;
     TrackBrackets(position[0], flag, saved);
     if (IsCandidate(position, n, table, defineMode)) {
-      std::memcpy(gLine.token, position, n);
-      gLine.token[n] = '\0';
+      std::memcpy(Lines().token, position, n);
+      Lines().token[n] = '\0';
       const char* matchEnd = position;
       TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
       if (outcome == TokenOutcome::Replaced) {
@@ -490,14 +497,14 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
   }
   const char* position = line;
   for (bool more = true; more;) {
-    more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
-    const char* s = gLine.statement;
+    more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
+    const char* s = Lines().statement;
     if (*s == '\0') continue;
     if (IsMacroStatement(s)) {
       Append(end, s, room);
     } else if (*s == '#') {
-      CopyLine(gLine.pendingDirective, s);
-      if (more && *position == ';') more = ReadStatement(position, gLine.statement, sizeof gLine.statement) != 0;
+      CopyLine(Lines().pendingDirective, s);
+      if (more && *position == ';') more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
     } else {
       int replaced = ReplaceStatement(s, out, end, room);
       if (replaced < 0) {
@@ -526,9 +533,9 @@ namespace {
 bool OfferToPlugin() {
   if (PluginHook == nullptr) return true;
   char* answer = nullptr;
-  int result = PluginHook(gLine.statementLine, &answer);
+  int result = PluginHook(Lines().statementLine, &answer);
   if (result == 1 && answer != nullptr) {
-    CopyLine(gLine.statementLine, answer);
+    CopyLine(Lines().statementLine, answer);
   } else if (result == 2) {
     FlushPendingBlanks();
     OutputPutString(CurrentOutput, answer);
@@ -562,19 +569,19 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
-    if (!ReadLogicalLine(source, gLine.statementLine, sizeof gLine.statementLine, TextIntoPending)) return;
-    if (IsTextIntoLine(gLine.statementLine)) TextIntoPending = 1;
-  } while (IsNoteLine(gLine.statementLine));
+    if (!ReadLogicalLine(source, Lines().statementLine, sizeof Lines().statementLine, TextIntoPending)) return;
+    if (IsTextIntoLine(Lines().statementLine)) TextIntoPending = 1;
+  } while (IsNoteLine(Lines().statementLine));
   if (!OfferToPlugin()) return;
-  QuoteSetArgument(gLine.statementLine, source);
+  QuoteSetArgument(Lines().statementLine, source);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
-  gLine.pendingDirective[0] = '\0';
+  Lines().pendingDirective[0] = '\0';
   PassTexts texts{};
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
-  StatementObserverEnd(source, gLine.statementLine, texts.work, length);
+  StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
-  if (finished && gLine.pendingDirective[0] != '\0') RunDirectiveText(gLine.pendingDirective, source->line);
-  gLine.pendingDirective[0] = '\0';
+  if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);
+  Lines().pendingDirective[0] = '\0';
 }

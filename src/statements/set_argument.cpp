@@ -10,9 +10,10 @@
 
 namespace {
 
+// The texts are held in place, so that the table is read-only data.
 struct SetPrefix {
-  const char* tested;   // lower case, compared letter case ignored
-  const char* written;  // capitals, ending in the opening quote
+  char tested[16];   // lower case, compared letter case ignored
+  char written[18];  // capitals, ending in the opening quote
 };
 constexpr SetPrefix kSetPrefixes[] = {
     {"set path to", "SET PATH TO \""},

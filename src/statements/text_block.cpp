@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include "scan/text.h"
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
@@ -21,8 +22,12 @@ constexpr char kLiteralMarker[] = "text literal";
 constexpr char kEndWord[] = "endtext";
 constexpr char kTrimOption[] = "ltrim";
 
-char ClosingText[kStatementCapacity];  // the text after the marker's first ","
-char TextLine[kStatementCapacity];     // one line of the block
+// The module's part of the library's context.
+struct TextBlockState {
+  char closingText[kStatementCapacity];  // the text after the marker's first ","
+  char textLine[kStatementCapacity];     // one line of the block
+};
+TextBlockState& TextState() { return ContextPartOf<TextBlockState>(PartTextBlock); }
 
 struct Field {
   char* text;
@@ -54,12 +59,12 @@ bool StartsStatement(const char* line, const char* marker) {
   return true;
 }
 
-// Reads one source line into TextLine; 0 at the end of the text. A line
+// Reads one source line into TextState().textLine; 0 at the end of the text. A line
 // longer than the buffer is split and its rest read as the next line; one
 // that fills the buffer exactly keeps its line end with it.
 int ReadBlockLine(SourceFile* source) {
-  if (!SourceReadLine(source, TextLine, sizeof TextLine)) return 0;
-  if (std::strlen(TextLine) == sizeof TextLine - 1 && SourcePeek(source) == '\n') SourceNextChar(source);
+  if (!SourceReadLine(source, TextState().textLine, sizeof TextState().textLine)) return 0;
+  if (std::strlen(TextState().textLine) == sizeof TextState().textLine - 1 && SourcePeek(source) == '\n') SourceNextChar(source);
   return 1;
 }
 
@@ -106,21 +111,21 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
   const bool toVariable = field1[0] != '\0';
   const bool ltrim = EqualsNoCase(field3, kTrimOption, sizeof kTrimOption);
   const char* comma = std::strchr(marker, ',');
-  ClosingText[0] = '\0';
-  if (comma != nullptr) std::strncat(ClosingText, comma + 1, sizeof ClosingText - 1);
+  TextState().closingText[0] = '\0';
+  if (comma != nullptr) std::strncat(TextState().closingText, comma + 1, sizeof TextState().closingText - 1);
 
   const std::int32_t openingLine = source->line;
   ReadBlockLine(source);  // the rest of the opening statement's line
   bool closed = false;
   for (int index = 0; ReadBlockLine(source); ++index) {
-    const char* text = TextLine;
+    const char* text = TextState().textLine;
     while (IsBlank(static_cast<unsigned char>(*text))) ++text;
     if (StartsWithNoCase(text, kEndWord)) {
       closed = true;
       break;
     }
-    const char open = ChooseQuote(TextLine);
-    if (!ltrim) text = TextLine;
+    const char open = ChooseQuote(TextState().textLine);
+    if (!ltrim) text = TextState().textLine;
     if (!toVariable) {
       OutputPutString(CurrentOutput, "Qout(");
       WriteQuoted(text, open);
@@ -137,7 +142,7 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
     OutputPutChar(CurrentOutput, '\n');
   }
   if (!toVariable) {
-    OutputPutString(CurrentOutput, ClosingText);
+    OutputPutString(CurrentOutput, TextState().closingText);
     OutputPutString(CurrentOutput, "()");
   }
   OutputPutString(CurrentOutput, "\n\n");

@@ -1,0 +1,37 @@
+// The library's context: each context has parts of its own, made on first
+// use and zero-filled, and a context destroyed gives its parts back.
+#include <gtest/gtest.h>
+
+#include "rules/match_record.h"
+#include "rules/matcher.h"
+#include "source/context.h"
+
+namespace {
+
+TEST(Context, EachContextHasPartsOfItsOwn) {
+  LibraryContext* first = ContextCreate();
+  LibraryContext* second = ContextCreate();
+  ContextUse(first);
+  EXPECT_EQ(ContextPartIfMade<MatchRecord>(PartMatchRecord), nullptr);
+  MatchRecord* a = MatcherRecord();
+  EXPECT_EQ(ContextPartIfMade<MatchRecord>(PartMatchRecord), a);
+  EXPECT_EQ(a->count, 0u);
+  EXPECT_EQ(a->entries, nullptr);
+  MatchRecordAdd(a, nullptr, PAT_STRING, "x", 1, nullptr, 0);
+  ContextUse(second);
+  MatchRecord* b = MatcherRecord();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(b->count, 0u);  // the first context's value is not seen here
+  ContextUse(first);
+  EXPECT_EQ(MatcherRecord(), a);
+  EXPECT_EQ(a->count, 1u);
+  MatcherRelease();
+  ContextUse(nullptr);  // the process's own again
+  EXPECT_NE(MatcherRecord(), a);
+  EXPECT_NE(MatcherRecord(), b);
+  ContextDestroy(first);  // frees the parts and the context (the sanitizers check it)
+  ContextDestroy(second);
+  ContextDestroy(nullptr);
+}
+
+}  // namespace
