@@ -4,7 +4,7 @@ _vrkpp() {
   COMPREPLY=()
   cur="${COMP_WORDS[COMP_CWORD]}"
   prev="${COMP_WORDS[COMP_CWORD-1]}"
-  local options="-I -D -U -u --no-std-header -include -o -H -M -MM -MD -MMD -MF -MT -MQ -MP -j -q -w -Werror
+  local options="-I -D -U -u --no-std-header -include -o -H -M -MM -MD -MMD -MF -MT -MQ -MP -j -q -w -Werror -Wunmatched
     --diagnostics-format= --color --color= --trace --list-rules --standalone --header --line --allow-plugins
     --explain --why-not --explain-format= --explain-html=
     --help --version"

@@ -17,6 +17,7 @@
   X(116, 'W', WarnNulIgnored, "NUL bytes in this line are ignored", 0)                                      \
   X(117, 'W', WarnContinuedAtEnd, "the line is continued with ';', but the text ends after it", 0)                    \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
+  X(120, 'W', WarnUnmatched, "no rule takes this statement, although its first word is the keyword of a command rule%1", 0) \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
     "plug-in library '%1' not loaded: this host loads plug-ins only when allowed (vrkpp --allow-plugins)", 0) \

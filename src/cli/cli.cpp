@@ -73,6 +73,7 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   OptionNew(OptStdHeader, Text("U"), 0, 1);
   if (o.headerGiven) OptionSetString(OptStdHeader, Text(o.header));
   if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  OptionNew(OptWarnUnmatched, Text("WUNMATCHED"), o.warnUnmatched ? 1 : 0, 0);
   if (o.trace) {
     OptionSet(OptTrace, 1);
     OptionSet(OptTraceOrigin, 1);

@@ -29,7 +29,7 @@ enum LongCode : int {
   OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
   OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
   OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion, OptAllowPlugins,
-  OptExplain, OptWhyNot, OptExplainFormat, OptExplainHtml,
+  OptExplain, OptWhyNot, OptExplainFormat, OptExplainHtml, OptWarnUnmatchedFlag,
 };
 
 // The modes an option belongs to.
@@ -52,6 +52,7 @@ const struct option kLongOptions[] = {
     {"MQ", required_argument, nullptr, OptDepsQuoted},
     {"MP", no_argument, nullptr, OptDepsPhony},
     {"Werror", no_argument, nullptr, OptWerror},
+    {"Wunmatched", no_argument, nullptr, OptWarnUnmatchedFlag},
     {"diagnostics-format", required_argument, nullptr, OptFormat},
     {"color", optional_argument, nullptr, OptColour},  // alone: always
     {"help", no_argument, nullptr, OptHelp},
@@ -102,6 +103,8 @@ const char kUsage[] =
     "  -q                  no progress display on standard error\n"
     "  -w                  no warnings\n"
     "  -Werror             warnings are errors\n"
+    "  -Wunmatched         warn of a statement no rule took although its first word is\n"
+    "                      the keyword of a command rule, naming the nearest candidate\n"
     "  --diagnostics-format=gcc|msvc|json|sarif   how diagnostics are written\n"
     "  --color[=auto|always|never]                colour in diagnostics (alone: always)\n"
     "  --trace             show each applied definition and rule, and where it was\n"
@@ -283,6 +286,7 @@ struct Parser {
       case OptDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
       case OptDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
       case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
+      case OptWarnUnmatchedFlag: Use(flag, InCompiler); o.warnUnmatched = true; break;
       case OptFormat: Use(flag, InCompiler); return Format(value);
       case OptColour: Use(flag, InCompiler | InExplain); return Colour(value);
       case OptAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;

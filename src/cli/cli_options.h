@@ -48,6 +48,7 @@ struct CliOptions {
   bool showIncludes = false;                 // -H
   bool noWarnings = false;                   // -w
   bool warningsAreErrors = false;            // -Werror
+  bool warnUnmatched = false;                // -Wunmatched
   CliDependencies deps;
   int jobs = 1;                              // -j
   std::string lineText;                      // --line

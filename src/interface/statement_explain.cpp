@@ -1,14 +1,12 @@
 // The explanation of a statement's rewrites, read from match records.
 #include "interface/statement_explain.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "rules/match_record.h"
-#include "rules/matcher.h"
+#include "rules/match_stop.h"
 #include "rules/pattern.h"
-#include "rules/token_compare.h"
 #include "statements/statement_observer.h"
 
 namespace {
@@ -44,73 +42,6 @@ void ListMarkers(const PatternNode* node, std::vector<AnalysisCapture>& list, st
   }
 }
 
-// A literal element as written: a word, an operator or a character.
-std::string LiteralText(const PatternNode* node) {
-  if (ElementKindOf(node) != PAT_CHAR) return node->value.text != nullptr ? node->value.text : "";
-  const char* spelling = OperatorSpelling(node->value.code);
-  return spelling != nullptr ? spelling : std::string(1, static_cast<char>(node->value.code & 0xFF));
-}
-
-// The token that stands at `at`, for "found ..." (a word, or one character).
-std::string FoundAt(const char* at) {
-  if (*at == '\0') return "the end of the statement";
-  const char* end = at;
-  while (std::isalnum(static_cast<unsigned char>(*end)) || *end == '_') ++end;
-  if (end == at) ++end;
-  return "'" + std::string(at, end) + "'";
-}
-
-// The words a restricted marker takes: "ON, OFF or &".
-std::string RestrictedWords(const MarkerRecord* marker) {
-  std::vector<std::string> words;
-  for (const PatternNode* w = marker->words != nullptr ? marker->words->first : nullptr; w != nullptr; w = w->next)
-    if (ElementKindOf(w) != PAT_CHAR || w->value.code != ',') words.push_back(LiteralText(w));
-  std::string all;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) all += i + 1 == words.size() ? " or " : ", ";
-    all += words[i];
-  }
-  return all;
-}
-
-// " after the expression" when the element follows a marker.
-std::string AfterWhat(const PatternNode* element) {
-  const PatternNode* before = element->prev;
-  if (before == nullptr || ElementKindOf(before) != PAT_MARKER) return "";
-  return before->value.marker->type == MarkerList ? " after the list" : " after the expression";
-}
-
-// The element, its kind and the reason of a stop at `at`.
-void DescribeStop(const PatternNode* element, const char* at, AnalysisMiss& miss) {
-  const std::string found = FoundAt(at);
-  miss.inClause = element->clause != nullptr;
-  switch (ElementKindOf(element)) {
-    case PAT_CHAR:
-      miss.element = LiteralText(element);
-      miss.elementKind = "literal";
-      miss.reason = "expected '" + miss.element + "'" + AfterWhat(element) + ", found " + found;
-      return;
-    case PAT_MARKER:
-      miss.element = "<" + NodeName(element) + ">";
-      miss.elementKind = "marker " + NodeKind(element);
-      if (element->value.marker->type == MarkerRestricted)
-        miss.reason = "restricted marker takes " + RestrictedWords(element->value.marker) + ", found " + found;
-      else
-        miss.reason = "expected an expression for " + miss.element + ", found " + found;
-      return;
-    case PAT_PARAM:
-      miss.element = NodeName(element);
-      miss.elementKind = "parameter";
-      miss.reason = "expected an argument for " + miss.element + ", found " + found;
-      return;
-    default:
-      miss.element = LiteralText(element);
-      miss.elementKind = "keyword";
-      miss.reason = "expected " + miss.element + AfterWhat(element) + ", found " + found;
-      return;
-  }
-}
-
 }  // namespace
 
 AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, std::size_t resultTo) {
@@ -138,27 +69,28 @@ AnalysisMiss ExplainMiss(const ObservedMiss& observed) {
   AnalysisMiss miss;
   miss.tried = observed.statement;
   miss.start = observed.start;
+  char text[1024];
   if (observed.left >= 0) {
     const char* left = observed.statement + observed.left;
     while (*left == ' ' || *left == '\t') ++left;
-    std::string rest = left;
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
     miss.at = static_cast<int>(left - observed.statement);
-    miss.reason = "the statement has text left after the pattern: '" + rest + "'";
+    MatchLeftReason(left, text, sizeof text);
+    miss.reason = text;
     return miss;
   }
-  MatchStop stop{nullptr, nullptr};
-  MatchRecord record{};  // of its own: the line processor's record stays as it is
-  const char* position = observed.statement + observed.start;
-  MatchRecordBegin(&record, observed.rule, observed.statement, position);
-  record.stop = &stop;
-  MatchRule(observed.rule->source->first, &position, MatchCapture, &record);
+  const MatchStop stop = MatchStopOf(observed.rule, observed.statement, observed.statement + observed.start);
   if (stop.element == nullptr) {
     miss.at = observed.start;
     miss.reason = "the pattern matched nothing here";
     return miss;
   }
   miss.at = static_cast<int>(stop.at - observed.statement);
-  DescribeStop(stop.element, stop.at, miss);
+  miss.inClause = stop.element->clause != nullptr;
+  MatchStopElement(stop.element, text, sizeof text);
+  miss.element = text;
+  MatchStopKind(stop.element, text, sizeof text);
+  miss.elementKind = text;
+  MatchStopReason(stop.element, stop.at, text, sizeof text);
+  miss.reason = text;
   return miss;
 }

@@ -12,6 +12,7 @@
 #include "directives/collect.h"
 #include "rules/marker_match.h"
 #include "rules/match_record.h"
+#include "rules/match_stop.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -61,11 +62,19 @@ struct BracketStack {
   int count;
   int overflow;
 };
+// With OptWarnUnmatched: the note of the last statement of the current
+// command pass that candidates were tried on and none took (empty for
+// none), warned of when that pass is the last.
+struct UnmatchedNote {
+  char text[kStatementCapacity];
+};
+
 // The line processor's part of the library's context.
 struct LineProcessorState {
   LineBuffers line;
   AppliedRules applied;
   BracketStack brackets;
+  UnmatchedNote unmatched;
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -250,6 +259,44 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
+// The candidate not taken that went furthest into a statement, for the
+// warning of a statement no rule took: the rule, where it stopped, and the
+// element there (null when its whole pattern matched and text was left).
+struct Nearest {
+  const Rule* rule;
+  const char* at;
+  const PatternNode* element;
+};
+
+// Takes `rule`, which failed on `statement` (leaving text at `left`, or
+// null when its pattern failed), as the nearest when it went furthest.
+void NoteNearest(Nearest& nearest, const Rule* rule, const char* statement, const char* left) {
+  Nearest candidate{rule, left, nullptr};
+  if (left == nullptr) {
+    const MatchStop stop = MatchStopOf(rule, statement, statement);
+    candidate.at = stop.at != nullptr ? stop.at : statement;
+    candidate.element = stop.element;
+  }
+  if (nearest.rule == nullptr || candidate.at > nearest.at) nearest = candidate;
+}
+
+// The note of the nearest candidate: "candidate rule FILE:LINE not taken:
+// REASON", kept for the warning when this pass is the last.
+void WriteUnmatchedNote(const Nearest& nearest, const char* statement) {
+  char origin[kPathCapacity + 32];
+  RuleOriginText(nearest.rule, origin, sizeof origin);
+  char reason[1024];
+  if (nearest.element != nullptr) {
+    MatchStopReason(nearest.element, nearest.at, reason, sizeof reason);
+  } else {
+    const char* left = nearest.at != nullptr ? nearest.at : statement;
+    while (*left == ' ' || *left == '\t') ++left;
+    MatchLeftReason(left, reason, sizeof reason);
+  }
+  std::snprintf(LineState().unmatched.text, sizeof LineState().unmatched.text,
+                "\nnote: candidate rule %s not taken: %s", origin, reason);
+}
+
 // Tries the command rules on one statement. 1 replaced, 0 no rule matched,
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
@@ -260,6 +307,8 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   if (rule == nullptr) return 0;
   MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
+  const bool noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
+  Nearest nearest{};
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
@@ -268,6 +317,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
     if (!matched || !(RestIsBlank(p) || *p == ';')) {
       if (StatementObserverWantsMisses()) StatementObserverMiss(rule, statement, statement, matched ? p : nullptr);
+      if (noteUnmatched) NoteNearest(nearest, rule, statement, matched ? p : nullptr);
       continue;
     }
     MatchRecordEnd(taken, p);
@@ -277,6 +327,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
     return 1;
   }
+  if (noteUnmatched && nearest.rule != nullptr) WriteUnmatchedNote(nearest, statement);
   return 0;
 }
 
@@ -331,6 +382,7 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
   LineState().applied.count = 0;
+  LineState().unmatched.text[0] = '\0';
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
@@ -580,6 +632,7 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
+  if (finished && LineState().unmatched.text[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched.text);
   StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
   if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);
