@@ -59,3 +59,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, Explain, testing::ValuesIn(ExplainCases()),
 TEST(ExplainCases, TheDirectoryHoldsCases) { EXPECT_FALSE(ExplainCases().empty()) << VRKPP_EXPLAIN_DIR; }
 
 }  // namespace
+
+namespace {
+
+// The text between the fence that follows `after` in `text` and its end.
+std::string FencedAfter(const std::string& text, const std::string& after) {
+  const std::size_t at = text.find(after);
+  if (at == std::string::npos) return "";
+  const std::size_t open = text.find("```", at);
+  const std::size_t begin = text.find('\n', open) + 1;
+  return text.substr(begin, text.find("```", begin) - begin);
+}
+
+// The README's example of --explain --why-not is what the tool prints.
+TEST(ExplainReadme, TheExampleIsWhatTheToolPrints) {
+  const std::string readme = ReadFileBytes(std::string(VRKPP_GOLDEN_DIR) + "/../../README.md");
+  const std::string source = FencedAfter(readme, "### Why this output");
+  const std::string expected = FencedAfter(readme, "`vrkpp --no-std-header --explain copy.prg:4-6 --why-not` prints");
+  ASSERT_NE(source, "");
+  ASSERT_NE(expected, "");
+  const std::string dir = TestTempDir("explain_readme");
+  WriteFileBytes(dir + "/copy.prg", source);
+  std::vector<std::string> args = {"vrkpp", "--no-std-header", "--explain", "copy.prg:4-6", "--why-not"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ScopedWorkingDirectory cwd(dir);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(VrkppMain(static_cast<int>(argv.size()), argv.data()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+}  // namespace

@@ -55,16 +55,16 @@ RuleRef RuleOf(const AnalysisRule& rule, RuleTexts& texts) {
   return RuleRef{rule.kind, rule.origin.file, rule.origin.line, texts.At(rule.origin.file, rule.origin.line)};
 }
 
-Step StepOf(const AnalysisMatch& match, const std::string& after, RuleTexts& texts) {
+Step StepOf(AnalysisMatch& match, const std::string& after, RuleTexts& texts) {
   Step step;
   step.kind = StepKind(match.rule.kind);
   step.rule = RuleOf(match.rule, texts);
-  step.input = match.tried;
+  step.input = std::move(match.tried);
   step.matchFrom = match.matchFrom;
   step.matchTo = match.matchTo;
-  for (const AnalysisCapture& c : match.captures) {
-    Capture capture{c.marker, c.kind, {}};
-    for (const AnalysisCaptureItem& item : c.items) capture.values.push_back(Value{item.text, item.from, item.to});
+  for (AnalysisCapture& c : match.captures) {
+    Capture capture{std::move(c.marker), std::move(c.kind), {}};
+    for (AnalysisCaptureItem& item : c.items) capture.values.push_back(Value{std::move(item.text), item.from, item.to});
     step.captures.push_back(std::move(capture));
   }
   step.after = after;
@@ -78,21 +78,21 @@ Candidate CandidateOf(const AnalysisMiss& miss, RuleTexts& texts) {
                    miss.reason};
 }
 
-Line LineOf(const AnalysisStatement& s, const std::string& file, RuleTexts& texts) {
+Line LineOf(AnalysisStatement& s, const std::string& file, RuleTexts& texts) {
   Line line;
   line.file = file;
   line.line = s.line;
   line.source = s.input;
   std::string input = s.input;
-  for (const AnalysisStep& analysed : s.steps) {
+  for (AnalysisStep& analysed : s.steps) {
     Pass pass;
-    pass.input = input;
-    for (const AnalysisMatch& match : analysed.matches) pass.steps.push_back(StepOf(match, analysed.text, texts));
+    pass.input = std::move(input);
+    for (AnalysisMatch& match : analysed.matches) pass.steps.push_back(StepOf(match, analysed.text, texts));
     pass.output = analysed.text;
-    input = analysed.text;
+    input = std::move(analysed.text);
     line.passes.push_back(std::move(pass));
   }
-  line.output = s.output;
+  line.output = std::move(s.output);
   for (const AnalysisMiss& miss : s.misses) line.notTaken.push_back(CandidateOf(miss, texts));
   return line;
 }
@@ -124,10 +124,10 @@ Explanation Explain(const std::string& file, const Settings& settings) {
     return explanation;
   }
   explanation.stopped = result.stopped;
-  explanation.output = result.output;
+  explanation.output = std::move(result.output);
   RuleTexts texts;
   explanation.sourceLines = texts.All(file);
-  for (const AnalysisStatement& s : result.statements) {
+  for (AnalysisStatement& s : result.statements) {
     if (s.file != 0 || s.line < settings.firstLine || (settings.lastLine > 0 && s.line > settings.lastLine)) continue;
     explanation.lines.push_back(LineOf(s, file, texts));
   }

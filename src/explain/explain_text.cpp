@@ -1,5 +1,7 @@
 // The explanation as terminal text.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "vrkpp/vrkexplain.h"
 
@@ -32,29 +34,37 @@ std::string Origin(const RuleRef& rule) {
 // The directive's text, continuation lines indented under its first.
 std::string Directive(const RuleRef& rule, const std::string& indent) {
   if (rule.text.empty()) return rule.kind;
-  std::string text;
-  for (char c : rule.text) text += c == '\n' ? "\n" + indent : std::string(1, c);
+  std::string text = rule.text;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    text.insert(at + 1, indent);
   return text;
 }
 
+// Appends each of `parts` to the text.
+void Add(Writer& w, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) w.out.append(part);
+}
+
 void WriteCapture(Writer& w, const Capture& capture) {
-  w.out += "      <" + capture.marker + "> " + capture.kind + ": ";
+  Add(w, {"      <", capture.marker, "> ", capture.kind, ": "});
   if (capture.values.empty()) w.out += "(nothing)";
   for (std::size_t i = 0; i < capture.values.size(); ++i) {
     if (i > 0) w.out += " | ";
     w.out += w.Paint(kGreen, capture.values[i].text);
   }
-  w.out += "\n";
+  w.out += '\n';
 }
 
 void WriteStep(Writer& w, int pass, const Step& step) {
-  w.out += "  pass " + std::to_string(pass) + ", " + step.kind + " " + w.Paint(kCyan, Origin(step.rule)) + ": " +
-           Directive(step.rule, "      ") + "\n";
+  Add(w, {"  pass ", std::to_string(pass), ", ", step.kind, " ", w.Paint(kCyan, Origin(step.rule)), ": ",
+          Directive(step.rule, "      "), "\n"});
   const int to = step.matchTo >= step.matchFrom ? step.matchTo : step.matchFrom;
-  w.out += "    matched: " + step.input.substr(step.matchFrom, to - step.matchFrom) + "\n";
+  const std::string_view matched = std::string_view(step.input).substr(static_cast<std::size_t>(step.matchFrom),
+                                                                       static_cast<std::size_t>(to - step.matchFrom));
+  Add(w, {"    matched: ", matched, "\n"});
   if (!step.captures.empty()) w.out += "    took:\n";
   for (const Capture& capture : step.captures) WriteCapture(w, capture);
-  w.out += "    after: " + step.after + "\n";
+  Add(w, {"    after: ", step.after, "\n"});
 }
 
 void WriteCandidate(Writer& w, const Candidate& c) {

@@ -28,6 +28,7 @@ struct RunState {
   std::vector<AnalysisStep> steps;               // of the statement line under way
   std::vector<AnalysisMatch> matches;            // of the pass under way
   std::vector<AnalysisMiss> misses;              // of the last round of passes
+  std::map<const Rule*, AnalysisRule> explained;  // the rules steps and misses named
   std::map<std::string, std::uint32_t> files;    // the result's files by name
 };
 RunState gRun;
@@ -107,11 +108,15 @@ void PassSink(const ObservedPass& p) {
   gRun.steps.push_back(std::move(step));
 }
 
-// A rule as the explanation names it: kind, origin and words.
-AnalysisRule ExplainedRule(const Rule* rule) {
-  AnalysisRule r = RuleOrigin(rule);
-  r.listing = RuleListingWords(rule->source);
-  return r;
+// A rule as the explanation names it: kind, origin and words, made once
+// for each rule.
+const AnalysisRule& ExplainedRule(const Rule* rule) {
+  auto [it, added] = gRun.explained.try_emplace(rule);
+  if (added) {
+    it->second = RuleOrigin(rule);
+    it->second.listing = RuleListingWords(rule->source);
+  }
+  return it->second;
 }
 
 void StepSink(const ObservedStep& s) {
