@@ -70,15 +70,17 @@ AnalysisMiss ExplainMiss(const ObservedMiss& observed) {
   miss.tried = observed.statement;
   miss.start = observed.start;
   char text[1024];
-  if (observed.left >= 0) {
-    const char* left = observed.statement + observed.left;
-    while (*left == ' ' || *left == '\t') ++left;
+  const MatchStop stop = MatchStopOf(observed.rule, observed.statement, observed.statement + observed.start);
+  // A pattern matched whole may still have failed further on, in an
+  // optional clause it gave up: that failure is the nearer one.
+  const char* left = observed.left >= 0 ? observed.statement + observed.left : nullptr;
+  while (left != nullptr && (*left == ' ' || *left == '\t')) ++left;
+  if (left != nullptr && (stop.element == nullptr || stop.at <= left)) {
     miss.at = static_cast<int>(left - observed.statement);
     MatchLeftReason(left, text, sizeof text);
     miss.reason = text;
     return miss;
   }
-  const MatchStop stop = MatchStopOf(observed.rule, observed.statement, observed.statement + observed.start);
   if (stop.element == nullptr) {
     miss.at = observed.start;
     miss.reason = "the pattern matched nothing here";

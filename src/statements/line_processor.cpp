@@ -271,11 +271,16 @@ struct Nearest {
 // Takes `rule`, which failed on `statement` (leaving text at `left`, or
 // null when its pattern failed), as the nearest when it went furthest.
 void NoteNearest(Nearest& nearest, const Rule* rule, const char* statement, const char* left) {
+  while (left != nullptr && (*left == ' ' || *left == '\t')) ++left;
   Nearest candidate{rule, left, nullptr};
-  if (left == nullptr) {
-    const MatchStop stop = MatchStopOf(rule, statement, statement);
-    candidate.at = stop.at != nullptr ? stop.at : statement;
+  // A pattern matched whole may still have failed further on, in an
+  // optional clause it gave up: that failure is the nearer one.
+  const MatchStop stop = MatchStopOf(rule, statement, statement);
+  if (stop.element != nullptr && (left == nullptr || stop.at > left)) {
+    candidate.at = stop.at;
     candidate.element = stop.element;
+  } else if (left == nullptr) {
+    candidate.at = statement;
   }
   if (nearest.rule == nullptr || candidate.at > nearest.at) nearest = candidate;
 }
@@ -289,9 +294,7 @@ void WriteUnmatchedNote(const Nearest& nearest, const char* statement) {
   if (nearest.element != nullptr) {
     MatchStopReason(nearest.element, nearest.at, reason, sizeof reason);
   } else {
-    const char* left = nearest.at != nullptr ? nearest.at : statement;
-    while (*left == ' ' || *left == '\t') ++left;
-    MatchLeftReason(left, reason, sizeof reason);
+    MatchLeftReason(nearest.at != nullptr ? nearest.at : statement, reason, sizeof reason);
   }
   std::snprintf(LineState().unmatched.text, sizeof LineState().unmatched.text,
                 "\nnote: candidate rule %s not taken: %s", origin, reason);

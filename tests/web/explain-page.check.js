@@ -84,11 +84,11 @@ test('the page of several passes shows each step of the chosen line', async () =
 
 test('a line no rule took shows the candidates not taken', async () => {
   const { tab, requests, errors } = await openCase('why_not');
-  await tab.click('#line-5 td.out');
+  await tab.click('#line-6 td.out');
   assert.deepEqual(await texts(tab, '.step'), []);
   assert.deepEqual(await texts(tab, '.miss'),
     ["not taken: #command main.prg:1: expected TO after the expression, found 'FROM'"]);
-  await tab.click('#line-8 td.out');
+  await tab.click('#line-9 td.out');
   assert.deepEqual(await texts(tab, '.miss'),
     ["not taken: #command main.prg:3: expected ',' after the expression, found '2'"]);
   assert.deepEqual(requests, []);
