@@ -12,7 +12,6 @@
 #include "directives/collect.h"
 #include "rules/marker_match.h"
 #include "rules/match_record.h"
-#include "rules/match_stop.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
 #include "rules/substitute.h"
@@ -26,6 +25,7 @@
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
+#include "statements/unmatched.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
@@ -62,19 +62,15 @@ struct BracketStack {
   int count;
   int overflow;
 };
-// With OptWarnUnmatched: the note of the last statement of the current
-// command pass that candidates were tried on and none took (empty for
-// none), warned of when that pass is the last.
-struct UnmatchedNote {
-  char text[kStatementCapacity];
-};
-
 // The line processor's part of the library's context.
 struct LineProcessorState {
   LineBuffers line;
   AppliedRules applied;
   BracketStack brackets;
-  UnmatchedNote unmatched;
+  // With OptWarnUnmatched: the note of the last statement of the current
+  // command pass that candidates were tried on and none took (empty for
+  // none), warned of when that pass is the last.
+  char unmatched[kStatementCapacity];
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -259,47 +255,6 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// The candidate not taken that went furthest into a statement, for the
-// warning of a statement no rule took: the rule, where it stopped, and the
-// element there (null when its whole pattern matched and text was left).
-struct Nearest {
-  const Rule* rule;
-  const char* at;
-  const PatternNode* element;
-};
-
-// Takes `rule`, which failed on `statement` (leaving text at `left`, or
-// null when its pattern failed), as the nearest when it went furthest.
-void NoteNearest(Nearest& nearest, const Rule* rule, const char* statement, const char* left) {
-  while (left != nullptr && (*left == ' ' || *left == '\t')) ++left;
-  Nearest candidate{rule, left, nullptr};
-  // A pattern matched whole may still have failed further on, in an
-  // optional clause it gave up: that failure is the nearer one.
-  const MatchStop stop = MatchStopOf(rule, statement, statement);
-  if (stop.element != nullptr && (left == nullptr || stop.at > left)) {
-    candidate.at = stop.at;
-    candidate.element = stop.element;
-  } else if (left == nullptr) {
-    candidate.at = statement;
-  }
-  if (nearest.rule == nullptr || candidate.at > nearest.at) nearest = candidate;
-}
-
-// The note of the nearest candidate: "candidate rule FILE:LINE not taken:
-// REASON", kept for the warning when this pass is the last.
-void WriteUnmatchedNote(const Nearest& nearest, const char* statement) {
-  char origin[kPathCapacity + 32];
-  RuleOriginText(nearest.rule, origin, sizeof origin);
-  char reason[1024];
-  if (nearest.element != nullptr) {
-    MatchStopReason(nearest.element, nearest.at, reason, sizeof reason);
-  } else {
-    MatchLeftReason(nearest.at != nullptr ? nearest.at : statement, reason, sizeof reason);
-  }
-  std::snprintf(LineState().unmatched.text, sizeof LineState().unmatched.text,
-                "\nnote: candidate rule %s not taken: %s", origin, reason);
-}
-
 // Tries the command rules on one statement. 1 replaced, 0 no rule matched,
 // -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
@@ -311,7 +266,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
   MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
   const SymbolProbe probe = SymbolProbeAt(statement, statement);
   const bool noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
-  Nearest nearest{};
+  UnmatchedNearest nearest{};
   for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
     if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
     const char* p = statement;
@@ -320,7 +275,7 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
     if (!matched || !(RestIsBlank(p) || *p == ';')) {
       if (StatementObserverWantsMisses()) StatementObserverMiss(rule, statement, statement, matched ? p : nullptr);
-      if (noteUnmatched) NoteNearest(nearest, rule, statement, matched ? p : nullptr);
+      if (noteUnmatched) UnmatchedNoteCandidate(nearest, rule, statement, matched ? p : nullptr);
       continue;
     }
     MatchRecordEnd(taken, p);
@@ -330,7 +285,8 @@ int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t
     StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
     return 1;
   }
-  if (noteUnmatched && nearest.rule != nullptr) WriteUnmatchedNote(nearest, statement);
+  if (noteUnmatched && nearest.rule != nullptr)
+    UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
   return 0;
 }
 
@@ -385,7 +341,7 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
   LineState().applied.count = 0;
-  LineState().unmatched.text[0] = '\0';
+  LineState().unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
@@ -635,7 +591,7 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
-  if (finished && LineState().unmatched.text[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched.text);
+  if (finished && LineState().unmatched[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched);
   StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
   if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);
