@@ -6,7 +6,11 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: preprocess line rules
 #
 # New inputs go to FUZZ_WORK (default: a fresh temporary directory), never
-# into the corpora; FUZZ_JOBS runs that many processes per target. A crash,
+# into the corpora; FUZZ_JOBS runs that many processes per target. A long
+# run sets FUZZ_FORK=N instead: N forked processes per target that go on past
+# a crash, a leak or a timeout, keeping each such input in FUZZ_WORK for the
+# end of the run (several targets can run at once, each with its own
+# FUZZ_WORK, after one build). A crash,
 # a leak, a broken oracle or a timeout (60 s for one input in this
 # instrumented build) ends the run with its input in FUZZ_WORK: fix the
 # fault, then add that input to the target's corpus (tests/fuzz/corpus*) so
@@ -22,6 +26,8 @@ work="${FUZZ_WORK:-$(mktemp -d)}"
 jobs="${FUZZ_JOBS:-1}"
 parallel=()
 [ "$jobs" -le 1 ] || parallel=(-jobs="$jobs" -workers="$jobs")
+fork="${FUZZ_FORK:-0}"
+[ "$fork" -le 0 ] || parallel=(-fork="$fork" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRKPP_FUZZ=ON -DVRKPP_TESTS=ON \
   -DVRKPP_UNIT_GLOB=none -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \

@@ -11,11 +11,16 @@
 // ORDER BY NUMBER: the expansions check it at compile time.
 #define VRK_DIAGNOSTICS(X)                                                                                   \
   X(110, 'W', WarnRedefined, "'%1' is already defined; the new definition hides the old one", 0)            \
+  X(112, 'W', WarnDumpBlockUnclosed,                                                                         \
+    "the text ends inside the #pragma BEGINDUMP block opened here; #pragma ENDDUMP is missing", 0)           \
   X(113, 'W', WarnCommentUnclosed, "the text ends inside a /* comment", 0)                                  \
   X(114, 'W', WarnTextBlockUnclosed, "the text ends inside the TEXT block opened here; ENDTEXT is missing", 0) \
   X(115, 'W', WarnRequiredMissing, "required file '%1' does not exist", 0)                                  \
   X(116, 'W', WarnNulIgnored, "NUL bytes in this line are ignored", 0)                                      \
   X(117, 'W', WarnContinuedAtEnd, "the line is continued with ';', but the text ends after it", 0)                    \
+  X(118, 'W', WarnResultAbbreviatesKeyword,                                                                  \
+    "the result begins with '%1', an abbreviation of the rule's own keyword: the rule matches its result again", \
+    0)                                                                                                       \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
   X(120, 'W', WarnUnmatched, "no rule takes this statement, although its first word is the keyword of a command rule%1", 0) \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
@@ -40,9 +45,16 @@
   X(515, 'E', ErrNoRecord, "out of memory: cannot create a preprocessor record", 0)                                        \
   X(516, 'E', ErrUnboundMarker, "result marker names no match marker of the source pattern", 0)             \
   X(517, 'E', ErrUserError, "#error:%1", 0)                                                                 \
-  X(518, 'E', ErrDumpBlockOpen, "the source ends inside the #pragma BEGINDUMP block of this line", 0)       \
-  X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes; a rule may repeat itself", \
-    kMaxPasses)                                                                                              \
+  X(518, 'E', ErrClausesTooDeep, "optional clauses of a rule nested deeper than %L levels", kMaxClauseDepth)   \
+  X(519, 'E', ErrRewritingStoppedByLength,                                                                   \
+    "the line was still being changed when an expression in it grew longer than the %L characters that can be " \
+    "matched; it is left as read (%2)",                                                                      \
+    kExpressionMaxText)                                                                                      \
+  X(520, 'E', ErrRewritingStoppedByDepth,                                                                    \
+    "the line was still being changed when an expression in it grew deeper than the %L levels that can be "  \
+    "matched; it is left as read (%2)",                                                                      \
+    kExpressionStackLimit)                                                                                   \
+  X(521, 'E', ErrTooManyPasses, "the line is still being changed after %L passes (%2)", kMaxPasses)          \
   X(522, 'E', ErrConditionalTooDeep, "more than %L nested levels", kConditionalEntries - 1)                  \
   X(523, 'E', ErrBufferOverflow, "a token, line or built text is too long for its buffer", 0)               \
   X(524, 'E', ErrOutputUnwritable, "cannot write output file '%1' (%2)", 0)                                 \

@@ -48,9 +48,22 @@ inline constexpr unsigned long kOutputInitialCapacity = 0x10000;  // initial Cod
 // ---- conditional stack: entry 0 plus 255 levels
 inline constexpr int kConditionalEntries = 256;
 
+// ---- rule patterns: optional clauses nested at most 64 deep, a deeper one
+// is fatal error 518 at the rule's line. The compilers, the matcher, result
+// substitution and the pattern walks go down one call per level (the
+// compilers with two 512-byte tokens a level), so that a rule's clauses take
+// at most some 100 KiB of stack wherever it is compiled or matched: safe
+// within a thread's 1 MiB, far deeper than any rule is written.
+inline constexpr int kMaxClauseDepth = 64;
+
 // ---- statement processing
 inline constexpr int kMaxPasses = 512;            // a line still changing after 512 passes is error 521
 inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the token pass
+// The last passes over a line whose first applied rule the pass loop keeps,
+// to name a rule applied in two of them when the line reaches a limit
+// (errors 520, 521): enough for a rule that repeats itself or a pair that
+// call each other, one store a pass.
+inline constexpr unsigned kWatchedPasses = 4;
 inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
@@ -126,6 +139,11 @@ inline constexpr std::size_t kRuleMemoryLargePagesFrom = 32768;
 inline constexpr std::size_t kExpressionWorkCapacity = 4096;  // text + ";" + NUL
 inline constexpr std::size_t kExpressionMaxText = kExpressionWorkCapacity - 2;  // 4094 characters examined
 inline constexpr int kExpressionStackLimit = 200;             // a parse deeper than this fails
+// A run of word characters this long has the recognizer index every run of
+// its text (expr/word_runs.h) instead of walking the rest of a run for each
+// short token read out of it; shorter runs, nearly all of them, cost less
+// walked than the index would to build.
+inline constexpr unsigned kWordRunIndexFrom = 64;
 // The memory of extents found (expr/extent_memo.h): it is a cache, forgotten
 // whole when half its entries or all its key bytes are used. An entry is
 // an edge or the end of a remembered part (24 bytes): 768 KiB, with 256 KiB

@@ -24,44 +24,45 @@
 
 namespace {
 
-// Long-only option codes (above every character).
+// Long-only option codes (above every character), named apart from the
+// library's option numbers (vrkpp_options.h).
 enum LongCode : int {
-  OptStandalone = 256, OptLine, OptHeader, OptNoStdHeader, OptTraceRules, OptListRules, OptInclude,
-  OptDepsOnly, OptDepsUserOnly, OptDepsBeside, OptDepsUserBeside, OptDepsFile, OptDepsTarget,
-  OptDepsQuoted, OptDepsPhony, OptWerror, OptFormat, OptColour, OptHelp, OptVersion, OptAllowPlugins,
-  OptExplain, OptWhyNot, OptExplainFormat, OptExplainHtml, OptWarnUnmatchedFlag,
+  LongStandalone = 256, LongLine, LongHeader, LongNoStdHeader, LongTraceRules, LongListRules, LongInclude,
+  LongDepsOnly, LongDepsUserOnly, LongDepsBeside, LongDepsUserBeside, LongDepsFile, LongDepsTarget,
+  LongDepsQuoted, LongDepsPhony, LongWerror, LongFormat, LongColour, LongHelp, LongVersion, LongAllowPlugins,
+  LongExplain, LongWhyNot, LongExplainFormat, LongExplainHtml, LongWarnUnmatched,
 };
 
 // The modes an option belongs to.
 enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4, InExplain = 8 };
 
 const struct option kLongOptions[] = {
-    {"standalone", no_argument, nullptr, OptStandalone},
-    {"line", required_argument, nullptr, OptLine},
-    {"header", required_argument, nullptr, OptHeader},
-    {"no-std-header", no_argument, nullptr, OptNoStdHeader},
-    {"trace", no_argument, nullptr, OptTraceRules},
-    {"list-rules", no_argument, nullptr, OptListRules},
-    {"include", required_argument, nullptr, OptInclude},
-    {"M", no_argument, nullptr, OptDepsOnly},
-    {"MM", no_argument, nullptr, OptDepsUserOnly},
-    {"MD", no_argument, nullptr, OptDepsBeside},
-    {"MMD", no_argument, nullptr, OptDepsUserBeside},
-    {"MF", required_argument, nullptr, OptDepsFile},
-    {"MT", required_argument, nullptr, OptDepsTarget},
-    {"MQ", required_argument, nullptr, OptDepsQuoted},
-    {"MP", no_argument, nullptr, OptDepsPhony},
-    {"Werror", no_argument, nullptr, OptWerror},
-    {"Wunmatched", no_argument, nullptr, OptWarnUnmatchedFlag},
-    {"diagnostics-format", required_argument, nullptr, OptFormat},
-    {"color", optional_argument, nullptr, OptColour},  // alone: always
-    {"help", no_argument, nullptr, OptHelp},
-    {"version", no_argument, nullptr, OptVersion},
-    {"allow-plugins", no_argument, nullptr, OptAllowPlugins},
-    {"explain", required_argument, nullptr, OptExplain},
-    {"why-not", no_argument, nullptr, OptWhyNot},
-    {"explain-format", required_argument, nullptr, OptExplainFormat},
-    {"explain-html", required_argument, nullptr, OptExplainHtml},
+    {"standalone", no_argument, nullptr, LongStandalone},
+    {"line", required_argument, nullptr, LongLine},
+    {"header", required_argument, nullptr, LongHeader},
+    {"no-std-header", no_argument, nullptr, LongNoStdHeader},
+    {"trace", no_argument, nullptr, LongTraceRules},
+    {"list-rules", no_argument, nullptr, LongListRules},
+    {"include", required_argument, nullptr, LongInclude},
+    {"M", no_argument, nullptr, LongDepsOnly},
+    {"MM", no_argument, nullptr, LongDepsUserOnly},
+    {"MD", no_argument, nullptr, LongDepsBeside},
+    {"MMD", no_argument, nullptr, LongDepsUserBeside},
+    {"MF", required_argument, nullptr, LongDepsFile},
+    {"MT", required_argument, nullptr, LongDepsTarget},
+    {"MQ", required_argument, nullptr, LongDepsQuoted},
+    {"MP", no_argument, nullptr, LongDepsPhony},
+    {"Werror", no_argument, nullptr, LongWerror},
+    {"Wunmatched", no_argument, nullptr, LongWarnUnmatched},
+    {"diagnostics-format", required_argument, nullptr, LongFormat},
+    {"color", optional_argument, nullptr, LongColour},  // alone: always
+    {"help", no_argument, nullptr, LongHelp},
+    {"version", no_argument, nullptr, LongVersion},
+    {"allow-plugins", no_argument, nullptr, LongAllowPlugins},
+    {"explain", required_argument, nullptr, LongExplain},
+    {"why-not", no_argument, nullptr, LongWhyNot},
+    {"explain-format", required_argument, nullptr, LongExplainFormat},
+    {"explain-html", required_argument, nullptr, LongExplainHtml},
     {nullptr, 0, nullptr, 0},
 };
 // Short options; the leading ":" makes a missing value return ':'. "M"
@@ -71,7 +72,7 @@ constexpr const char* kShortOptions = ":I:D:U:u:o:qj:whHM::";
 // The gcc options written -MFVALUE, -MTVALUE and -MQVALUE: the letter after
 // "M" and the long option it stands for.
 const struct { char letter; int code; } kJoinedDepsOptions[] = {
-    {'F', OptDepsFile}, {'T', OptDepsTarget}, {'Q', OptDepsQuoted}};
+    {'F', LongDepsFile}, {'T', LongDepsTarget}, {'Q', LongDepsQuoted}};
 
 const char kUsage[] =
     "usage: vrkpp [OPTION]... FILE...          preprocess each FILE (- for standard input)\n"
@@ -165,7 +166,7 @@ bool IsParameterList(const std::string& list) {
 // alone, "Fdeps.d" for -MFdeps.d): `code`, `value` and `longIndex` made
 // those of -M or -MF deps.d. False when the letters name no option.
 bool JoinedDepsOption(int& code, const char*& value, int& longIndex) {
-  int wanted = OptDepsOnly;
+  int wanted = LongDepsOnly;
   if (value != nullptr) {
     wanted = 0;
     for (const auto& j : kJoinedDepsOptions)
@@ -270,30 +271,30 @@ struct Parser {
     bool gccStyle = name != nullptr && (std::isupper(static_cast<unsigned char>(name[0])) || std::strcmp(name, "include") == 0);
     std::string flag = std::string(gccStyle ? "-" : "--") + (name != nullptr ? name : "");
     switch (c) {
-      case OptStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
-      case OptLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
-      case OptHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
-      case OptNoStdHeader: Use(flag, InCompiler | InExplain); o.noStdHeader = true; break;
-      case OptTraceRules: Use(flag, InCompiler); o.trace = true; break;
-      case OptListRules: Use(flag, InCompiler); o.listRules = true; break;
-      case OptInclude: Use(flag, InCompiler | InExplain); o.extraHeaders.push_back(value); break;
-      case OptDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
-      case OptDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
-      case OptDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
-      case OptDepsUserBeside: Use(flag, InCompiler); o.deps.beside = o.deps.userOnly = true; break;
-      case OptDepsFile: Use(flag, InCompiler); o.deps.file = value; break;
-      case OptDepsTarget: Use(flag, InCompiler); o.deps.targets.push_back(value); break;
-      case OptDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
-      case OptDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
-      case OptWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
-      case OptWarnUnmatchedFlag: Use(flag, InCompiler); o.warnUnmatched = true; break;
-      case OptFormat: Use(flag, InCompiler); return Format(value);
-      case OptColour: Use(flag, InCompiler | InExplain); return Colour(value);
-      case OptAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
-      case OptExplain: Use(flag, InExplain); o.mode = CliMode::Explain; return ExplainTarget(value);
-      case OptWhyNot: Use(flag, InExplain); o.whyNot = true; break;
-      case OptExplainFormat: Use(flag, InExplain); return ExplainFormatOf(value);
-      case OptExplainHtml: Use(flag, InExplain); o.explainHtml = value; break;
+      case LongStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
+      case LongLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
+      case LongHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
+      case LongNoStdHeader: Use(flag, InCompiler | InExplain); o.noStdHeader = true; break;
+      case LongTraceRules: Use(flag, InCompiler); o.trace = true; break;
+      case LongListRules: Use(flag, InCompiler); o.listRules = true; break;
+      case LongInclude: Use(flag, InCompiler | InExplain); o.extraHeaders.push_back(value); break;
+      case LongDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
+      case LongDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
+      case LongDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
+      case LongDepsUserBeside: Use(flag, InCompiler); o.deps.beside = o.deps.userOnly = true; break;
+      case LongDepsFile: Use(flag, InCompiler); o.deps.file = value; break;
+      case LongDepsTarget: Use(flag, InCompiler); o.deps.targets.push_back(value); break;
+      case LongDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
+      case LongDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
+      case LongWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
+      case LongWarnUnmatched: Use(flag, InCompiler); o.warnUnmatched = true; break;
+      case LongFormat: Use(flag, InCompiler); return Format(value);
+      case LongColour: Use(flag, InCompiler | InExplain); return Colour(value);
+      case LongAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
+      case LongExplain: Use(flag, InExplain); o.mode = CliMode::Explain; return ExplainTarget(value);
+      case LongWhyNot: Use(flag, InExplain); o.whyNot = true; break;
+      case LongExplainFormat: Use(flag, InExplain); return ExplainFormatOf(value);
+      case LongExplainHtml: Use(flag, InExplain); o.explainHtml = value; break;
       default: break;
     }
     return -1;
@@ -327,7 +328,7 @@ struct Parser {
 
   // The child's copy of one option (-j is the parent's own).
   void RecordForChild(int c, const char* longName, const char* value) {
-    if (c == 'j' || c == OptHelp || c == OptVersion) return;
+    if (c == 'j' || c == LongHelp || c == LongVersion) return;
     if (longName != nullptr) {
       o.childArguments.push_back(std::string("--") + longName + (value != nullptr ? std::string("=") + value : ""));
       return;
@@ -421,15 +422,15 @@ int CliParseArguments(int argc, char** argv, CliOptions& o) {
     const char* value = optarg;
     if (c == 'M' && !JoinedDepsOption(c, value, longIndex))
       return UsageError(std::string("unknown option '") + token + "'");
-    if (c == OptHelp || c == 'h') {
+    if (c == LongHelp || c == 'h') {
       std::fputs(kUsage, stdout);
       return CliSuccess;
     }
-    if (c == OptVersion) {
+    if (c == LongVersion) {
       std::printf("vrkpp %s\n", CliVersionString().c_str());
       return CliSuccess;
     }
-    int status = longIndex >= 0 || c >= OptStandalone ? p.Long(c, value) : p.Short(c, value);
+    int status = longIndex >= 0 || c >= LongStandalone ? p.Long(c, value) : p.Short(c, value);
     if (status >= 0) return status;
     p.RecordForChild(c, longIndex >= 0 ? kLongOptions[longIndex].name : nullptr, value);
   }

@@ -234,14 +234,15 @@ bool IsEndDumpLine(const char* p) {
 // are the compiler's and not the language's: each is copied unchanged with
 // its line end (or, in an inactive region, leaves only its line end), up to
 // the "#pragma ENDDUMP" line, which stays for the driver to run as a pragma.
-// A block the source ends inside is error 518 at the BEGINDUMP line.
+// A block the source ends inside is warning 112 at the BEGINDUMP line: the
+// rest of the source was the block.
 void PassDumpBlock(SourceFile* source, bool copy, int line) {
   while (SourcePeek(source) >= 0) {
     if (IsEndDumpLine(source->position)) return;
     ConsumeRestOfLine(source, copy);
     OutputPutChar(CurrentOutput, '\n');
   }
-  PpError(ErrDumpBlockOpen, line, nullptr);
+  PpWarning(WarnDumpBlockUnclosed, line, nullptr);
 }
 
 bool StartsDumpBlock(const SourceFile* source) { return IsWordAt(source->position, kBeginDumpWord); }

@@ -13,7 +13,9 @@
 #include "rules/result_compiler.h"
 #include "rules/rule_memory.h"
 #include "rules/source_compiler.h"
+#include "scan/lexicon.h"
 #include "scan/line_scanner.h"
+#include "scan/text.h"
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
@@ -36,6 +38,30 @@ void ReadArrow(SourceFile* source) {
 bool IsLiteralElement(const PatternNode* node) {
   const std::uint16_t kind = ElementKindOf(node);
   return kind == PAT_CHAR || kind == PAT_STRING || kind == PAT_LIST || kind == PAT_TEXT;
+}
+
+// The text of a word element, or null.
+const char* WordText(const PatternNode* node) {
+  if (node == nullptr) return nullptr;
+  const std::uint16_t kind = ElementKindOf(node);
+  if (kind != PAT_STRING && kind != PAT_TEXT) return nullptr;
+  return IsIdentifier(node->value.text) ? node->value.text : nullptr;
+}
+
+// A #command or #translate, whose keywords match by abbreviation, whose
+// result begins with a shorter abbreviation (four letters or more) of its
+// own first keyword ("#command ALERTBOX <x> => Alert(<x>)"): the result
+// matches the rule again, which then rewrites its own result until a limit
+// stops it. Warning 118 at the definition shows the trap before it fires.
+void WarnIfResultAbbreviatesKeyword(const Rule* rule, int line) {
+  if (rule->kind != RuleCommand && rule->kind != RuleTranslate) return;
+  const char* keyword = WordText(rule->source->first);
+  const char* word = WordText(rule->result != nullptr ? rule->result->first : nullptr);
+  if (keyword == nullptr || word == nullptr) return;
+  const std::size_t length = std::strlen(word);
+  if (length >= 4 && length < std::strlen(keyword) && EqualsNoCase(word, keyword, length)) {
+    PpWarning(WarnResultAbbreviatesKeyword, line, word);
+  }
 }
 
 SymbolTable* TableForKind(unsigned short kind) {
@@ -102,6 +128,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   BuildStopLists(rule.held->source);
   ReadArrow(source);
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
+  WarnIfResultAbbreviatesKeyword(rule.held, firstLine);
   PatternNode* first = rule.held->source->first;
   if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
     if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed

@@ -10,6 +10,7 @@
 #include "source/context.h"
 #include "scan/lexicon.h"
 #include "expr/expression_scanner.h"
+#include "expr/word_runs.h"
 #include "vrk_limits.h"
 
 // Where a parse stood before one of its terminals was read: enough to parse
@@ -25,14 +26,21 @@ struct ExpressionWork {
   char text[kExpressionWorkCapacity];  // the examined text, ";" and NUL
   unsigned length;                     // characters of the examined text
   ExprScanner scanner;
+  WordRuns runs;  // of the text, kept while it is cut shorter
   // The checkpoints of the marker form's first parse, one per terminal read.
   ExpressionCheckpoint checkpoints[kExpressionWorkCapacity];
   int checkpointCount;
   int lastTerminal;  // the terminal read last, or -1
   int openBrackets;  // openers less closers among the terminals read
+  ExpressionLimits limitsReached;  // the limits the recognizer met, counted
 };
 // The recognizer's part of the library's context.
 static ExpressionWork& Work() { return ContextPartOf<ExpressionWork>(PartExpressionWork); }
+
+ExpressionLimits ExpressionLimitsReached() {
+  const ExpressionWork* work = ContextPartIfMade<ExpressionWork>(PartExpressionWork);
+  return work != nullptr ? work->limitsReached : ExpressionLimits{};  // read without making the part
+}
 
 static int WorkNextToken(void* context) {
   ExpressionWork& w = Work();
@@ -54,6 +62,7 @@ static void WorkLoad(const char* text) {
   const std::size_t n = strnlen(text, kExpressionMaxText);
   std::memcpy(w.text, text, n);
   w.length = static_cast<unsigned>(n);
+  WordRunsReset(w.runs, w.text, w.length);
 }
 
 // Parses the first `length` characters of the work text; 1 when they are one
@@ -62,7 +71,8 @@ static int WorkParse(unsigned length, unsigned& stop) {
   ExpressionWork& w = Work();
   w.text[length] = ';';
   w.text[length + 1] = '\0';
-  ExprScannerReset(w.scanner, w.text);
+  WordRunsCut(w.runs, length);
+  ExprScannerReset(w.scanner, w.text, &w.runs);
   int accepted = ExpressionParse(WorkNextToken, &w.scanner);
   stop = w.scanner.tokenStart;
   return accepted;
@@ -85,7 +95,7 @@ static int WorkParseWithCheckpoints(unsigned& stop) {
   ExpressionWork& w = Work();
   w.text[w.length] = ';';
   w.text[w.length + 1] = '\0';
-  ExprScannerReset(w.scanner, w.text);
+  ExprScannerReset(w.scanner, w.text, &w.runs);
   w.checkpointCount = 0;
   w.lastTerminal = -1;
   w.openBrackets = 0;
@@ -137,13 +147,22 @@ static unsigned WorkPlainExtent(unsigned& examined) {
 // (and then remembers), copied out.
 static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
                   std::size_t outSize, unsigned* outLen) {
+  ExpressionWork& w = Work();
   if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
   unsigned extent = 0;
   if (!ExtentMemoFind(form, text, &extent)) {
     WorkLoad(text);
+    const unsigned depthStops = ExpressionDepthStops();
     unsigned examined = 0;
     extent = WorkTrimmed(work(examined));
+    if (ExpressionDepthStops() != depthStops) extent |= kExtentDepthLimited;
+    if (examined > w.length && text[w.length] != '\0') extent |= kExtentLengthLimited;  // the cut decided
     WorkRemember(form, text, examined, extent);
+  }
+  if (extent & kExtentLimits) {
+    if (extent & kExtentDepthLimited) ++w.limitsReached.depth;
+    if (extent & kExtentLengthLimited) ++w.limitsReached.length;
+    extent &= ~kExtentLimits;
   }
   CopyOut(text, extent, out, outSize, outLen);
   return 1;
@@ -165,12 +184,28 @@ static unsigned WorkSwallowGroup(unsigned stop, char close, unsigned& examined) 
 
 static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-// Whether work text [from, to) holds a ")", "]" or "}".
-static bool WorkHoldsCloser(unsigned from, unsigned to) {
-  ExpressionWork& w = Work();
-  for (unsigned i = from; i < to; ++i)
-    if (w.text[i] == ')' || w.text[i] == ']' || w.text[i] == '}') return true;
-  return false;
+static bool IsCloser(char c) { return c == ')' || c == ']' || c == '}'; }
+
+// The last ")", "]" or "}" of work text before a cut that only ever moves
+// down, found by walking down once over the whole shortening instead of
+// over the text of every cut.
+struct LastCloser {
+  unsigned below;  // the cut it is looked for under
+  int at;          // its position, or -1 when there is none
+};
+
+static LastCloser LastCloserStart(unsigned limit) { return LastCloser{limit + 1, static_cast<int>(limit) + 1}; }
+
+// Whether work text [from, to) holds a closer; `to` is at most the cut of
+// the last call.
+static bool WorkHoldsCloser(LastCloser& last, unsigned from, unsigned to) {
+  if (last.at >= static_cast<int>(to)) {
+    int i = static_cast<int>(to < last.below ? to : last.below);
+    while (--i >= 0 && !IsCloser(Work().text[i])) {}
+    last.at = i;
+  }
+  last.below = to;
+  return last.at >= static_cast<int>(from);
 }
 
 // The smallest cut that reads the same terminals as the cut at `n` when
@@ -214,15 +249,17 @@ static unsigned WorkSameCutsFrom(const ExpressionCheckpoint& from, unsigned n) {
 static unsigned WorkShorten(unsigned limit) {
   ExpressionWork& w = Work();
   int c = w.checkpointCount - 1;
+  LastCloser closer = LastCloserStart(limit);
   for (unsigned n = limit; n-- > 1;) {
     while (c > 0 && w.checkpoints[c].scanner.reach > n) --c;
     if (c >= 0 && w.checkpoints[c].openBrackets > 0 &&
-        !WorkHoldsCloser(w.checkpoints[c].scanner.position, n)) {
+        !WorkHoldsCloser(closer, w.checkpoints[c].scanner.position, n)) {
       n = WorkSameCutsFrom(w.checkpoints[c], n);
       continue;
     }
     w.text[n] = ';';
     w.text[n + 1] = '\0';
+    WordRunsCut(w.runs, n);
     if (c < 0) {
       unsigned stop = 0;
       if (WorkParse(n, stop)) return n;

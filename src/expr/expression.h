@@ -21,3 +21,14 @@ int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsi
 // of the text, cut one character at a time, that is a complete expression
 // (empty when there is none).
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen);
+
+// How many times since the process started an extent was decided by a
+// limit of the recognizer, by a parse or by the memory of extents found
+// (which remembers that it was): its nesting limit (a parse of the text or
+// of a shortened one went deeper than kExpressionStackLimit), and the cut of
+// a longer text at kExpressionMaxText characters when the parse reached it.
+struct ExpressionLimits {
+  unsigned depth = 0;
+  unsigned length = 0;
+};
+ExpressionLimits ExpressionLimitsReached();

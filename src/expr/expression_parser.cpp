@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "source/context.h"
 #include "vrk_limits.h"
 
 static constexpr ExprProduction Rule(ExprSymbol lhs, std::initializer_list<ExprSymbol> rhs) {
@@ -477,6 +478,18 @@ static_assert(kTables.facts.ok, "the parser tables fit their capacities");
 
 ExprTableFacts ExpressionTableFacts() { return kTables.facts; }
 
+// The parser's part of the library's context: the parses stopped at the
+// nesting limit, counted.
+struct ParserState {
+  unsigned depthStops;
+};
+static ParserState& Parser() { return ContextPartOf<ParserState>(PartExpressionParser); }
+
+unsigned ExpressionDepthStops() {
+  const ParserState* parser = ContextPartIfMade<ParserState>(PartExpressionParser);
+  return parser != nullptr ? parser->depthStops : 0;  // read without making the part
+}
+
 int ExpressionParse(ExprNextToken next, void* context) {
   const std::int16_t start = 0;
   return ExpressionParseFrom(next, context, &start, 1, nullptr, nullptr);
@@ -501,7 +514,10 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
       if (act == 0) return 0;
       if (act > 0) {
         if (terminal == TK_END) return 1;
-        if (depth == kExpressionStackLimit) return 0;
+        if (depth == kExpressionStackLimit) {
+          ++Parser().depthStops;
+          return 0;
+        }
         stack[depth++] = static_cast<std::int16_t>(act - 1);
         terminal = -1;
         continue;
@@ -511,7 +527,11 @@ int ExpressionParseFrom(ExprNextToken next, void* context, const std::int16_t* f
     const ExprProduction& p = kGrammar[production];
     depth -= p.length;
     std::int16_t target = kTables.jump[stack[depth - 1]][p.lhs - NT_START];
-    if (depth == kExpressionStackLimit || target < 0) return 0;
+    if (target < 0) return 0;
+    if (depth == kExpressionStackLimit) {
+      ++Parser().depthStops;
+      return 0;
+    }
     stack[depth++] = target;
   }
 }

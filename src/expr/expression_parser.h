@@ -115,6 +115,9 @@ using ExprNextToken = int (*)(void* context);
 // tables are constant data, built from the grammar when compiling.
 int ExpressionParse(ExprNextToken next, void* context);
 
+// How many parses the stack limit has stopped since the process started.
+unsigned ExpressionDepthStops();
+
 // Called just before each terminal is read, with the parse stack as the
 // terminals before it left it: a parse can be resumed from there.
 using ExprCheckpoint = void (*)(void* context, const std::int16_t* stack, int depth);

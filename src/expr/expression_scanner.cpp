@@ -8,11 +8,9 @@
 #include <string>
 
 #include "expr/expression_parser.h"
+#include "expr/word_runs.h"
 #include "scan/lexicon.h"
 
-static int IsWildChar(int c) { return IsIdentChar(c) || c == '$' || c == '?'; }
-static int IsDottedChar(int c) { return IsWildChar(c) || c == '.'; }
-static int IsPathChar(int c) { return IsDottedChar(c) || c == '*' || c == '\\'; }
 static int IsMarkerChar(int c) { return IsIdentChar(c) || c == '(' || c == ')' || c == ',' || c == '.'; }
 
 static unsigned RunLength(const char* s, int (*inRun)(int)) {
@@ -21,7 +19,11 @@ static unsigned RunLength(const char* s, int (*inRun)(int)) {
   return n;
 }
 
-static bool RunHas(const char* s, unsigned n, char c) { return std::memchr(s, c, n) != nullptr; }
+// The runs of the text being scanned (null: walked each time).
+static WordRuns* gRuns = nullptr;
+
+static unsigned WordRun(const char* s, WordRunClass k) { return WordRunLength(gRuns, s, k); }
+static bool RunHas(const char* s, unsigned n, WordRunMark mark) { return WordRunFind(gRuns, s, n, mark) < n; }
 
 // Keywords and operators other than the lexicon's dotted words, letters in
 // lower case.
@@ -100,36 +102,32 @@ static unsigned FixedLength(const char* s, int& terminal) {
 // among them, optionally behind a drive prefix ("c:").
 static unsigned PathWordLength(const char* s) {
   unsigned best = 0;
-  unsigned n = RunLength(s, IsPathChar);
-  if (RunHas(s, n, '\\')) best = n;
+  unsigned n = WordRun(s, RunPath);
+  if (RunHas(s, n, MarkBackslash)) best = n;
   if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
-    unsigned m = RunLength(s + 2, IsPathChar);
-    if (RunHas(s + 2, m, '\\') && m + 2 > best) best = m + 2;
+    unsigned m = WordRun(s + 2, RunPath);
+    if (RunHas(s + 2, m, MarkBackslash) && m + 2 > best) best = m + 2;
   }
   return best;
 }
 
 static unsigned WildWordLength(const char* s) {
-  unsigned n = RunLength(s, IsWildChar);
-  return RunHas(s, n, '?') ? n : 0;
+  unsigned n = WordRun(s, RunWild);
+  return RunHas(s, n, MarkQuestion) ? n : 0;
 }
 
 static unsigned DottedWordLength(const char* s) {
-  if (s[0] == '.' || !IsDottedChar(static_cast<unsigned char>(s[0]))) return 0;
-  unsigned n = RunLength(s, IsDottedChar);
-  return RunHas(s, n, '.') ? n : 0;
+  if (s[0] == '.') return 0;
+  unsigned n = WordRun(s, RunDotted);
+  return n != 0 && RunHas(s, n, MarkDot) ? n : 0;
 }
 
 // A dotted word holding ".OR.", ".AND." or ".NOT." (looked for in this
 // order) ends before the first occurrence of the first one found.
 static unsigned DottedWordCut(const char* s, unsigned n) {
-  static constexpr LexOperator kWordOperators[] = {LexOr, LexAnd, LexNot};
-  for (LexOperator word : kWordOperators) {
-    const char* op = LexOperatorSpelling(word);
-    auto opLength = static_cast<unsigned>(std::strlen(op));
-    for (unsigned i = 0; i + opLength <= n; ++i) {
-      if (StartsWithNoCase(s + i, op)) return i;
-    }
+  for (WordRunMark word : {MarkOr, MarkAnd, MarkNot}) {
+    const unsigned at = WordRunFind(gRuns, s, n, word);
+    if (at < n) return at;
   }
   return n;
 }
@@ -237,19 +235,15 @@ static bool EndsOperand(int terminal) {
 
 constexpr unsigned kLongestSpelling = 17;  // "context.paramlist"
 
-// The characters a word, number or path token may run through, with the
-// "&" of a macro word and the sign of an exponent.
-static int IsWordRunChar(int c) { return IsPathChar(c) || c == '&' || c == '+' || c == '-'; }
-
 // Just past every character the token classes look at for a token at `pos`:
 // the run of word characters and the one after it (also behind a drive
 // prefix, or inside a marker word), the longest fixed spelling, and for a
 // quoted or bracketed string the text up to its closer or the end.
 static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
   const char* s = text + pos;
-  unsigned end = RunLength(s, IsWordRunChar) + 1;
+  unsigned end = WordRun(s, RunWord) + 1;
   if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
-    unsigned drive = 2 + RunLength(s + 2, IsWordRunChar) + 1;
+    unsigned drive = 2 + WordRun(s + 2, RunWord) + 1;
     if (drive > end) end = drive;
   }
   if (s[0] == '<') {
@@ -272,7 +266,7 @@ static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
 // on past the word only over the sign of an exponent.
 static unsigned PlainWordExaminedEnd(const char* s, unsigned pos, unsigned length) {
   unsigned run = length;
-  if (s[run] == '+' || s[run] == '-') run += RunLength(s + run, IsWordRunChar);
+  if (s[run] == '+' || s[run] == '-') run += WordRun(s + run, RunWord);
   const auto fixed = static_cast<unsigned>(strnlen(s, kLongestSpelling));
   return pos + (run > fixed ? run : fixed) + 1;
 }
@@ -281,8 +275,9 @@ static void NoteExamined(ExprScanner& scanner, unsigned end) {
   if (end > scanner.examined) scanner.examined = end;
 }
 
-void ExprScannerReset(ExprScanner& scanner, const char* text) {
+void ExprScannerReset(ExprScanner& scanner, const char* text, WordRuns* runs) {
   scanner.text = text;
+  scanner.runs = runs;
   scanner.position = 0;
   scanner.tokenStart = 0;
   scanner.tokenEnd = 0;
@@ -294,6 +289,7 @@ void ExprScannerReset(ExprScanner& scanner, const char* text) {
 int ExprScannerNext(ExprScanner& scanner) {
   constexpr int kDottedWord = -1;  // a name word still to be cut
   unsigned pos = scanner.position;
+  gRuns = scanner.runs;
   while (scanner.text[pos] == ' ' || scanner.text[pos] == '\t') ++pos;
   scanner.tokenStart = pos;
   const char* s = scanner.text + pos;

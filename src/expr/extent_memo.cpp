@@ -251,7 +251,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
 
 void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
   ExtentMemory& m = MemoState();
-  if (text == nullptr || examined > kExpressionMaxText || extent > examined) return;
+  if (text == nullptr || examined > kExpressionMaxText || (extent & ~kExtentLimits) > examined) return;
   if (Full(examined) || m.nodesUsed == 0) ExtentMemoClear();
   unsigned node = RootOf(form);
   unsigned at = 0;

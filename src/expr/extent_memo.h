@@ -13,6 +13,13 @@ enum ExtentForm : unsigned char {
   ExtentMarker = 1,  // MarkerExpressionExtent
 };
 
+// An extent decided by one of the recognizer's limits is remembered with
+// its bit set, and found with it (extents are far shorter): the nesting
+// limit, or the cut of a longer text at kExpressionMaxText characters.
+inline constexpr unsigned kExtentDepthLimited = 0x8000;
+inline constexpr unsigned kExtentLengthLimited = 0x4000;
+inline constexpr unsigned kExtentLimits = kExtentDepthLimited | kExtentLengthLimited;
+
 // The remembered extent of `text` under `form`: 1 with `*extent` set (the
 // extent's length, trailing white space already dropped, at most the
 // length of the text) when some remembered part begins `text` and, if that

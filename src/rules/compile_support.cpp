@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scan/line_scanner.h"
+#include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
 
@@ -25,6 +26,12 @@ int ReadEscapedChar(SourceFile* source) {
   return SourceNextChar(source);
 }
 
+void ReportOpenString(const SourceFile* source, const char* token) {
+  if (token[0] != '"' && token[0] != '\'') return;
+  const bool tookLineEnd = source->position != nullptr && source->position > source->buffer && source->position[-1] == '\n';
+  PpError(ErrStringUnterminated, tookLineEnd ? source->line - 1 : source->line, nullptr);
+}
+
 PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record) {
   PatternValue value;
   value.marker = record;
@@ -37,6 +44,11 @@ PatternNode* AppendOptionNode(PatternList* list, PatternList* clause) {
   value.clause = clause;
   PatternListAppend(list, PAT_OPTION, value);
   return list->last;
+}
+
+void EnterClause(const SourceFile* source, int level) {
+  if (level >= kMaxClauseDepth) PpFatalError(ErrClausesTooDeep, source->line, nullptr);
+  ++OptionalDepth;
 }
 
 void EndLevel(DefinitionState& state, int level) {

@@ -31,10 +31,17 @@ bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previo
 // is none. A line end is not escaped: it stays unread, so that it still ends
 // the definition and no line end becomes an element of a pattern.
 int ReadEscapedChar(SourceFile* source);
+// After ReadToken found no token: when `token` is a string left open (it
+// took the rest of the line, the line end included), error 525 at the
+// string's line, as in a statement.
+void ReportOpenString(const SourceFile* source, const char* token);
 // Appends a PAT_MARKER owning `record`; returns the node.
 PatternNode* AppendMarkerNode(PatternList* list, MarkerRecord* record);
 // Appends a PAT_OPTION owning `clause`; returns the node.
 PatternNode* AppendOptionNode(PatternList* list, PatternList* clause);
+// At a "[" on `level`: OptionalDepth raised for the clause it opens, or
+// fatal error 518 when that clause would be deeper than kMaxClauseDepth.
+void EnterClause(const SourceFile* source, int level);
 // Notes that the token loop of `level` ended other than at its "]": the
 // definition has ended, and a clause level is closed (OptionalDepth lowered).
 void EndLevel(DefinitionState& state, int level);
@@ -47,7 +54,8 @@ enum class LevelStep {
 };
 
 // The token loop of one nesting level, shared by the pattern compilers: the
-// whole pattern at level 0, an optional clause above. The loop handles what
+// whole pattern at level 0, an optional clause above, at most
+// kMaxClauseDepth levels (a deeper "[" is fatal error 518). The loop handles what
 // every pattern shares: a line end (the end of the definition, or a ";"
 // continuation), and, where the compiler has them (`clauses`), backslash
 // escapes, "[" opening a clause of the next level and "]" closing this one.
@@ -57,7 +65,8 @@ enum class LevelStep {
 //   void ClauseCompiled(PatternNode* option): after a clause is appended;
 //   void LevelCompiled(PatternList*): after a level ends other than at "]".
 // The compiler also holds `source`, `kind`, `state`, `scanMode` (of
-// ReadToken), `skipLeading` (of ContinueAtLineEnd) and `clauses`.
+// ReadToken), `skipLeading` (of ContinueAtLineEnd), `clauses` and
+// `openStringIsError` (a string left open at the line end is error 525).
 template <typename Compiler>
 PatternList* CompilePatternLevel(Compiler& c, int level) {
   PatternListGuard guard(PatternListCreate(c.kind));
@@ -80,7 +89,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       if (escaped >= 0) PatternListAppendCode(list, static_cast<std::uintptr_t>(escaped));
       step = LevelStep::Element;
     } else if (c.clauses && token[0] == '[') {
-      ++OptionalDepth;
+      EnterClause(c.source, level);
       c.ClauseCompiled(AppendOptionNode(list, CompilePatternLevel(c, level + 1)));
       stop = c.state.ended;
       step = LevelStep::Element;
@@ -99,6 +108,7 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       stop = true;
     }
   }
+  if (!stop && c.openStringIsError) ReportOpenString(c.source, token);  // the text ended, or a string did not
   EndLevel(c.state, level);  // the definition has ended here, not at a "]"
   c.LevelCompiled(list);
   return guard.release();

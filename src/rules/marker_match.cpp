@@ -234,11 +234,7 @@ const char* FindStop(const char* text, const PatternNode* element, bool open) {
 }
 
 // Its length when the text is shorter than `limit`, else `limit`.
-std::size_t LengthBelow(const char* text, std::size_t limit) {
-  std::size_t n = 0;
-  while (n < limit && text[n] != '\0') ++n;
-  return n;
-}
+std::size_t LengthBelow(const char* text, std::size_t limit) { return strnlen(text, limit); }
 
 void Measure(ExpressionForm form, const char* text, char* out, std::size_t size, unsigned* length) {
   if (form == ExpressionPlain) {

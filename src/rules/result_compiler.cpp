@@ -40,6 +40,7 @@ struct ResultCompile {
   bool clauses = !defineBody;
   static constexpr int scanMode = ScanKeepBlanks;
   static constexpr bool skipLeading = true;
+  static constexpr bool openStringIsError = true;
 
   void AppendResultMarker(PatternList* list) {
     PatternNode* node = AppendMarkerNode(list, ReadResultMarker(source));

@@ -46,6 +46,9 @@ struct SourceCompile {
   static constexpr int scanMode = ScanInline;
   static constexpr bool skipLeading = false;
   static constexpr bool clauses = true;
+  // An open string reaches "=>" and the result pattern; the missing "=>"
+  // is reported.
+  static constexpr bool openStringIsError = false;
 
   LevelStep Token(PatternList* list, const char* token) {
     switch (token[0]) {

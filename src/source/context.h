@@ -16,6 +16,7 @@
 enum ContextPart : unsigned {
   PartExpressionWork,  // expr/expression.cpp: the recognizer's text and checkpoints
   PartExtentMemo,      // expr/extent_memo.cpp: the extents remembered
+  PartExpressionParser,  // expr/expression_parser.cpp: the parses stopped at the nesting limit
   PartMarkerMatch,     // rules/marker_match.cpp: the open text and the matcher's scratch
   PartMatchRecord,     // rules/matcher.cpp: the record of the attempt under way
   PartLineProcessor,   // statements/line_processor.cpp: the pass texts and the bracket stack

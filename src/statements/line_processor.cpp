@@ -10,6 +10,7 @@
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "directives/collect.h"
+#include "expr/expression.h"
 #include "rules/marker_match.h"
 #include "rules/match_record.h"
 #include "rules/matcher.h"
@@ -22,6 +23,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
@@ -67,10 +69,12 @@ struct LineProcessorState {
   LineBuffers line;
   AppliedRules applied;
   BracketStack brackets;
+  RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
   // With OptWarnUnmatched: the note of the last statement of the current
   // command pass that candidates were tried on and none took (empty for
   // none), warned of when that pass is the last.
   char unmatched[kStatementCapacity];
+  bool noteUnmatched;  // OptWarnUnmatched, read once for each statement line
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -206,39 +210,66 @@ void CatchUp(TokenPassOutput& output, const char* position) {
   output.copied = position;
 }
 
-// Result of trying the candidate rules of a token.
+// Result of trying the candidate rules at a place.
 enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
+
+// Tries the candidates from `rule` on in order, at `position` of the pass
+// input `text`: the first whose match ends where `accepts` takes it is
+// written by `write` (rule, its match record, where the match ended; false
+// when the substitution failed). A candidate not taken is told to the
+// observer that asks for them, and noted in `nearest` when it is not null.
+template <typename Accepts, typename Write>
+[[gnu::always_inline]] inline TokenOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule, const char* text, const char* position,
+                              Accepts accepts, Write write, UnmatchedNearest* nearest) {
+  for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
+    const char* p = position;
+    MatchRecord* taken = MatcherRecord();
+    MatchRecordBegin(taken, rule, text, position);
+    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
+    if (!matched || !accepts(p)) {
+      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, text, position, matched ? p : nullptr);
+      if (nearest != nullptr) UnmatchedNoteCandidate(*nearest, rule, text, matched ? p : nullptr);
+      continue;
+    }
+    MatchRecordEnd(taken, p);
+    if (!write(rule, taken, p)) return TokenOutcome::SubstitutionFailed;
+    NoteApplied(rule);
+    return TokenOutcome::Replaced;
+  }
+  return TokenOutcome::NotReplaced;
+}
+
+// The one place where rules are tried on a statement: the candidates of
+// `table` for the key `keyText` at `position` of the pass input `text`, as
+// TryEachCandidate tries them. With `openText` the text is opened for the
+// attempts (MatchTextOpen), so that they share what they measure.
+template <typename Accepts, typename Write>
+TokenOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
+                           bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
+  SymbolCandidates candidates;
+  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
+  if (rule == nullptr) return TokenOutcome::NotReplaced;
+  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
+  MatchTextGuard open(MatchTextOpen(text));
+  return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
+}
 
 // Tries the rules of the token at `position`, whose text is in the token
 // buffer. Substitution appends to the whole output text (whose end decides
 // the separating blank of a result clause), which then holds the line up to
 // the token.
 TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
-  if (!SymbolTableMayMatchAt(table, Lines().token)) return TokenOutcome::NotReplaced;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, Lines().token, entry);
-  if (rule == nullptr) return TokenOutcome::NotReplaced;
-  const SymbolProbe probe = SymbolProbeAt(Lines().token, position);
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = position;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, output.line, position);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken)) {
-      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, output.line, position, nullptr);
-      continue;
-    }
-    MatchRecordEnd(taken, p);
-    CatchUp(output, position);
-    const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
-    bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
-    matchEnd = p;
-    if (!substituted) return TokenOutcome::SubstitutionFailed;
-    NoteApplied(rule);
-    StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
-    return TokenOutcome::Replaced;
-  }
-  return TokenOutcome::NotReplaced;
+  return TryCandidates(
+      table, Lines().token, output.line, position, false, [](const char*) { return true; },
+      [&](const Rule* rule, MatchRecord* taken, const char* end) {
+        CatchUp(output, position);
+        const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
+        const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
+        matchEnd = end;
+        if (substituted)
+          StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
+        return substituted;
+      });
 }
 
 // A statement that begins with "&", or with letters and digits directly
@@ -255,39 +286,24 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement. 1 replaced, 0 no rule matched,
-// -1 a substitution failed.
+// Tries the command rules on one statement, whose match must leave only
+// blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
-  SymbolTable* table = Tables.commandTable;
-  if (!SymbolTableMayMatchAt(table, statement)) return 0;
-  SymbolEntry* entry = nullptr;
-  Rule* rule = SymbolTableFind(table, statement, entry);
-  if (rule == nullptr) return 0;
-  MatchTextGuard open(MatchTextOpen(statement));  // the rules tried on it share what they measure
-  const SymbolProbe probe = SymbolProbeAt(statement, statement);
-  const bool noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   UnmatchedNearest nearest{};
-  for (; rule != nullptr; rule = SymbolTableNextCandidate(table, probe, entry)) {
-    if (!SymbolEntryMayMatch(entry, probe)) continue;  // its second word is not there
-    const char* p = statement;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, statement, statement);
-    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
-    if (!matched || !(RestIsBlank(p) || *p == ';')) {
-      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, statement, statement, matched ? p : nullptr);
-      if (noteUnmatched) UnmatchedNoteCandidate(nearest, rule, statement, matched ? p : nullptr);
-      continue;
-    }
-    MatchRecordEnd(taken, p);
-    const std::size_t resultFrom = static_cast<std::size_t>(end - out);
-    if (!SubstituteResultAt(rule->result, taken, out, end, room)) return -1;
-    NoteApplied(rule);
-    StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
-    return 1;
-  }
-  if (noteUnmatched && nearest.rule != nullptr)
+  const bool noteUnmatched = LineState().noteUnmatched;
+  const TokenOutcome outcome = TryCandidates(
+      Tables.commandTable, statement, statement, statement, true,
+      [](const char* p) { return RestIsBlank(p) || *p == ';'; },
+      [&](const Rule* rule, MatchRecord* taken, const char*) {
+        const std::size_t resultFrom = static_cast<std::size_t>(end - out);
+        if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
+        StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
+        return true;
+      },
+      noteUnmatched ? &nearest : nullptr);
+  if (outcome == TokenOutcome::NotReplaced && nearest.rule != nullptr)
     UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
-  return 0;
+  return outcome == TokenOutcome::Replaced ? 1 : outcome == TokenOutcome::NotReplaced ? 0 : -1;
 }
 
 const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }
@@ -374,17 +390,37 @@ void CopyLine(char* dest, const char* src) {
   dest[n] = '\0';
 }
 
+// Reports that the rewriting of the line stopped at a limit (error
+// `number`) after `passes` passes that changed it, with the rule applied
+// again and again when there is one, and
+// puts the line as read in the work text; false.
+bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
+  char hint[kPathCapacity + 96];
+  const char* repeated = RewriteWatchHint(LineState().watch, passes, hint, sizeof hint);
+  if (repeated == nullptr)
+    PpError(number, source->line, Lines().statementLine);
+  else
+    PpErrorBecause(number, source->line, Lines().statementLine, repeated);
+  CopyLine(texts.work, Lines().statementLine);
+  return false;
+}
+
 // Runs passes over the statement line until nothing changes; the text to
 // write is then in `texts.work`. False when the pass limit was hit (the
 // line as read is then in `texts.work`).
+//
+// A line still changing when the pass limit is reached is error 521; one
+// that stops changing only because the recognizer met one of its limits in
+// the last pass, after earlier passes had changed it (a rule that rewrites
+// its own result, nesting it deeper or making it longer each time), is
+// error 520 (nesting) or 519 (length). Each names a rule applied again and
+// again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
-  for (int pass = 1;; ++pass) {
-    if (pass > kMaxPasses) {
-      PpError(ErrTooManyPasses, source->line, Lines().statementLine);
-      CopyLine(texts.work, Lines().statementLine);
-      return false;
-    }
+  LineState().noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
+  int pass = 1;
+  for (; pass <= kMaxPasses; ++pass) {
+    const ExpressionLimits limitsReached = ExpressionLimitsReached();
     if (RunPass(Pass::Define, texts)) {
       Trace(Pass::Define, source, texts);
     } else if (RunPass(Pass::Translate, texts)) {
@@ -393,10 +429,17 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
       Trace(Pass::Command, source, texts);
       ComputePasteOffset(texts.line);
     } else {
-      return true;  // the work text equals the line
+      const ExpressionLimits now = ExpressionLimitsReached();
+      if (pass == 1 || (now.depth == limitsReached.depth && now.length == limitsReached.length)) {
+        return true;  // the work text equals the line
+      }
+      return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
+                           pass - 1, source, texts);
     }
+    RewriteWatchNote(LineState().watch, pass, LineState().applied.rules, LineState().applied.count);
     PassTextsAdvance(texts, texts.workLength);
   }
+  return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.

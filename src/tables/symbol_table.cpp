@@ -734,10 +734,6 @@ std::size_t SymbolTableFirstKeyPlace(const SymbolTable* table, const char* text,
   }
 }
 
-bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length) {
-  return SymbolTableFirstKeyPlace(table, text, length) < length;
-}
-
 bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   if (table == nullptr || text == nullptr) return false;
   const SymbolKeyPrefixes* prefixes = table->prefixes;
@@ -826,4 +822,15 @@ void TablesDestroy() {
   SymbolTableDestroy(&Tables.translateTable);
   SymbolTableDestroy(&Tables.defineTable);
   MatcherRelease();  // the storage of what the rules' matches took
+}
+
+Rule* SymbolCandidatesFrom(SymbolCandidates& c, Rule* rule) {
+  while (rule != nullptr && !SymbolEntryMayMatch(c.entry, c.probe))
+    rule = SymbolTableNextCandidate(c.table, c.probe, c.entry);
+  return rule;
+}
+
+Rule* SymbolCandidatesNext(SymbolCandidates& candidates) {
+  return SymbolCandidatesFrom(candidates,
+                              SymbolTableNextCandidate(candidates.table, candidates.probe, candidates.entry));
 }

@@ -184,16 +184,13 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
 // The next older definition (from `entry`, or the newest when null) whose
 // key matches `keyText`, active or not; sets `entry`, null when none.
 Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
-// False when no token that begins in the first `length` characters of
-// `text` (a NUL-terminated statement line, split as the token passes split
-// it) can be matched by a rule of the table: no key begins at a place where
-// a token may begin, and no word there is a beginning of a key word that
-// its comparison accepts (also for a null table or text). True when one may.
-bool SymbolTableMayHoldKeyIn(const SymbolTable* table, const char* text, std::size_t length);
-// The first place in the first `length` characters of `text` (split as
-// SymbolTableMayHoldKeyIn says) at which a token that begins there may be
-// matched by a rule of the table; `length` when there is none (also for a
-// null table or text). No token that begins before it can be matched.
+// The first place in the first `length` characters of `text` (a
+// NUL-terminated statement line, split as the token passes split it) at
+// which a token that begins there may be matched by a rule of the table: a
+// key begins at a place where a token may begin, or a word there is a
+// beginning of a key word that its comparison accepts. `length` when there
+// is none (also for a null table or text): no token that begins before it
+// can be matched.
 std::size_t SymbolTableFirstKeyPlace(const SymbolTable* table, const char* text, std::size_t length);
 // False when no key of the table can match a text that begins as `text`
 // does (no key begins with its first character, case folded); true when
@@ -212,6 +209,29 @@ bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);
 // SymbolTableNext for the probe's key, passing over the entries whose rules
 // cannot match the probed text: the next candidate that could match.
 Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry);
+// The rules that may match at one place of a text: the candidates of one
+// key, newest first, with every filter of the table behind them (the key
+// places of the text, the key itself, the word after it). The line
+// processor tries them in this order; it needs no other call of the table.
+struct SymbolCandidates {
+  SymbolTable* table;
+  SymbolEntry* entry;  // the entry of the candidate given last
+  SymbolProbe probe;
+};
+// The first candidate of `table` for the key token that begins `keyText`
+// (the token itself, or the statement it begins) matched at `position`
+// (where the token stands in the text); null when there is none: the
+// text's places hold no key, the newest definition of the key is not
+// active, or no definition's second word can stand there.
+// `candidates` is set when a candidate is given. Inline: most places of a
+// text hold no key, and that is found first.
+inline Rule* SymbolCandidatesFirst(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                   const char* position);
+// The candidate after the one given last, null when none is left.
+Rule* SymbolCandidatesNext(SymbolCandidates& candidates);
+// `rule` (of `candidates.entry`) when its second word can stand at the
+// probed place, else the next candidate that can; null when none is left.
+Rule* SymbolCandidatesFrom(SymbolCandidates& candidates, Rule* rule);
 // Makes a held entry the newest and active again, as SymbolTableDefine does
 // for a rule identical to the one it holds.
 void SymbolTableRenew(SymbolTable* table, SymbolEntry* entry);
@@ -228,3 +248,14 @@ const SymbolDefinitionSlot* SymbolTableRecall(SymbolTable* table, const char* ke
 int SymbolTableIsDefined(SymbolTable* table, const char* keyText);
 // Switches off the entry the index finds; 1 when there was one.
 int SymbolTableUndefine(SymbolTable* table, const char* keyText);
+
+inline Rule* SymbolCandidatesFirst(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                   const char* position) {
+  if (!SymbolTableMayMatchAt(table, keyText)) return nullptr;
+  candidates.table = table;
+  candidates.entry = nullptr;
+  Rule* rule = SymbolTableFind(table, keyText, candidates.entry);
+  if (rule == nullptr) return nullptr;
+  candidates.probe = SymbolProbeAt(keyText, position);
+  return SymbolCandidatesFrom(candidates, rule);
+}

@@ -14,6 +14,7 @@
 #include "expr/expression.h"
 #include "expr/expression_parser.h"
 #include "expr/expression_scanner.h"
+#include "expr/word_runs.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -264,6 +265,17 @@ std::string ShortenedByEveryCut(const std::string& text) {
   return "";
 }
 
+// The marker extent of `text` against every cut tried, where it shortens.
+void ExpectShortenedAsEveryCut(const std::string& text) {
+  std::string plain = Plain(text);
+  size_t stop = plain.size();
+  while (stop < text.size() && (text[stop] == ' ' || text[stop] == '\t')) ++stop;
+  if (ParsesWhole(text.substr(0, stop)) || (stop < text.size() && std::strchr("({[<,", text[stop]))) {
+    return;  // accepted, a swallowed group, or a stop at ","
+  }
+  EXPECT_EQ(Marker(text), ShortenedByEveryCut(text)) << text;
+}
+
 TEST(ExpressionExtent, ShorteningMatchesCuttingEveryCharacter) {
   const char* const pieces[] = {"a", " ", "(", ")", "[", "]", "}", ",", ":", ":=", "+", "++", "*",
                                 ".and.", ".", "1", "1e", "e+3", "'", "'x'", "<x>", "&x", "->",
@@ -272,14 +284,68 @@ TEST(ExpressionExtent, ShorteningMatchesCuttingEveryCharacter) {
   for (int round = 0; round < 6000; ++round) {
     std::string text;
     for (int k = 1 + static_cast<int>(rng() % 12); k > 0; --k) text += pieces[rng() % std::size(pieces)];
-    std::string plain = Plain(text);
-    size_t stop = plain.size();
-    while (stop < text.size() && (text[stop] == ' ' || text[stop] == '\t')) ++stop;
-    if (ParsesWhole(text.substr(0, stop)) || (stop < text.size() && std::strchr("({[<,", text[stop]))) {
-      continue;  // accepted, a swallowed group, or a stop at ","
-    }
-    ASSERT_EQ(Marker(text), ShortenedByEveryCut(text)) << text;
+    ExpectShortenedAsEveryCut(text);
+    if (HasFailure()) return;
   }
+}
+
+// Tokens read out of long runs of word characters ("a+b+c...",
+// "x.OR..OR.") come from the recognizer's index of the runs: the same
+// tokens as walking each run, the same extents, and the same cuts.
+std::vector<Token> ScanIndexed(const std::string& text) {
+  static WordRuns runs;
+  static char work[kExpressionWorkCapacity];
+  std::snprintf(work, sizeof work, "%s", text.c_str());
+  WordRunsReset(runs, work, static_cast<unsigned>(std::strlen(work)));
+  ExprScanner scanner;
+  ExprScannerReset(scanner, work, &runs);
+  std::vector<Token> tokens;
+  for (int t = ExprScannerNext(scanner); t != TK_END; t = ExprScannerNext(scanner)) {
+    tokens.push_back({t, std::string(work + scanner.tokenStart, scanner.tokenEnd - scanner.tokenStart)});
+  }
+  return tokens;
+}
+
+TEST(ExpressionExtent, LongWordRunsReadAsWalked) {
+  const char* const pieces[] = {"a", "1", ".", "+", "-", "&", "\\", "?", "$", "*", ".or.", ".AND.", ".Not.",
+                                "x.y", "e", "_", "c:", " ", "(", ")", ",", "'", "[", "]", "1e+3", ".T."};
+  std::mt19937 rng(64);
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    const size_t length = kWordRunIndexFrom + rng() % 400;
+    // Mostly run characters, so that the runs are long.
+    while (text.size() < length) text += pieces[rng() % (round % 2 ? 16 : std::size(pieces))];
+    const std::vector<Token> walked = Scan(text.c_str());
+    const std::vector<Token> indexed = ScanIndexed(text);
+    ASSERT_EQ(walked.size(), indexed.size()) << text;
+    for (size_t i = 0; i < walked.size(); ++i) {
+      ASSERT_EQ(walked[i].terminal, indexed[i].terminal) << text << " at token " << i;
+      ASSERT_EQ(walked[i].text, indexed[i].text) << text << " at token " << i;
+    }
+    ExpectShortenedAsEveryCut(text);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(WordRuns, CutTextEndsEveryRun) {
+  static WordRuns runs;
+  char text[] = "abc.def.or.ghi\\jkl?mnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  const auto length = static_cast<unsigned>(std::strlen(text));
+  WordRunsReset(runs, text, length);
+  EXPECT_EQ(WordRunLength(&runs, text, RunWord), length);  // builds the index
+  EXPECT_TRUE(runs.built);
+  EXPECT_EQ(WordRunLength(&runs, text, RunDotted), 14u);
+  EXPECT_EQ(WordRunLength(&runs, text + 3, RunWild), 0u);
+  EXPECT_EQ(WordRunFind(&runs, text, length, MarkOr), 7u);
+  EXPECT_EQ(WordRunFind(&runs, text, length, MarkQuestion), 18u);
+  WordRunsCut(runs, 10);  // ".or" stays, ".or." does not
+  text[10] = ';';
+  EXPECT_EQ(WordRunLength(&runs, text, RunWord), 10u);
+  EXPECT_EQ(WordRunFind(&runs, text, 10, MarkOr), 10u);
+  EXPECT_EQ(WordRunFind(&runs, text, 10, MarkDot), 3u);
+  EXPECT_EQ(WordRunFind(&runs, text, 10, MarkBackslash), 10u);
+  WordRunsCut(runs, 40);  // a cut never lengthens the text again
+  EXPECT_EQ(WordRunLength(&runs, text + 4, RunWord), 6u);
 }
 
 TEST(ExpressionExtent, NullArgumentsAreRefused) {

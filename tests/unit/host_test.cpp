@@ -80,8 +80,8 @@ TEST(HostFixList, NodesOwnTheirNamesInAppendOrder) {
 
 TEST(HostMessages, EveryCodeHasAMessageThatUsesItsArguments) {
   char out[256];
-  for (int number : {110, 113, 115, 116, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
-                     515, 516, 517, 518, 521, 522, 523, 524, 525, 526, 527}) {
+  for (int number : {110, 112, 113, 114, 115, 116, 117, 118, 257, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 512, 513, 514,
+                     515, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527}) {
     Vk2FormatMessage(static_cast<int>(0xC0000000u + static_cast<unsigned>(number)), nullptr, nullptr, out, sizeof out);
     EXPECT_STRNE(out, "unknown diagnostic") << number;
   }
@@ -101,7 +101,8 @@ TEST(HostMessages, LimitsArePrintedFromTheirConstants) {
   };
   const Row rows[] = {
       {512, "includes nested deeper than 16 levels ('a.ch')"},
-      {521, "the line is still being changed after 512 passes; a rule may repeat itself"},
+      {518, "optional clauses of a rule nested deeper than 64 levels"},
+      {521, "the line is still being changed after 512 passes"},  // no rule seen repeating: no hint
       {522, "more than 255 nested levels"},
   };
   char out[256];
@@ -109,6 +110,19 @@ TEST(HostMessages, LimitsArePrintedFromTheirConstants) {
     Vk2FormatMessage(static_cast<int>(0xC0000000u + row.number), const_cast<char*>("a.ch"), nullptr, out, sizeof out);
     EXPECT_STREQ(out, row.expected) << row.number;
   }
+  // The rule applied again and again, when there is one, is the second text.
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 521u), const_cast<char*>("T 1"),
+                   const_cast<char*>("the #translate of a.prg:1 was applied again and again"), out, sizeof out);
+  EXPECT_STREQ(out,
+               "the line is still being changed after 512 passes (the #translate of a.prg:1 was applied again and again)");
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 519u), const_cast<char*>("A 1"), nullptr, out, sizeof out);
+  EXPECT_STREQ(out,
+               "the line was still being changed when an expression in it grew longer than the 4094 characters that "
+               "can be matched; it is left as read");
+  Vk2FormatMessage(static_cast<int>(0xC0000000u + 520u), const_cast<char*>("A 1"), nullptr, out, sizeof out);
+  EXPECT_STREQ(out,
+               "the line was still being changed when an expression in it grew deeper than the 200 levels that can be "
+               "matched; it is left as read");
 }
 
 TEST(HostReports, CountsAndDefaultFormat) {

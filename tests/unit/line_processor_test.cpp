@@ -330,6 +330,83 @@ TEST_F(LineProcessor, ThePassLimitIs512) {
   EXPECT_EQ(ReportLines(), "test.prg:513: error PP521\n");
 }
 
+// Error 521 names a rule only when one was applied in more than one pass:
+// a chain of distinct definitions gives the bare message.
+TEST_F(LineProcessor, ThePassLimitNamesARuleAppliedAgainAndAgain) {
+  std::string chain;
+  for (int i = 1; i <= kMaxPasses; ++i) chain += "#define D" + std::to_string(i) + " D" + std::to_string(i + 1) + "\n";
+  Drive(chain + "x := D1\n");
+  ASSERT_EQ(ReportMessages().size(), 1u);
+  EXPECT_EQ(ReportMessages()[0], "the line is still being changed after 512 passes");
+
+  Rules("#translate T <x> => T <x>+1\n");
+  const std::size_t before = ReportMessages().size();
+  EXPECT_EQ(Drive("T 1\n"), "T 1\n");
+  ASSERT_EQ(ReportMessages().size(), before + 1);
+  EXPECT_EQ(ReportMessages()[before],
+            "the line is still being changed after 512 passes (the #translate of <command line> was applied again and "
+            "again)");  // the origin of a rule read from a text without a file
+}
+
+// A rule whose result its own keyword takes again by abbreviation nests
+// the line deeper each pass until the recognizer's nesting limit stops the
+// match: error 520 (not a silent stop), the line written as read. A rule
+// that nests an expression once, or a line nested deep from the start, is
+// no such case.
+TEST_F(LineProcessor, RewritingStoppedByTheNestingLimitIsReported) {
+  Rules("#command ALERTBOX <msg> => Alert( <msg> )\n#command SAY <x> => QOut( ( <x> ) )\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: warning PP118\n");
+  EXPECT_EQ(Drive("ALERTBOX \"s\"\n"), "ALERTBOX \"s\"\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: warning PP118\ntest.prg:1: error PP520\n");
+  EXPECT_EQ(ReportMessages().back(),
+            "the line was still being changed when an expression in it grew deeper than the 200 levels that can be "
+            "matched; it is left as read (the #command of <command line> was applied again and again)");
+  EXPECT_EQ(Drive("SAY 1\n"), "QOut( ( 1 ) )\n");
+  const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
+  EXPECT_EQ(Drive("SAY " + deep + "\n"), "SAY " + deep + "\n");
+  EXPECT_EQ(ReportMessages().size(), 2u);
+}
+
+// The same for a result that makes the line longer each pass: once the
+// expression is longer than the recognizer reads, the match stops, which is
+// error 519. A line that long from the start, which a rule takes whole or
+// not at all, is no such case.
+TEST_F(LineProcessor, RewritingStoppedByTheLengthLimitIsReported) {
+  Rules("#command GROW <x> => GROW <x> + " + std::string(40, 'a') + "\n#command TAKE <x> => Take(<x>)\n");
+  EXPECT_EQ(Drive("GROW 1\n"), "GROW 1\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP519\n");
+  std::string sum = "1";
+  while (sum.size() <= kExpressionMaxText) sum += "+1";
+  EXPECT_EQ(Drive("TAKE " + sum + "\n"), "TAKE " + sum + "\n");
+  EXPECT_EQ(ReportLines(), "test.prg:1: error PP519\n");
+}
+
+// Warning 118: a #command or #translate whose result begins with a shorter
+// abbreviation, four letters or more, of its first keyword.
+TEST_F(LineProcessor, AResultBeginningWithAnAbbreviationOfItsKeywordIsWarned) {
+  struct Row {
+    const char* rule;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"#command ALERTBOX <msg> => Alert( <msg> )", true},
+      {"#translate DISPLAY <x> => disp(<x>)", true},
+      {"#command ALERTBOX <msg> => Aler( <msg> )", true},
+      {"#command ALERTBOX <msg> => Ale( <msg> )", false},     // three letters: no abbreviation
+      {"#xcommand ALERTBOX <msg> => Alert( <msg> )", false},  // whole words only
+      {"#xtranslate ALERTBOX <msg> => Alert( <msg> )", false},
+      {"#command READ => ReadModal()", false},                // longer than the keyword
+      {"#command WAIT <x> => Wait(<x>)", false},              // the keyword itself
+      {"#command CLOSE <x> => dbClose(<x>)", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    const std::size_t before = ReportMessages().size();
+    Rules(std::string(r.rule) + "\n");
+    EXPECT_EQ(ReportMessages().size(), before + (r.warned ? 1 : 0));
+  }
+}
+
 // The directive a rule put into the line runs after the line is written;
 // when the line hit the pass limit it does not run.
 TEST_F(LineProcessor, APendingDirectiveRunsUnlessTheLimitWasHit) {

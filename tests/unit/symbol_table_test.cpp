@@ -184,14 +184,15 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
       {"SET FI", {single, first}},  // "FIXED" needs four letters
       {"SET", {single, first}},
       {"SET\tE", {single, first}},
+      {"SE T", {}},      // no key at its place
+      {"CLEAR", {}},     // nor any rule of the key
   };
   for (const Case& c : cases) {
-    const SymbolProbe probe = SymbolProbeAt(c.text, c.text);
     std::vector<Rule*> found;
-    SymbolEntry* entry = nullptr;
-    for (Rule* rule = SymbolTableFind(table_, c.text, entry); rule != nullptr;
-         rule = SymbolTableNextCandidate(table_, probe, entry))
-      if (SymbolEntryMayMatch(entry, probe)) found.push_back(rule);
+    SymbolCandidates candidates;
+    for (Rule* rule = SymbolCandidatesFirst(candidates, table_, c.text, c.text); rule != nullptr;
+         rule = SymbolCandidatesNext(candidates))
+      found.push_back(rule);
     EXPECT_EQ(found, c.candidates) << c.text;
   }
 }
@@ -199,7 +200,10 @@ TEST_F(SymbolTableTest, CandidatesArePassedOverByTheirSecondWord) {
 // Whether a line can hold a key at all: every text a key matches shows the
 // key's first letters (up to three, within its minimum length), case folded.
 TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
-  auto holds = [this](const char* text) { return SymbolTableMayHoldKeyIn(table_, text, std::strlen(text)); };
+  auto holds = [this](const char* text) {
+    const std::size_t length = std::strlen(text);
+    return SymbolTableFirstKeyPlace(table_, text, length) < length;
+  };
   EXPECT_FALSE(holds("CLEAR SCREEN"));  // no keys yet
   Define(WordRule(RuleCommand, "CLEAR"));  // abbreviates to "CLEA"
   Define(WordRule(RuleXTranslate, "Go"));   // the whole word: "GO"
@@ -234,7 +238,7 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   Define(WordRule(RuleXTranslate, "HI.X"));
   EXPECT_TRUE(holds("x = hi.x"));
   EXPECT_FALSE(holds("x = hix"));
-  EXPECT_FALSE(SymbolTableMayHoldKeyIn(nullptr, "CLEAR", 5));
+  EXPECT_EQ(SymbolTableFirstKeyPlace(nullptr, "CLEAR", 5), 5u);
   // A token is looked up only when a key begins with its first character.
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "clear"));
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, ":= 1"));

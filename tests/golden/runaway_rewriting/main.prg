@@ -1,0 +1,7 @@
+#command ALERTBOX <msg> => Alert( <msg> )
+#command SHOW <x> => QOut( ( <x> ) )
+#command GROW <x> => GROW <x> + aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+ALERTBOX "s"
+SHOW "t"
+GROW 1
+? "after"
