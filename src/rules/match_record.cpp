@@ -47,25 +47,9 @@ void MatchRecordEnd(MatchRecord* record, const char* end) {
   record->end = static_cast<std::int32_t>(end - record->statement);
 }
 
-void MatchRecordAdd(MatchRecord* record, const PatternNode* node, std::uint16_t kind, const char* text,
-                    std::size_t length, const char* span, std::size_t spanLength) {
+void MatchRecordGrow(MatchRecord* record, std::size_t length) {
   if (record->count == record->capacity) GrowEntries(record);
   if (record->room - record->used <= length) GrowTexts(record, length + 1);
-  MatchEntry& entry = record->entries[record->count++];
-  entry.node = node;
-  entry.kind = kind;
-  entry.text = record->used;
-  entry.length = static_cast<std::uint32_t>(length);
-  if (span != nullptr) {
-    entry.from = static_cast<std::int32_t>(span - record->statement);
-    entry.to = static_cast<std::int32_t>(entry.from + spanLength);
-  } else {
-    entry.from = entry.to = -1;
-  }
-  char* copy = record->texts + record->used;
-  if (length > 0) std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  record->used += static_cast<std::uint32_t>(length + 1);
 }
 
 void MatchRecordRollback(MatchRecord* record, MatchMark mark) {

@@ -27,6 +27,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "rules/pattern.h"
 
@@ -83,8 +84,10 @@ void MatchRecordEnd(MatchRecord* record, const char* end);
 // Appends an entry for `node`: a copy of the `length` characters of `text`
 // (which need not end there) and, when `span` is not null, the statement
 // characters [span, span + spanLength) it took. Grows the storage by need.
-void MatchRecordAdd(MatchRecord* record, const PatternNode* node, std::uint16_t kind, const char* text,
-                    std::size_t length, const char* span, std::size_t spanLength);
+inline void MatchRecordAdd(MatchRecord* record, const PatternNode* node, std::uint16_t kind, const char* text,
+                           std::size_t length, const char* span, std::size_t spanLength);
+// Makes room for one more entry with a text of `length` characters.
+void MatchRecordGrow(MatchRecord* record, std::size_t length);
 // The record's fill now.
 inline MatchMark MatchRecordMark(const MatchRecord* record) { return MatchMark{record->count, record->used}; }
 // Takes away the entries appended since `mark`.
@@ -131,3 +134,19 @@ int MatchRepetitionCount(const MatchRecord* record, const PatternNode* node);
 // over plain entries and whole groups; its last entry when they run out; -1
 // when it took nothing.
 int MatchRepetitionAt(const MatchRecord* record, const PatternNode* node, int index);
+
+inline void MatchRecordAdd(MatchRecord* record, const PatternNode* node, std::uint16_t kind, const char* text,
+                           std::size_t length, const char* span, std::size_t spanLength) {
+  if (record->count == record->capacity || record->room - record->used <= length) MatchRecordGrow(record, length);
+  MatchEntry& entry = record->entries[record->count++];
+  entry.node = node;
+  entry.kind = kind;
+  entry.text = record->used;
+  entry.length = static_cast<std::uint32_t>(length);
+  entry.from = span != nullptr ? static_cast<std::int32_t>(span - record->statement) : -1;
+  entry.to = span != nullptr ? static_cast<std::int32_t>(entry.from + spanLength) : -1;
+  char* copy = record->texts + record->used;
+  if (length > 0) std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  record->used += static_cast<std::uint32_t>(length + 1);
+}

@@ -17,7 +17,7 @@
 namespace {
 
 // Notes a failure of `element` at `at` in the watch when it lies furthest.
-void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
+[[gnu::noinline, gnu::cold]] void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
   if (stop->element == nullptr || at > stop->at) *stop = MatchStop{element, at};
 }
 
@@ -127,7 +127,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
     if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
-      if (record != nullptr && record->stop != nullptr) NoteStop(record->stop, node, p);
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, node, p);
       return false;
     }
     if (IsBlank(static_cast<unsigned char>(*p))) {
@@ -138,7 +138,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     const PatternNode* tried = node;
     node = WalkNode(node, &p, mode, record, failed);
     if (failed) {
-      if (record != nullptr && record->stop != nullptr) NoteStop(record->stop, tried, p);
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, tried, p);
       return false;
     }
   }

@@ -132,8 +132,9 @@ struct Values {
 // end): those at even positions as values, those at odd positions (the
 // commas of a list) as `separator`. False at an empty value when
 // `failOnEmpty`.
-bool WriteEntries(Output& out, std::uint8_t type, const Values& values, int from, int stop, const char* separator,
-                  const Style& style, bool failOnEmpty) {
+[[gnu::always_inline]] inline bool WriteEntries(Output& out, std::uint8_t type, const Values& values, int from,
+                                                int stop, const char* separator, const Style& style,
+                                                bool failOnEmpty) {
   bool isValue = true;
   for (int entry = from; entry >= 0 && entry != stop; entry = values.Next(entry), isValue = !isValue) {
     if (!isValue) {

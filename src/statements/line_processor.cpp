@@ -213,6 +213,15 @@ void CatchUp(TokenPassOutput& output, const char* position) {
 // Result of trying the candidate rules at a place.
 enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
 
+// A candidate not taken (its match leaving text at `left`, or null when it
+// failed): told to the observer that asks for them, and noted in `nearest`
+// when that is not null. Out of the way of the matching that takes rules.
+[[gnu::noinline, gnu::cold]] void NoteNotTaken(const Rule* rule, const char* text, const char* position,
+                                               const char* left, UnmatchedNearest* nearest) {
+  if (StatementObserverWantsMisses()) StatementObserverMiss(rule, text, position, left);
+  if (nearest != nullptr) UnmatchedNoteCandidate(*nearest, rule, text, left);
+}
+
 // Tries the candidates from `rule` on in order, at `position` of the pass
 // input `text`: the first whose match ends where `accepts` takes it is
 // written by `write` (rule, its match record, where the match ended; false
@@ -227,8 +236,8 @@ template <typename Accepts, typename Write>
     MatchRecordBegin(taken, rule, text, position);
     const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
     if (!matched || !accepts(p)) {
-      if (StatementObserverWantsMisses()) StatementObserverMiss(rule, text, position, matched ? p : nullptr);
-      if (nearest != nullptr) UnmatchedNoteCandidate(*nearest, rule, text, matched ? p : nullptr);
+      if (nearest != nullptr || StatementObserverWantsMisses()) [[unlikely]]
+        NoteNotTaken(rule, text, position, matched ? p : nullptr, nearest);
       continue;
     }
     MatchRecordEnd(taken, p);

@@ -67,8 +67,10 @@ void StatementObserverPass(const Rule* const* rules, int count, const char* text
 // observer asks for steps.
 void StatementObserverStep(const MatchRecord* record, const char* output, std::size_t resultFrom,
                            std::size_t resultTo);
+// The observer in place, or null (read inline where rules are tried).
+extern const StatementObserver* gStatementObserver;
 // Whether an observer asks for the candidates not taken.
-bool StatementObserverWantsMisses();
+inline bool StatementObserverWantsMisses() { return gStatementObserver != nullptr && gStatementObserver->miss != nullptr; }
 // Tells the observer of a candidate not taken (see ObservedMiss).
 void StatementObserverMiss(const Rule* rule, const char* statement, const char* start, const char* left);
 // Tells the observer of a processed line.
