@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/cli.h"
 #include "golden_support.h"
 #include "test_support.h"
 
@@ -18,36 +17,18 @@ namespace {
 
 std::vector<std::string> ExplainCases() { return CaseDirectories(VRKPP_EXPLAIN_DIR); }
 
-struct ExplainRun {
-  int status = -1;
-  std::string printed;
-  std::string diagnostics;
-};
-
-ExplainRun RunCase(const fs::path& dir) {
-  std::vector<std::string> args = {"vrkpp"};
-  std::istringstream words(ReadFileBytes((dir / "args").string()));
-  for (std::string w; words >> w;) args.push_back(w);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  ExplainRun run;
-  ScopedWorkingDirectory cwd(dir.string());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  run.status = VrkppMain(static_cast<int>(argv.size()), argv.data());
-  run.diagnostics = testing::internal::GetCapturedStderr();
-  run.printed = testing::internal::GetCapturedStdout();
-  return run;
-}
-
 class Explain : public testing::TestWithParam<std::string> {};
 
 TEST_P(Explain, ExplanationMatches) {
   const fs::path dir = fs::path(VRKPP_EXPLAIN_DIR) / GetParam();
-  const bool json = ReadFileBytes((dir / "args").string()).find("--explain-format=json") != std::string::npos;
+  const std::string argsText = ReadFileBytes((dir / "args").string());
+  const bool json = argsText.find("--explain-format=json") != std::string::npos;
   const fs::path expected = dir / (json ? "expected.json" : "expected.txt");
   ASSERT_TRUE(fs::exists(expected)) << expected;
-  const ExplainRun run = RunCase(dir);
+  std::vector<std::string> args = {"vrkpp"};
+  std::istringstream words(argsText);
+  for (std::string w; words >> w;) args.push_back(w);
+  const ToolRun run = RunToolIn(dir.string(), args);
   EXPECT_EQ(run.status, 0) << run.diagnostics;
   EXPECT_EQ(run.diagnostics, "");
   EXPECT_EQ(run.printed, ReadFileBytes(expected.string()));
@@ -57,10 +38,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Explain, testing::ValuesIn(ExplainCases()),
                          [](const testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); });
 
 TEST(ExplainCases, TheDirectoryHoldsCases) { EXPECT_FALSE(ExplainCases().empty()) << VRKPP_EXPLAIN_DIR; }
-
-}  // namespace
-
-namespace {
 
 // The text between the fence that follows `after` in `text` and its end.
 std::string FencedAfter(const std::string& text, const std::string& after) {
@@ -80,13 +57,21 @@ TEST(ExplainReadme, TheExampleIsWhatTheToolPrints) {
   ASSERT_NE(expected, "");
   const std::string dir = TestTempDir("explain_readme");
   WriteFileBytes(dir + "/copy.prg", source);
-  std::vector<std::string> args = {"vrkpp", "--no-std-header", "--explain", "copy.prg:4-6", "--why-not"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  ScopedWorkingDirectory cwd(dir);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(VrkppMain(static_cast<int>(argv.size()), argv.data()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  const ToolRun run = RunToolIn(dir, {"vrkpp", "--no-std-header", "--explain", "copy.prg:4-6", "--why-not"});
+  EXPECT_EQ(run.status, 0) << run.diagnostics;
+  EXPECT_EQ(run.printed, expected);
+}
+
+// The page is never written over the source it explains.
+TEST(ExplainPage, IsNeverWrittenOverTheSource) {
+  const std::string dir = TestTempDir("explain_page_source");
+  const std::string source = "#command SAY <v> => Print( <v> )\nSAY 1\n";
+  WriteFileBytes(dir + "/main.prg", source);
+  const ToolRun run =
+      RunToolIn(dir, {"vrkpp", "--no-std-header", "--explain", "main.prg", "--explain-html=main.prg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.diagnostics.find("refusing to write 'main.prg'"), std::string::npos) << run.diagnostics;
+  EXPECT_EQ(ReadFileBytes(dir + "/main.prg"), source);
 }
 
 }  // namespace

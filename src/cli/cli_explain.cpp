@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/cli_setup.h"
+#include "cli/cli_targets.h"
 #include "platform/platform.h"
 #include "vrkpp/vrkexplain.h"
 
@@ -39,12 +41,19 @@ bool ReportDiagnostics(const vrkexplain::Explanation& e) {
   return error;
 }
 
-bool WritePage(const std::string& target, const std::string& page) {
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << page;
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "vrkpp: cannot write %s\n", target.c_str());
+// Writes the page to `target` through a temporary file renamed into place;
+// never over the source or a file a rule came from.
+bool WritePage(const std::string& target, const std::string& page, const vrkexplain::Explanation& e) {
+  std::vector<std::string> read = {e.file};
+  for (const vrkexplain::RuleRef& rule : e.rules) read.push_back(rule.file);
+  const std::string same = CliReadFileAt(target, read);
+  if (!same.empty()) {
+    std::fprintf(stderr, "vrkpp: %s\n", CliOverwriteRefusal(target, same).c_str());
+    return false;
+  }
+  char reason[256] = "";
+  if (PlatformWriteFile(target.c_str(), page.data(), page.size(), reason, sizeof reason)) return true;
+  std::fprintf(stderr, "vrkpp: cannot write %s: %s\n", target.c_str(), reason);
   return false;
 }
 
@@ -62,6 +71,6 @@ int CliRunExplain(const CliOptions& o) {
       o.explainFormat == ExplainFormat::Json ? vrkexplain::RenderJson(e) : vrkexplain::RenderText(e, colour);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-  if (!o.explainHtml.empty() && !WritePage(o.explainHtml, vrkexplain::RenderHtml(e))) failed = true;
+  if (!o.explainHtml.empty() && !WritePage(o.explainHtml, vrkexplain::RenderHtml(e), e)) failed = true;
   return failed ? CliErrors : CliSuccess;
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
 #include "test_support.h"
 
 namespace {
@@ -17,16 +16,10 @@ const std::string kCase = std::string(VRKPP_GOLDEN_DIR) + "/../unmatched/warn_un
 
 // Runs the case with `args`; its diagnostics, and checks the output.
 std::string RunStderr(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  ScopedWorkingDirectory cwd(kCase);
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(VrkppMain(static_cast<int>(argv.size()), argv.data()), 0);
-  std::string diagnostics = testing::internal::GetCapturedStderr();
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed, ReadFileBytes(kCase + "/main.ppo"));
-  return diagnostics;
+  const ToolRun run = RunToolIn(kCase, std::move(args));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.printed, ReadFileBytes(kCase + "/main.ppo"));
+  return run.diagnostics;
 }
 
 TEST(WarnUnmatched, NamesTheNearestCandidateInANote) {
