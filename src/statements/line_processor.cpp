@@ -23,6 +23,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "statements/candidate_attempts.h"
 #include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
@@ -70,11 +71,10 @@ struct LineProcessorState {
   AppliedRules applied;
   BracketStack brackets;
   RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
-  // With OptWarnUnmatched: the note of the last statement of the current
-  // command pass that candidates were tried on and none took (empty for
-  // none), warned of when that pass is the last.
+  // OptWarnUnmatched (read once a line), and the note of the last statement of the command
+  // pass that no candidate took, warned of when that pass is the last ("" for none).
+  bool noteUnmatched;
   char unmatched[kStatementCapacity];
-  bool noteUnmatched;  // OptWarnUnmatched, read once for each statement line
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -210,64 +210,11 @@ void CatchUp(TokenPassOutput& output, const char* position) {
   output.copied = position;
 }
 
-// Result of trying the candidate rules at a place.
-enum class TokenOutcome { NotReplaced, Replaced, SubstitutionFailed };
-
-// A candidate not taken (its match leaving text at `left`, or null when it
-// failed): told to the observer that asks for them, and noted in `nearest`
-// when that is not null. Out of the way of the matching that takes rules.
-[[gnu::noinline, gnu::cold]] void NoteNotTaken(const Rule* rule, const char* text, const char* position,
-                                               const char* left, UnmatchedNearest* nearest) {
-  if (StatementObserverWantsMisses()) StatementObserverMiss(rule, text, position, left);
-  if (nearest != nullptr) UnmatchedNoteCandidate(*nearest, rule, text, left);
-}
-
-// Tries the candidates from `rule` on in order, at `position` of the pass
-// input `text`: the first whose match ends where `accepts` takes it is
-// written by `write` (rule, its match record, where the match ended; false
-// when the substitution failed). A candidate not taken is told to the
-// observer that asks for them, and noted in `nearest` when it is not null.
-template <typename Accepts, typename Write>
-[[gnu::always_inline]] inline TokenOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule, const char* text, const char* position,
-                              Accepts accepts, Write write, UnmatchedNearest* nearest) {
-  for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
-    const char* p = position;
-    MatchRecord* taken = MatcherRecord();
-    MatchRecordBegin(taken, rule, text, position);
-    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
-    if (!matched || !accepts(p)) {
-      if (nearest != nullptr || StatementObserverWantsMisses()) [[unlikely]]
-        NoteNotTaken(rule, text, position, matched ? p : nullptr, nearest);
-      continue;
-    }
-    MatchRecordEnd(taken, p);
-    if (!write(rule, taken, p)) return TokenOutcome::SubstitutionFailed;
-    NoteApplied(rule);
-    return TokenOutcome::Replaced;
-  }
-  return TokenOutcome::NotReplaced;
-}
-
-// The one place where rules are tried on a statement: the candidates of
-// `table` for the key `keyText` at `position` of the pass input `text`, as
-// TryEachCandidate tries them. With `openText` the text is opened for the
-// attempts (MatchTextOpen), so that they share what they measure.
-template <typename Accepts, typename Write>
-TokenOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
-                           bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
-  SymbolCandidates candidates;
-  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
-  if (rule == nullptr) return TokenOutcome::NotReplaced;
-  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
-  MatchTextGuard open(MatchTextOpen(text));
-  return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
-}
-
 // Tries the rules of the token at `position`, whose text is in the token
 // buffer. Substitution appends to the whole output text (whose end decides
 // the separating blank of a result clause), which then holds the line up to
 // the token.
-TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
   return TryCandidates(
       table, Lines().token, output.line, position, false, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
@@ -275,8 +222,10 @@ TokenOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOut
         const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
         const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
         matchEnd = end;
-        if (substituted)
+        if (substituted) {
+          NoteApplied(rule);
           StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
+        }
         return substituted;
       });
 }
@@ -299,20 +248,20 @@ bool RestIsBlank(const char* p) {
 // blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   UnmatchedNearest nearest{};
-  const bool noteUnmatched = LineState().noteUnmatched;
-  const TokenOutcome outcome = TryCandidates(
+  const CandidateOutcome outcome = TryCandidates(
       Tables.commandTable, statement, statement, statement, true,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
         const std::size_t resultFrom = static_cast<std::size_t>(end - out);
         if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
+        NoteApplied(rule);
         StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
         return true;
       },
-      noteUnmatched ? &nearest : nullptr);
-  if (outcome == TokenOutcome::NotReplaced && nearest.rule != nullptr)
+      LineState().noteUnmatched ? &nearest : nullptr);
+  if (outcome == CandidateOutcome::NotReplaced && nearest.rule != nullptr)
     UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
-  return outcome == TokenOutcome::Replaced ? 1 : outcome == TokenOutcome::NotReplaced ? 0 : -1;
+  return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
 const char* TraceName(const SourceFile* source) { return source->name != nullptr ? source->name : "(line)"; }
@@ -496,13 +445,13 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
       std::memcpy(Lines().token, position, n);
       Lines().token[n] = '\0';
       const char* matchEnd = position;
-      TokenOutcome outcome = ReplaceToken(table, position, output, matchEnd);
-      if (outcome == TokenOutcome::Replaced) {
+      CandidateOutcome outcome = ReplaceToken(table, position, output, matchEnd);
+      if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
-      if (outcome == TokenOutcome::SubstitutionFailed) {
+      if (outcome == CandidateOutcome::SubstitutionFailed) {
         position = matchEnd;  // the text it matched stays as it was
         continue;
       }

@@ -5,6 +5,7 @@
 
 #include "rules/match_stop.h"
 #include "rules/pattern.h"
+#include "statements/statement_observer.h"
 #include "vrk_limits.h"
 
 void UnmatchedNoteCandidate(UnmatchedNearest& nearest, const Rule* rule, const char* statement, const char* left) {
@@ -29,4 +30,10 @@ void UnmatchedWriteNote(const UnmatchedNearest& nearest, const char* statement, 
   else
     MatchLeftReason(nearest.at != nullptr ? nearest.at : statement, reason, sizeof reason);
   std::snprintf(out, size, "\nnote: candidate rule %s not taken: %s", origin, reason);
+}
+
+void CandidateNotTaken(const Rule* rule, const char* text, const char* position, const char* left,
+                       UnmatchedNearest* nearest) {
+  if (StatementObserverWantsMisses()) StatementObserverMiss(rule, text, position, left);
+  if (nearest != nullptr) UnmatchedNoteCandidate(*nearest, rule, text, left);
 }

@@ -25,3 +25,10 @@ void UnmatchedNoteCandidate(UnmatchedNearest& nearest, const Rule* rule, const c
 // The note of the nearest candidate, "\nnote: candidate rule FILE:LINE not
 // taken: REASON", into `out` (at most size - 1 characters and a NUL).
 void UnmatchedWriteNote(const UnmatchedNearest& nearest, const char* statement, char* out, std::size_t size);
+
+// A candidate not taken at `position` of `text` (its match leaving text at
+// `left`, or null when it failed): told to the statement observer that asks
+// for them, and noted in `nearest` when that is not null. Out of the way of
+// the matching that takes rules.
+[[gnu::noinline, gnu::cold]] void CandidateNotTaken(const Rule* rule, const char* text, const char* position,
+                                                    const char* left, UnmatchedNearest* nearest);

@@ -1,0 +1,57 @@
+// The attempts of the candidate rules at one place of a pass input: the
+// one loop in which the line processor tries rules, for the token passes
+// and the command pass alike. Each attempt begins the matcher's record,
+// matches, and on a match hands the record to the caller's writer.
+#pragma once
+#include "rules/match_record.h"
+#include "rules/marker_match.h"
+#include "rules/matcher.h"
+#include "rules/pattern.h"
+#include "statements/statement_observer.h"
+#include "statements/unmatched.h"
+#include "tables/symbol_table.h"
+
+// The outcome of trying the candidate rules at a place.
+enum class CandidateOutcome { NotReplaced, Replaced, SubstitutionFailed };
+
+// Tries the candidates from `rule` on in order, at `position` of the pass
+// input `text`: the first whose match ends where `accepts` takes it is
+// written by `write` (rule, its match record, where the match ended; false
+// when the substitution failed), which also notes the rule applied. A
+// candidate not taken is told to an observer that asks for them, and noted
+// in `nearest` when that is not null (CandidateNotTaken).
+template <typename Accepts, typename Write>
+[[gnu::always_inline]] inline CandidateOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule,
+                                                                const char* text, const char* position,
+                                                                Accepts accepts, Write write,
+                                                                UnmatchedNearest* nearest) {
+  for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
+    const char* p = position;
+    MatchRecord* taken = MatcherRecord();
+    MatchRecordBegin(taken, rule, text, position);
+    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
+    if (!matched || !accepts(p)) {
+      if (nearest != nullptr || StatementObserverWantsMisses()) [[unlikely]]
+        CandidateNotTaken(rule, text, position, matched ? p : nullptr, nearest);
+      continue;
+    }
+    MatchRecordEnd(taken, p);
+    return write(rule, taken, p) ? CandidateOutcome::Replaced : CandidateOutcome::SubstitutionFailed;
+  }
+  return CandidateOutcome::NotReplaced;
+}
+
+// The one place where rules are tried on a statement: the candidates of
+// `table` for the key `keyText` at `position` of the pass input `text`, as
+// TryEachCandidate tries them. With `openText` the text is opened for the
+// attempts (MatchTextOpen), so that they share what they measure.
+template <typename Accepts, typename Write>
+CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
+                           bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
+  SymbolCandidates candidates;
+  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
+  if (rule == nullptr) return CandidateOutcome::NotReplaced;
+  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
+  MatchTextGuard open(MatchTextOpen(text));
+  return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
+}
