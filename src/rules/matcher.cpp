@@ -66,6 +66,11 @@ void ReachOverElement(const PatternNode* node, const char* p) {
   ReachOver(p, n + kElementReadMargin);
 }
 
+// Notes a failure of `element` at `at` in the watch when it lies furthest.
+[[gnu::noinline, gnu::cold]] void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
+  if (stop->element == nullptr || at > stop->at) *stop = MatchStop{element, at};
+}
+
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
   std::size_t length = 0;
@@ -175,6 +180,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
     if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, node, p);
       ReachOver(p, kElementReadMargin);
       return false;
     }
@@ -186,6 +192,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     const PatternNode* tried = node;
     node = WalkNode(node, &p, mode, record, failed);
     if (failed) {
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, tried, p);
       ReachOverElement(tried, p);
       return false;
     }

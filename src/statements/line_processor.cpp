@@ -29,6 +29,7 @@
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
 #include "statements/token_roles.h"
+#include "statements/unmatched.h"
 #include "statements/walk_memo.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
@@ -72,6 +73,10 @@ struct LineProcessorState {
   AppliedRules applied;
   BracketStack brackets;
   RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
+  // OptWarnUnmatched (read once a line), and the note of the last statement of the command
+  // pass that no candidate took, warned of when that pass is the last ("" for none).
+  bool noteUnmatched;
+  char unmatched[kStatementCapacity];
   // The notes of the define pass's and the translate pass's walks over the
   // current line, and (when a test set it) the length of a line from which
   // the token passes note their walks.
@@ -171,9 +176,13 @@ CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPas
       table, Lines().token, output.line, position, false, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
         CatchUp(output, position);
+        const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
         const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
         matchEnd = end;
-        if (substituted) NoteApplied(rule);
+        if (substituted) {
+          NoteApplied(rule);
+          StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
+        }
         return substituted;
       });
 }
@@ -195,14 +204,20 @@ bool RestIsBlank(const char* p) {
 // Tries the command rules on one statement, whose match must leave only
 // blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
+  UnmatchedNearest nearest{};
   const CandidateOutcome outcome = TryCandidates(
       Tables.commandTable, statement, statement, statement, true,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
+        const std::size_t resultFrom = static_cast<std::size_t>(end - out);
         if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
         NoteApplied(rule);
+        StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
         return true;
-      });
+      },
+      LineState().noteUnmatched ? &nearest : nullptr);
+  if (outcome == CandidateOutcome::NotReplaced && nearest.rule != nullptr)
+    UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
   return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
@@ -257,6 +272,7 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
   LineState().applied.count = 0;
+  LineState().unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
@@ -317,6 +333,7 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
   LineProcessorState& state = LineState();
+  state.noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   WalkMemoForget(state.defineWalk);
   WalkMemoForget(state.translateWalk);
   int pass = 1;
@@ -338,12 +355,9 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
                            pass - 1, source, texts);
     }
     RewriteWatchNote(state.watch, pass, state.applied.rules, state.applied.count);
-    if (state.defineWalk.count > 0 || state.translateWalk.count > 0) {
-      const std::size_t common = CommonPrefixLength(texts.line, texts.length, texts.work, texts.workLength);
-      const std::size_t commonEnd = CommonSuffixLength(texts.line, texts.length, texts.work, texts.workLength);
-      WalkMemoLineChanged(state.defineWalk, common, commonEnd);
-      WalkMemoLineChanged(state.translateWalk, common, commonEnd);
-    }
+    if (state.defineWalk.count > 0 || state.translateWalk.count > 0)
+      WalkMemosLineChanged(state.defineWalk, state.translateWalk, texts.line, texts.length, texts.work,
+                           texts.workLength);
     PassTextsAdvance(texts, texts.workLength);
   }
   return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
@@ -363,28 +377,6 @@ bool IsTextIntoLine(const char* line) {
 }  // namespace
 
 namespace {
-
-// Goes on from the last valid note of `memo` beyond `position`, when
-// there is one: its place, with the flags and brackets as they stood there.
-const char* ResumeWalk(WalkMemo* memo, const char* line, std::size_t length, const char* position, int& flag,
-                       int& saved) {
-  const WalkCheckpoint* from = WalkMemoResume(*memo, static_cast<std::size_t>(position - line), length);
-  if (from == nullptr) return position;
-  flag = from->flag;
-  saved = from->saved;
-  LineState().brackets.count = WalkCheckpointBrackets(*from, LineState().brackets.entries);
-  return line + from->at;
-}
-
-// Before the token at offset `at` of a noted walk: whether it meets the
-// walk before (the rest would go as it went); else a note when one is due.
-bool NoteWalk(WalkMemo& memo, std::size_t at, int flag, int saved) {
-  const BracketStack& brackets = LineState().brackets;
-  const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
-  if (WalkMemoMeets(memo, at, flag, saved, open, brackets.entries)) return true;
-  if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, brackets.entries);
-  return false;
-}
 
 // ApplyTokenRules over a line of `length` characters, but `out` is left
 // undefined when the line stays as it was (0); after a replacement
@@ -411,12 +403,15 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   // A shorter line is walked without notes; those of a longer line before
   // stay valid for what the line kept of it.
-  const LineProcessorState& state = LineState();
+  LineProcessorState& state = LineState();
   if (length < (state.walkNotesSet ? state.walkNotesFrom : kWalkMemoMinLength)) memo = nullptr;
-  if (memo != nullptr) position = ResumeWalk(memo, line, length, position, flag, saved);
+  BracketStack& brackets = state.brackets;
+  if (memo != nullptr)
+    position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
   for (;;) {
     const std::size_t at = static_cast<std::size_t>(position - line);
-    if (memo != nullptr && NoteWalk(*memo, at, flag, saved)) {
+    const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
+    if (memo != nullptr && WalkMemoBefore(*memo, at, flag, saved, open, brackets.entries)) {
       position = lineEnd;  // the rest goes as it went in the pass before
       break;
     }
@@ -587,6 +582,7 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
+  if (finished && LineState().unmatched[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched);
   StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
   if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);

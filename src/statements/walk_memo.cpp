@@ -63,6 +63,24 @@ std::size_t CommonSuffixLength(const char* a, std::size_t an, const char* b, std
   return n;
 }
 
+void WalkMemosLineChanged(WalkMemo& a, WalkMemo& b, const char* old, std::size_t oldLength, const char* now,
+                          std::size_t newLength) {
+  const std::size_t common = CommonPrefixLength(old, oldLength, now, newLength);
+  const std::size_t commonEnd = CommonSuffixLength(old, oldLength, now, newLength);
+  WalkMemoLineChanged(a, common, commonEnd);
+  WalkMemoLineChanged(b, common, commonEnd);
+}
+
+const char* WalkMemoGoOn(WalkMemo& memo, const char* line, std::size_t length, const char* position, int& flag,
+                         int& saved, std::int32_t* entries, int& open) {
+  const WalkCheckpoint* from = WalkMemoResume(memo, static_cast<std::size_t>(position - line), length);
+  if (from == nullptr) return position;
+  flag = from->flag;
+  saved = from->saved;
+  open = WalkCheckpointBrackets(*from, entries);
+  return line + from->at;
+}
+
 const WalkCheckpoint* WalkMemoResume(WalkMemo& memo, std::size_t start, std::size_t length) {
   KeepEnds(memo, length);
   const WalkCheckpoint* from = nullptr;
@@ -114,8 +132,8 @@ void WalkMemoNote(WalkMemo& memo, std::size_t at, int flag, int saved, int open,
 bool WalkMemoJoin(WalkMemo& memo, std::size_t at, int flag, int saved, int open, const std::int32_t* openFlags) {
   const WalkCheckpoint& end = memo.ends[memo.endNext];
   std::uint64_t bits = 0;
-  if (end.at != at || end.flag != flag || end.saved != saved || end.open != open || !BracketBits(open, openFlags, bits) ||
-      end.openBits != bits)
+  if (end.at != at || end.flag != flag || end.saved != saved || end.open != open ||
+      !BracketBits(open, openFlags, bits) || end.openBits != bits)
     return false;
   WalkMemoEnded(memo);  // this walk's own notes
   for (int i = memo.endNext; i < memo.endCount && memo.count < kWalkCheckpoints; ++i) {

@@ -60,6 +60,11 @@ inline void WalkMemoLineChanged(WalkMemo& memo, std::size_t common, std::size_t 
   if (commonEnd < memo.validSuffix) memo.validSuffix = commonEnd;
 }
 
+// After a pass that changed the line from the `oldLength` characters of
+// `old` to the `newLength` of `now`: both memos learn what it kept.
+void WalkMemosLineChanged(WalkMemo& a, WalkMemo& b, const char* old, std::size_t oldLength, const char* now,
+                          std::size_t newLength);
+
 // The number of leading characters in which the `an` characters of `a` and
 // the `bn` characters of `b` agree; CommonSuffixLength the same for their
 // last characters.
@@ -71,6 +76,14 @@ std::size_t CommonSuffixLength(const char* a, std::size_t an, const char* b, std
 // stands), whose later notes are dropped; or null, and the notes begin
 // afresh at `start`.
 const WalkCheckpoint* WalkMemoResume(WalkMemo& memo, std::size_t start, std::size_t length);
+
+// A walk of `line` (`length` characters) that would begin at `position`
+// goes on from the last valid note beyond it, when there is one: its place
+// (else `position`), with the operand flag, its saved copy and the open
+// brackets' saved flags (into `entries`, their number into `open`) as they
+// stood there.
+const char* WalkMemoGoOn(WalkMemo& memo, const char* line, std::size_t length, const char* position, int& flag,
+                         int& saved, std::int32_t* entries, int& open);
 
 // Whether the walk, before the token at offset `at` with the flags and the
 // `open` brackets' saved flags `openFlags` (null: not kept), stands as the
@@ -108,6 +121,16 @@ inline bool WalkMemoDue(const WalkMemo& memo, std::size_t at) { return at >= mem
 // the saved flags of the `open` brackets, or null when they cannot be kept
 // (then nothing is noted).
 void WalkMemoNote(WalkMemo& memo, std::size_t at, int flag, int saved, int open, const std::int32_t* openFlags);
+
+// Before the token at offset `at` of a noted walk: whether it meets the walk
+// before (the rest would go as it went, WalkMemoMeets); else a note when
+// one is due.
+inline bool WalkMemoBefore(WalkMemo& memo, std::size_t at, int flag, int saved, int open,
+                           const std::int32_t* openFlags) {
+  if (WalkMemoMeets(memo, at, flag, saved, open, openFlags)) return true;
+  if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, openFlags);
+  return false;
+}
 
 // Everything the tokenizer read to take the token of `n` characters at
 // `position` of `line` (the operand flag before it was `flagBefore`, in

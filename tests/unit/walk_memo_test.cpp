@@ -225,7 +225,9 @@ void ExpectNotesChangeNothing(const char* directory, bool rules, int shard) {
 
 class WalkNotesCorpus : public testing::TestWithParam<int> {};
 
-TEST_P(WalkNotesCorpus, ChangeNothingInTheFuzzCorpus) { ExpectNotesChangeNothing(VRKPP_FUZZ_CORPUS, false, GetParam()); }
+TEST_P(WalkNotesCorpus, ChangeNothingInTheFuzzCorpus) {
+  ExpectNotesChangeNothing(VRKPP_FUZZ_CORPUS, false, GetParam());
+}
 
 TEST_P(WalkNotesCorpus, ChangeNothingInTheRulesCorpus) {
   ExpectNotesChangeNothing(VRKPP_FUZZ_RULES_CORPUS, true, GetParam());
