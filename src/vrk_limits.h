@@ -76,6 +76,9 @@ inline constexpr std::size_t kWalkMemoMinLength = 1024;
 inline constexpr std::size_t kWalkCheckpointSpacing = 64;
 inline constexpr int kWalkCheckpoints = static_cast<int>(kStatementCapacity / kWalkCheckpointSpacing) + 1;
 inline constexpr int kWalkCheckpointBrackets = 64;
+// What the tokenizer reads past a token's end: the character that ends it,
+// or the rest of a dotted word (".and.", five characters at most).
+inline constexpr std::size_t kTokenReadMargin = 8;
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
 inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters

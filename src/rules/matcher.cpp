@@ -5,6 +5,7 @@
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -17,53 +18,40 @@
 
 namespace {
 
-// What MatchReachStart asked for: the text, and how far into it the walks
-// read (the end of the last character read, from the text's start). The
-// matcher's part of the context for it.
-struct MatchReachState {
-  bool on;
-  const char* text;
-  std::size_t reach;
-};
-
-// The first `count` characters from p were read.
-inline void ReachOver(const char* p, std::size_t count) {
-  MatchReachState* state = ContextPartIfMade<MatchReachState>(PartMatchReach);
-  if (state == nullptr || !state->on) return;
-  const std::size_t end = static_cast<std::size_t>(p - state->text) + count;
-  if (end > state->reach) state->reach = end;
-}
-
 // What an element that compares characters reads beyond the place where
 // it matched: the identifier character that ends a word, or the rest of a
 // dotted word (".and." and the other operators, five characters at most).
 constexpr std::size_t kElementReadMargin = 8;
 
-// What trying `node` at p read. A keyword or character element reads the
-// identifier run there or as many characters as the keyword has, and the
-// margin; a marker or parameter may read the text to its end (beyond its
-// NUL no walk reads); an optional clause or any other kind the character
-// at p. Besides the keywords, only the walk's failures and its look-aheads
-// are measured: any other element that matches reads no further than the
-// margin beyond where it ends, and every walk that is given up ends in a
-// failure or a look-ahead at the place it reached or beyond.
-void ReachOverElement(const PatternNode* node, const char* p) {
-  MatchReachState* state = ContextPartIfMade<MatchReachState>(PartMatchReach);
-  if (state == nullptr || !state->on) return;
-  const std::uint16_t kind = ElementKindOf(node);
+// Widens `reach` by what trying `node` at `p` of the record's `statement`
+// read. A keyword or character element reads the identifier run there or as
+// many characters as the keyword has, and the margin; a marker or parameter
+// may read the text to its end (beyond its NUL no walk reads); any other
+// kind, or no node, the character at p.
+[[gnu::noinline]] void NoteReach(MatchReach* reach, const char* statement, const PatternNode* node, const char* p) {
+  const std::uint16_t kind = node != nullptr ? ElementKindOf(node) : 0;
   if (kind == PAT_MARKER || kind == PAT_PARAM) {
-    state->reach = SIZE_MAX;
+    reach->reach = SIZE_MAX;
     return;
   }
   std::size_t n = 0;
   if (kind == PAT_CHAR || kind == PAT_STRING || kind == PAT_LIST) {
     while (IsIdentChar(CharAt(p + n))) ++n;
-    if (kind != PAT_CHAR && node->value.text != nullptr) {
-      const std::size_t w = std::strlen(node->value.text);
-      if (w > n) n = w;
-    }
+    if (kind != PAT_CHAR && node->value.text != nullptr) n = std::max(n, std::strlen(node->value.text));
   }
-  ReachOver(p, n + kElementReadMargin);
+  const std::size_t end = static_cast<std::size_t>(p - statement) + n + kElementReadMargin;
+  if (end > reach->reach) reach->reach = end;
+}
+
+// What the walk read, when the record is asked (MatchRecord::reach). Only
+// the keywords, the markers and parameters, the walk's failures and the
+// optional runs given up are measured: any other element that matches
+// reads no further than the margin beyond where it ends, and every walk
+// that is given up ends in a failure, or in a look-ahead of its run at the
+// place it reached or beyond.
+inline void ReachOver(MatchRecord* record, const PatternNode* node, const char* p) {
+  if (record != nullptr && record->reach != nullptr) [[unlikely]]
+    NoteReach(record->reach, record->statement, node, p);
 }
 
 // Notes a failure of `element` at `at` in the watch when it lies furthest.
@@ -124,6 +112,7 @@ const PatternNode* WalkOptionalRun(const PatternNode* option, const char** posit
   const char* reached = *position;
   const MatchMark mark = record != nullptr ? MatchRecordMark(record) : MatchMark{};
   if (!MatchOptionalRun(option, *position, mode, &next, &reached, record)) {
+    ReachOver(record, next, reached);  // the look-ahead that gave it up
     if (record != nullptr) MatchRecordRollback(record, mark);
     return option->next;
   }
@@ -146,15 +135,15 @@ const PatternNode* WalkNode(const PatternNode* node, const char** position, int 
     case PAT_STRING:
     case PAT_LIST:
       if (!TokenMatches(node, p)) break;
-      ReachOverElement(node, p);  // a keyword such as a quoted text may compare more than it takes
+      ReachOver(record, node, p);  // a keyword such as a quoted text may compare more than it takes
       *position = p + TokenLength(p);
       return node->next;
     case PAT_PARAM:
-      ReachOverElement(node, p);
+      ReachOver(record, node, p);
       if (!MatchDefineParam(node, position, record)) break;
       return node->next;
     case PAT_MARKER:
-      ReachOverElement(node, p);
+      ReachOver(record, node, p);
       if (!MatchMarker(node->value.marker, node, position, mode, record)) break;
       return node->next;
     case PAT_OPTION:
@@ -181,7 +170,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     // Every element advances within the text, so its end is where p meets the NUL.
     if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
       if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, node, p);
-      ReachOver(p, kElementReadMargin);
+      ReachOver(record, nullptr, p);
       return false;
     }
     if (IsBlank(static_cast<unsigned char>(*p))) {
@@ -193,7 +182,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     node = WalkNode(node, &p, mode, record, failed);
     if (failed) {
       if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, tried, p);
-      ReachOverElement(tried, p);
+      ReachOver(record, tried, p);
       return false;
     }
   }
@@ -217,13 +206,9 @@ bool LookAhead(const PatternNode* node, const char* position) {
   if (node == nullptr) return true;
   if (position == nullptr) return false;
   std::uint16_t kind = ElementKindOf(node);
-  if (*position == '\0' && kind != PAT_OPTION) {
-    ReachOver(position, kElementReadMargin);
-    return false;
-  }
+  if (*position == '\0' && kind != PAT_OPTION) return false;
   const char* p = position;
   while (IsBlank(static_cast<unsigned char>(*p))) ++p;
-  ReachOverElement(node, p);
   switch (kind) {
     case PAT_CHAR:
     case PAT_STRING:
@@ -234,16 +219,6 @@ bool LookAhead(const PatternNode* node, const char* position) {
     default:
       return true;
   }
-}
-
-void MatchReachStart(const char* text) {
-  ContextPartOf<MatchReachState>(PartMatchReach) = MatchReachState{true, text, 0};
-}
-
-std::size_t MatchReachStop() {
-  MatchReachState& state = ContextPartOf<MatchReachState>(PartMatchReach);
-  state.on = false;
-  return state.reach;
 }
 
 MatchRecord* MatcherRecord() { return &ContextPartOf<MatchRecord>(PartMatchRecord); }

@@ -4,7 +4,6 @@
 // in a match record (rules/match_record.h). The compiled pattern is only
 // read.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 struct MatchRecord;
@@ -41,18 +40,6 @@ bool MatchOptionalRun(const PatternNode* option, const char* position, int mode,
 // true for no node and for clauses and parameters; a marker is tried in
 // trial mode.
 bool LookAhead(const PatternNode* node, const char* position);
-
-// How far the walks made since MatchReachStart(text) read into `text`:
-// every element compared, every blank skipped and every end tested widens
-// the reach; a marker, a #define parameter or the look-ahead of a marker
-// may read the whole rest of the text, and makes it unbounded. A caller
-// that knows an attempt read nothing beyond a place may take its verdict
-// for any text that begins as this one does up to there. Tracking is off
-// until MatchReachStart and after MatchReachStop.
-void MatchReachStart(const char* text);
-// Ends the tracking: the number of characters of the text that the walks
-// may have read from its start, or SIZE_MAX when that is unbounded.
-std::size_t MatchReachStop();
 
 // The character-element table of the walk: the number of characters the
 // PAT_CHAR `element` matches at `text` (":=" 2, logical literals 3, ".and."

@@ -19,7 +19,6 @@ enum ContextPart : unsigned {
   PartExpressionParser,  // expr/expression_parser.cpp: the parses stopped at the nesting limit
   PartMarkerMatch,     // rules/marker_match.cpp: the open text and the matcher's scratch
   PartMatchRecord,     // rules/matcher.cpp: the record of the attempt under way
-  PartMatchReach,      // rules/matcher.cpp: how far the attempts at a token read, when asked
   PartLineProcessor,   // statements/line_processor.cpp: the pass texts and the bracket stack
   PartTextBlock,       // statements/text_block.cpp: a TEXT block's lines
   kContextParts,

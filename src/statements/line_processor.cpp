@@ -77,13 +77,9 @@ struct LineProcessorState {
   // pass that no candidate took, warned of when that pass is the last ("" for none).
   bool noteUnmatched;
   char unmatched[kStatementCapacity];
-  // The notes of the define pass's and the translate pass's walks over the
-  // current line, and (when a test set it) the length of a line from which
-  // the token passes note their walks.
+  // The notes of the define pass's and the translate pass's walks over the current line.
   WalkMemo defineWalk;
   WalkMemo translateWalk;
-  std::size_t walkNotesFrom;
-  bool walkNotesSet;
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -116,24 +112,25 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
 }
 
 // Keeps the operand flag across brackets, so that "[" after a closing
-// bracket or a blank is judged by what came before it.
-void TrackBrackets(char first, int& flag, int& saved) {
+// bracket or a blank is judged by what came before it. True for a bracket.
+bool TrackBrackets(char first, int& flag, int& saved) {
   const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
   if ((role & kRoleBracket) == 0) {
     if ((role & kRoleBlank) != 0)
       flag = saved;
     else
       saved = flag;
-    return;
+    return false;
   }
   if (first == '{') saved = 1;
   if (first == '[' || first == '(' || first == '{') BracketPush(saved);
   if (first == ']' || first == ')' || first == '}') {
     flag = saved = BracketPop();
     if (first == ')') flag = saved = 1;
-    return;
+    return true;
   }
   saved = flag;  // an opening bracket is no blank
+  return true;
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
@@ -402,24 +399,28 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // would pass over.
   const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   // A shorter line is walked without notes; those of a longer line before
-  // stay valid for what the line kept of it.
-  LineProcessorState& state = LineState();
-  if (length < (state.walkNotesSet ? state.walkNotesFrom : kWalkMemoMinLength)) memo = nullptr;
-  BracketStack& brackets = state.brackets;
+  // stay valid for what the line kept of it. A noted walk looks at its notes
+  // again at `checkAt`.
+  if (memo != nullptr && !WalkMemoWanted(*memo, length)) memo = nullptr;
+  BracketStack& brackets = LineState().brackets;
+  const char* checkAt = lineEnd + 1;
   if (memo != nullptr)
-    position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
+    checkAt = position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
   for (;;) {
-    const std::size_t at = static_cast<std::size_t>(position - line);
-    const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
-    if (memo != nullptr && WalkMemoBefore(*memo, at, flag, saved, open, brackets.entries)) {
-      position = lineEnd;  // the rest goes as it went in the pass before
-      break;
+    if (position >= checkAt) [[unlikely]] {
+      const std::size_t at = static_cast<std::size_t>(position - line);
+      const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
+      if (WalkMemoBefore(*memo, at, flag, saved, open, brackets.entries)) {
+        position = lineEnd;  // the rest goes as it went in the pass before
+        break;
+      }
+      checkAt = line + WalkMemoNextCheck(*memo, at, length);
     }
     const int flagBefore = flag;
     const std::size_t n = TokenSpanAt(position, sizeof Lines().token, flag, mode);
     if (n == 0) break;
-    if (memo != nullptr) WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
-    TrackBrackets(position[0], flag, saved);
+    if (TrackBrackets(position[0], flag, saved) && memo != nullptr)
+      WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
     if (IsCandidate(position, n, table, defineMode)) {
       std::memcpy(Lines().token, position, n);
       Lines().token[n] = '\0';
@@ -429,13 +430,13 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
         WalkAttempt attempt(memo, line, position);
         outcome = ReplaceToken(table, position, output, matchEnd);
       }
-      if (memo != nullptr && outcome == CandidateOutcome::SubstitutionFailed) WalkMemoSubstitutionFailed(*memo);
       if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
       if (outcome == CandidateOutcome::SubstitutionFailed) {
+        if (memo != nullptr) WalkMemoSubstitutionFailed(*memo);
         position = matchEnd;  // the text it matched stays as it was
         continue;
       }
@@ -519,8 +520,8 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 }  // namespace
 
 void LineProcessorSetWalkNotesFrom(std::size_t length) {
-  LineState().walkNotesFrom = length;
-  LineState().walkNotesSet = true;
+  WalkMemoNoteFrom(LineState().defineWalk, length);
+  WalkMemoNoteFrom(LineState().translateWalk, length);
 }
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {

@@ -167,10 +167,16 @@ std::size_t TokenReach(const char* line, const char* position, std::size_t n, in
   if (position[0] == '[' && n == 1 && flagBefore == 0 && mode == TokenRuleMode) return SIZE_MAX;
   // A token reads its own characters and the one after it, and a "." the
   // dotted word it may begin (five characters at most).
-  return static_cast<std::size_t>(position - line) + n + 8;
+  return static_cast<std::size_t>(position - line) + n + kTokenReadMargin;
 }
 
-void WalkAttempt::WalkAttemptEnded(WalkMemo& memo, const char* line, const char* position) {
-  WalkMemoRead(memo, MatchReachStop());
-  WalkMemoRead(memo, static_cast<std::size_t>(position - line) + SymbolProbeReach(position));
+void WalkAttempt::Begin() {
+  memo_->attempt.reach = 0;
+  MatcherRecord()->reach = &memo_->attempt;
+}
+
+void WalkAttempt::End() {
+  MatcherRecord()->reach = nullptr;
+  WalkMemoRead(*memo_, memo_->attempt.reach);
+  WalkMemoRead(*memo_, static_cast<std::size_t>(position_ - line_) + SymbolProbeReach(position_));
 }

@@ -6,7 +6,7 @@
 // kWalkCheckpointSpacing characters, where it stood (the token's offset,
 // the operand flag, its saved copy and the open brackets) and how far
 // everything before it read (the tokenizer, the candidate search and the
-// matcher, see MatchReachStart), and the next walk goes on from the last
+// matcher, see MatchReach), and the next walk goes on from the last
 // note that lies, with all it read, before the first change since. At the
 // end, an attempt reads the text from its token on and nothing before it:
 // once the walk of the grown line stands as a walk of the line before
@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rules/matcher.h"
+#include "rules/match_record.h"
 #include "vrk_limits.h"
 
 struct WalkCheckpoint {
@@ -48,7 +48,19 @@ struct WalkMemo {
   WalkCheckpoint ends[kWalkCheckpoints];
   int endCount;
   int endNext;
+  MatchReach attempt;  // what the attempts at one token read (WalkAttempt)
+  std::size_t from;    // 0: walks of kWalkMemoMinLength characters or more are noted; else from this length + 1
 };
+
+// Whether a walk of a line of `length` characters is noted.
+inline bool WalkMemoWanted(const WalkMemo& memo, std::size_t length) {
+  return memo.from == 0 ? length >= kWalkMemoMinLength : length + 1 >= memo.from;
+}
+// Notes the walks of lines of `length` characters or more (a test's
+// setting; SIZE_MAX: none).
+inline void WalkMemoNoteFrom(WalkMemo& memo, std::size_t length) {
+  memo.from = length == kWalkMemoMinLength ? 0 : length < SIZE_MAX ? length + 1 : SIZE_MAX;
+}
 
 // Forgets the notes (a new line): a walk then begins afresh.
 inline void WalkMemoForget(WalkMemo& memo) { memo.count = memo.endCount = memo.endNext = 0; }
@@ -97,6 +109,16 @@ inline bool WalkMemoMeets(WalkMemo& memo, std::size_t at, int flag, int saved, i
   return WalkMemoJoin(memo, at, flag, saved, open, openFlags);
 }
 
+// The offset (at most `length` + 1) before whose token a walk now before
+// the token at `at` looks at its notes next: the next note due or the next
+// note of the end kept.
+inline std::size_t WalkMemoNextCheck(const WalkMemo& memo, std::size_t at, std::size_t length) {
+  std::size_t next = memo.nextAt;
+  if (memo.endNext < memo.endCount && memo.ends[memo.endNext].at < next) next = memo.ends[memo.endNext].at;
+  if (next <= at) next = at + 1;
+  return next < length + 1 ? next : length + 1;
+}
+
 // A substitution failed in the walk: no note so far is clean.
 inline void WalkMemoSubstitutionFailed(WalkMemo& memo) {
   memo.read = SIZE_MAX;
@@ -127,6 +149,7 @@ void WalkMemoNote(WalkMemo& memo, std::size_t at, int flag, int saved, int open,
 // one is due.
 inline bool WalkMemoBefore(WalkMemo& memo, std::size_t at, int flag, int saved, int open,
                            const std::int32_t* openFlags) {
+  WalkMemoRead(memo, at + kTokenReadMargin);  // what the tokens before it read (TokenReach)
   if (WalkMemoMeets(memo, at, flag, saved, open, openFlags)) return true;
   if (WalkMemoDue(memo, at)) WalkMemoNote(memo, at, flag, saved, open, openFlags);
   return false;
@@ -135,7 +158,9 @@ inline bool WalkMemoBefore(WalkMemo& memo, std::size_t at, int flag, int saved, 
 // Everything the tokenizer read to take the token of `n` characters at
 // `position` of `line` (the operand flag before it was `flagBefore`, in
 // the tokenizer's `mode`) lies before the offset returned; SIZE_MAX when
-// that is not known.
+// that is not known. Only a "[" may read beyond kTokenReadMargin
+// characters past the token's end, so a walk asks only at brackets and
+// counts the margin behind the last token (WalkMemoBefore).
 std::size_t TokenReach(const char* line, const char* position, std::size_t n, int flagBefore, int mode);
 
 // The attempts at one candidate token of a noted walk: while it lives the
@@ -146,17 +171,17 @@ class WalkAttempt {
  public:
   WalkAttempt(WalkMemo* memo, const char* line, const char* position)
       : memo_(memo), line_(line), position_(position) {
-    if (memo_ != nullptr) MatchReachStart(line_);
+    if (memo_ != nullptr) Begin();
   }
   ~WalkAttempt() {
-    if (memo_ != nullptr) WalkAttemptEnded(*memo_, line_, position_);
+    if (memo_ != nullptr) End();
   }
   WalkAttempt(const WalkAttempt&) = delete;
   WalkAttempt& operator=(const WalkAttempt&) = delete;
 
  private:
-  // Adds what the attempts at `position` of `line` read to the memo's reading.
-  static void WalkAttemptEnded(WalkMemo& memo, const char* line, const char* position);
+  void Begin();  // gives the matcher's record the memo's reach
+  void End();    // takes it back, and adds it and the candidate search's to the memo's reading
 
   WalkMemo* memo_;
   const char* line_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "directives/collect.h"
@@ -197,8 +198,18 @@ std::string Outcome(const std::string& input) {
 }
 
 // Every input of a corpus in shard `shard` of kShards gives the same with
-// notes on every line as with none.
+// notes on every line as with none. The two inputs that a rule grows for
+// 512 passes take many seconds without notes (a minute under the
+// sanitizers): what the walk without notes gives them is in the
+// differential record, taken from the build before the notes.
 constexpr int kShards = 4;
+const char* const kLeftToTheRecord[] = {"c56942a5d34be50c1f7523d6bb7cc2cf0e6c7be2",
+                                        "d3f09da283ec82d6ff73e1a619ba6a8515603027"};
+
+bool LeftToTheRecord(const fs::path& input) {
+  return std::find(std::begin(kLeftToTheRecord), std::end(kLeftToTheRecord), input.filename().string()) !=
+         std::end(kLeftToTheRecord);
+}
 
 void ExpectNotesChangeNothing(const char* directory, bool rules, int shard) {
   ScopedWorkingDirectory cwd(TestTempDir("walk_notes_" + std::to_string(rules) + "_" + std::to_string(shard)));
@@ -208,6 +219,7 @@ void ExpectNotesChangeNothing(const char* directory, bool rules, int shard) {
   std::sort(inputs.begin(), inputs.end());
   ASSERT_FALSE(inputs.empty());
   for (std::size_t i = static_cast<std::size_t>(shard); i < inputs.size(); i += kShards) {
+    if (LeftToTheRecord(inputs[i])) continue;
     std::string input = ReadFileBytes(inputs[i].string());
     if (rules) input = FuzzRulesInput(input);
     std::string whole, noted;
