@@ -235,7 +235,7 @@ TEST(LspSession, UnmatchedStatementsNameTheNearestCandidateFirst) {
   const LspSessionRecord s = LspRunSession({
       Initialize(1, dir),
       LspNotification("initialized", json::object()),
-      LspOpen(main, "#include \"show.ch\"\nSHOW 1 AT\nSHOW\n"),
+      LspOpen(main, "#include \"show.ch\"\nSHOW 1 AT\nSHOW\nCOPY FILE x\n"),
       LspRequest(2, "textDocument/definition", LspAt(main, 1, 1)),
       LspRequest(3, "textDocument/definition", LspAt(main, 2, 1)),
       Shutdown(4),
@@ -250,7 +250,21 @@ TEST(LspSession, UnmatchedStatementsNameTheNearestCandidateFirst) {
   ASSERT_EQ(published.size(), 1u);
   const json unmatched =
       Unmatched(1, 9, dir / "show.ch", 0, "expected an expression for <y>, found the end of the statement");
-  EXPECT_EQ(published[0], json::array({unmatched}));
+  ASSERT_EQ(published[0].size(), 2u);
+  EXPECT_EQ(published[0][0], unmatched);
+  // A candidate of the standard header, which the note names by its name
+  // alone: placed at the rule, in the file the run read.
+  const json& standard = published[0][1];
+  EXPECT_EQ(standard["code"], "PP120");
+  EXPECT_EQ(standard["range"], LspRange(3, 0, 3, 11));
+  ASSERT_EQ(standard["relatedInformation"].size(), 1u);
+  const json& note = standard["relatedInformation"][0];
+  const fs::path stdch = fs::path(VRKPP_STD_DIR) / "STD.CH";
+  const int line = LineOfText(stdch, "#command COPY FILE ");
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(note["location"], json({{"uri", LspUri(stdch)}, {"range", LspRange(line - 1, 0, line - 1, 0)}}));
+  EXPECT_EQ(note["message"], "candidate rule STD.CH:" + std::to_string(line) +
+                                 " not taken: expected TO after the expression, found the end of the statement");
 }
 
 }  // namespace
