@@ -111,7 +111,7 @@ WalkCheckpoint Point(std::uint32_t at, std::uint32_t readBefore) {
 // A walk goes on from the last note beyond its start that lies, with what
 // was read before it, within the part of the line that stayed.
 TEST(WalkMemo, AWalkGoesOnFromTheLastNoteBeforeTheFirstChange) {
-  WalkMemo memo;
+  WalkMemo memo{};  // zero-filled, as the line processor's part of the context is
   WalkMemoForget(memo);
   memo.points[0] = Point(0, 0);
   memo.points[1] = Point(64, 70);
@@ -144,7 +144,7 @@ TEST(WalkMemo, AWalkGoesOnFromTheLastNoteBeforeTheFirstChange) {
 // The end of the line kept its notes, moved with it: a walk that stands at
 // one of them as the walk before stood is over; in another state it goes on.
 TEST(WalkMemo, AWalkMeetsTheWalkBeforeInTheEndTheLineKept) {
-  WalkMemo memo;
+  WalkMemo memo{};  // zero-filled, as the line processor's part of the context is
   WalkMemoForget(memo);
   ASSERT_EQ(WalkMemoResume(memo, 0, 300), nullptr);
   const std::int32_t open[] = {1, 0};
@@ -166,7 +166,7 @@ TEST(WalkMemo, AWalkMeetsTheWalkBeforeInTheEndTheLineKept) {
 
 // A failed substitution keeps the notes before it from counting as clean.
 TEST(WalkMemo, NotesBeforeAFailedSubstitutionAreNotClean) {
-  WalkMemo memo;
+  WalkMemo memo{};  // zero-filled, as the line processor's part of the context is
   WalkMemoForget(memo);
   WalkMemoResume(memo, 0, 300);
   WalkMemoNote(memo, 0, 0, 0, 0, nullptr);  // no brackets kept: not noted
