@@ -9,15 +9,7 @@ cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-web}"
 [ -f "$build/site/vrkpp.wasm" ] || { echo "no $build/site: run scripts/build-web.sh first" >&2; exit 2; }
 
-need=()
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] || need+=(chromium)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
-# puppeteer-core downloads no browser: it drives the system's.
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+./scripts/browser-tools.sh
 
 export VRKPP_SITE="$PWD/$build/site"
 export VRKPP_SCREENSHOT="$PWD/$build/playground.png"

@@ -22,6 +22,7 @@
     "the result begins with '%1', an abbreviation of the rule's own keyword: the rule matches its result again", \
     0)                                                                                                       \
   X(119, 'W', WarnIfNotUnderstood, "#if expression not understood at %1; it opens no level", 0)              \
+  X(120, 'W', WarnUnmatched, "no rule takes this statement, although its first word is the keyword of a command rule%1", 0) \
   X(257, 'E', ErrPluginClause, "malformed #pragma PPPLUGIN clause; expected (\"library\", \"entry\")", 0)    \
   X(258, 'E', ErrPluginRefused,                                                                              \
     "plug-in library '%1' not loaded: this host loads plug-ins only when allowed (vrkpp --allow-plugins)", 0) \

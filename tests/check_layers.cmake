@@ -14,7 +14,7 @@ set(layers
   "directives"      # directive dispatch and the directives
   "statements"      # line processor, TEXT blocks, SET arguments
   "interface"       # exports, installation, the driver
-  "cli lsp web")    # the command-line host, the language server and the page's adapter, on top
+  "cli lsp web explain")  # the command-line host, the language server, the page's adapter, the explanation library
 
 set(level 0)
 foreach(row IN LISTS layers)

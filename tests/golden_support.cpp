@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -26,9 +27,18 @@ std::vector<std::string> CaseArguments(const fs::path& dir) {
 
 }  // namespace
 
-std::vector<std::string> GoldenCases() {
+std::vector<std::string> GoldenCases() { return CaseDirectories(VRKPP_GOLDEN_DIR); }
+
+std::string CaseTestName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return out;
+}
+
+std::vector<std::string> CaseDirectories(const std::string& root) {
   std::vector<std::string> cases;
-  for (const auto& entry : fs::directory_iterator(VRKPP_GOLDEN_DIR))
+  for (const auto& entry : fs::directory_iterator(root))
     if (entry.is_directory() && fs::exists(entry.path() / "main.prg")) cases.push_back(entry.path().filename().string());
   std::sort(cases.begin(), cases.end());
   return cases;

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
-// The case directories that hold a main.prg, sorted by name.
+// The case directories under `root` that hold a main.prg, sorted by name.
+std::vector<std::string> CaseDirectories(const std::string& root);
+// Those of tests/golden.
 std::vector<std::string> GoldenCases();
+// A case's name as a test name: every character but letters and digits "_".
+std::string CaseTestName(const std::string& name);
 
 // What one run of a case gave.
 struct GoldenRun {

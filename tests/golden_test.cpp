@@ -21,12 +21,7 @@ TEST_P(Golden, OutputMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(GoldenCases()),
-                         [](const testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); });
 
 // A golden directory that holds no case (a wrong path, a failed checkout)
 // would otherwise pass by running nothing.

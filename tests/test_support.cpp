@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "cli/cli.h"
 #include "platform/platform.h"
 #include "source/diagnostics.h"
 #include "vrkpp/vrkcfe.h"
@@ -145,3 +146,16 @@ class QuietEnvironment : public testing::Environment {
 const testing::Environment* const kQuiet = testing::AddGlobalTestEnvironment(new QuietEnvironment);
 
 }  // namespace
+
+ToolRun RunToolIn(const std::string& dir, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ToolRun run;
+  ScopedWorkingDirectory cwd(dir);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run.status = VrkppMain(static_cast<int>(argv.size()), argv.data());
+  run.diagnostics = testing::internal::GetCapturedStderr();
+  run.printed = testing::internal::GetCapturedStdout();
+  return run;
+}

@@ -43,3 +43,13 @@ struct ScopedWorkingDirectory {
   ~ScopedWorkingDirectory();
   std::string previous;
 };
+
+// What one run of the command-line host gave.
+struct ToolRun {
+  int status = -1;
+  std::string printed;      // standard output
+  std::string diagnostics;  // standard error
+};
+// Runs the command-line host with `args` (the first is the program's name)
+// in directory `dir`, capturing both outputs.
+ToolRun RunToolIn(const std::string& dir, std::vector<std::string> args);

@@ -34,5 +34,9 @@ enum VrkppOptionId {
   OptKeepStoppedText = 50,
   /* set by preprocess when the call stopped, cleared when it did not: how a
      host that keeps stopped texts tells one from a finished text. */
-  OptStopped = 51
+  OptStopped = 51,
+  /* host: warning 120 for a statement that no rule took although its first
+     word is the keyword of a command rule in effect, with a note naming the
+     nearest candidate and where it failed. */
+  OptWarnUnmatched = 52
 };

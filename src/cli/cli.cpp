@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_explain.h"
 #include "cli/cli_depends.h"
 #include "cli/cli_jobserver.h"
 #include "cli/cli_options.h"
@@ -72,6 +73,7 @@ void RegisterCompilerOptions(const CliOptions& o, const std::vector<std::string>
   OptionNew(OptStdHeader, Text("U"), 0, 1);
   if (o.headerGiven) OptionSetString(OptStdHeader, Text(o.header));
   if (o.noStdHeader) OptionSetString(OptStdHeader, nullptr);
+  OptionNew(OptWarnUnmatched, Text("WUNMATCHED"), o.warnUnmatched ? 1 : 0, 0);
   if (o.trace) {
     OptionSet(OptTrace, 1);
     OptionSet(OptTraceOrigin, 1);
@@ -633,6 +635,7 @@ int RunMain(int argc, char** argv, bool mayRunChildren) {
   switch (options.mode) {
     case CliMode::StandAlone: return RunStandAlone(options);
     case CliMode::Line: return RunLine(options);
+    case CliMode::Explain: return CliRunExplain(options);
     case CliMode::Compiler: break;
   }
   return RunCompiler(options, mayRunChildren);

@@ -9,6 +9,8 @@
 #include "cli/cli_options.h"
 
 #include <getopt.h>
+#include <regex>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +30,11 @@ enum LongCode : int {
   LongStandalone = 256, LongLine, LongHeader, LongNoStdHeader, LongTraceRules, LongListRules, LongInclude,
   LongDepsOnly, LongDepsUserOnly, LongDepsBeside, LongDepsUserBeside, LongDepsFile, LongDepsTarget,
   LongDepsQuoted, LongDepsPhony, LongWerror, LongFormat, LongColour, LongHelp, LongVersion, LongAllowPlugins,
+  LongExplain, LongWhyNot, LongExplainFormat, LongExplainHtml, LongWarnUnmatched,
 };
 
 // The modes an option belongs to.
-enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4 };
+enum ModeMask : unsigned { InCompiler = 1, InStandAlone = 2, InLine = 4, InExplain = 8 };
 
 const struct option kLongOptions[] = {
     {"standalone", no_argument, nullptr, LongStandalone},
@@ -50,11 +53,16 @@ const struct option kLongOptions[] = {
     {"MQ", required_argument, nullptr, LongDepsQuoted},
     {"MP", no_argument, nullptr, LongDepsPhony},
     {"Werror", no_argument, nullptr, LongWerror},
+    {"Wunmatched", no_argument, nullptr, LongWarnUnmatched},
     {"diagnostics-format", required_argument, nullptr, LongFormat},
     {"color", optional_argument, nullptr, LongColour},  // alone: always
     {"help", no_argument, nullptr, LongHelp},
     {"version", no_argument, nullptr, LongVersion},
     {"allow-plugins", no_argument, nullptr, LongAllowPlugins},
+    {"explain", required_argument, nullptr, LongExplain},
+    {"why-not", no_argument, nullptr, LongWhyNot},
+    {"explain-format", required_argument, nullptr, LongExplainFormat},
+    {"explain-html", required_argument, nullptr, LongExplainHtml},
     {nullptr, 0, nullptr, 0},
 };
 // Short options; the leading ":" makes a missing value return ':'. "M"
@@ -71,6 +79,8 @@ const char kUsage[] =
     "       vrkpp --list-rules [OPTION]...     list the rules in effect after the headers\n"
     "       vrkpp --standalone [--header FILE] [-o OUT] FILE...\n"
     "       vrkpp --line TEXT [--header FILE]\n"
+    "       vrkpp --explain FILE[:LINES] [--why-not] [--explain-format=text|json]\n"
+    "             [--explain-html=OUT.html] [OPTION]...\n"
     "       vrkpp --help | --version\n"
     "\n"
     "Preprocesses each FILE (a .prg source) into FILE.ppo beside it.\n"
@@ -94,11 +104,20 @@ const char kUsage[] =
     "  -q                  no progress display on standard error\n"
     "  -w                  no warnings\n"
     "  -Werror             warnings are errors\n"
+    "  -Wunmatched         warn of a statement no rule took although its first word is\n"
+    "                      the keyword of a command rule, naming the nearest candidate\n"
     "  --diagnostics-format=gcc|msvc|json|sarif   how diagnostics are written\n"
     "  --color[=auto|always|never]                colour in diagnostics (alone: always)\n"
     "  --trace             show each applied definition and rule, and where it was\n"
     "                      defined, on standard output (standard error with -o -)\n"
     "  --list-rules        list every rule in effect after the headers and -D\n"
+    "  --explain FILE[:LINES]  show each rewrite of the statement lines (LINES: a line\n"
+    "                      such as 12, or a range such as 12-20): the rule, what each\n"
+    "                      marker took and the text after it\n"
+    "  --why-not           with --explain: also the candidate rules not taken and\n"
+    "                      where each failed, nearest first\n"
+    "  --explain-format=text|json  the explanation as terminal text or one JSON document\n"
+    "  --explain-html=OUT.html     also write the explanation as one page\n"
     "  --standalone        use the stand-alone interface (errors stop at once)\n"
     "  --header FILE       with --standalone or --line: read FILE's definitions first\n"
     "  --line TEXT         preprocess one line and print the result\n"
@@ -230,10 +249,10 @@ struct Parser {
   int Short(int c, const char* value) {
     std::string flag = std::string("-") + static_cast<char>(c);
     switch (c) {
-      case 'I': Use(flag, InCompiler); o.includeDirs.push_back(value); break;
-      case 'D': Use(flag, InCompiler); return Define(value, false);
-      case 'U': Use(flag, InCompiler); return Define(value, true);
-      case 'u': Use(flag, InCompiler); o.header = value; o.headerGiven = true; break;
+      case 'I': Use(flag, InCompiler | InExplain); o.includeDirs.push_back(value); break;
+      case 'D': Use(flag, InCompiler | InExplain); return Define(value, false);
+      case 'U': Use(flag, InCompiler | InExplain); return Define(value, true);
+      case 'u': Use(flag, InCompiler | InExplain); o.header = value; o.headerGiven = true; break;
       case 'o': Use(flag, InCompiler | InStandAlone); o.output = value; break;
       case 'q': Use(flag, InCompiler); o.quiet = true; break;
       case 'w': Use(flag, InCompiler); o.noWarnings = true; break;
@@ -255,10 +274,10 @@ struct Parser {
       case LongStandalone: Use(flag, InStandAlone); o.mode = CliMode::StandAlone; break;
       case LongLine: Use(flag, InLine); o.mode = CliMode::Line; o.lineText = value; break;
       case LongHeader: Use(flag, InStandAlone | InLine); o.header = value; o.headerGiven = true; break;
-      case LongNoStdHeader: Use(flag, InCompiler); o.noStdHeader = true; break;
+      case LongNoStdHeader: Use(flag, InCompiler | InExplain); o.noStdHeader = true; break;
       case LongTraceRules: Use(flag, InCompiler); o.trace = true; break;
       case LongListRules: Use(flag, InCompiler); o.listRules = true; break;
-      case LongInclude: Use(flag, InCompiler); o.extraHeaders.push_back(value); break;
+      case LongInclude: Use(flag, InCompiler | InExplain); o.extraHeaders.push_back(value); break;
       case LongDepsOnly: Use(flag, InCompiler); o.deps.only = true; break;
       case LongDepsUserOnly: Use(flag, InCompiler); o.deps.only = o.deps.userOnly = true; break;
       case LongDepsBeside: Use(flag, InCompiler); o.deps.beside = true; break;
@@ -268,11 +287,42 @@ struct Parser {
       case LongDepsQuoted: Use(flag, InCompiler); o.deps.targets.push_back(CliMakeEscape(value)); break;
       case LongDepsPhony: Use(flag, InCompiler); o.deps.phony = true; break;
       case LongWerror: Use(flag, InCompiler); o.warningsAreErrors = true; break;
+      case LongWarnUnmatched: Use(flag, InCompiler); o.warnUnmatched = true; break;
       case LongFormat: Use(flag, InCompiler); return Format(value);
-      case LongColour: Use(flag, InCompiler); return Colour(value);
+      case LongColour: Use(flag, InCompiler | InExplain); return Colour(value);
       case LongAllowPlugins: Use(flag, InCompiler | InStandAlone | InLine); o.allowPlugins = true; break;
+      case LongExplain: Use(flag, InExplain); o.mode = CliMode::Explain; return ExplainTarget(value);
+      case LongWhyNot: Use(flag, InExplain); o.whyNot = true; break;
+      case LongExplainFormat: Use(flag, InExplain); return ExplainFormatOf(value);
+      case LongExplainHtml: Use(flag, InExplain); o.explainHtml = value; break;
       default: break;
     }
+    return -1;
+  }
+
+  // --explain FILE[:LINE[-LINE]]: a ":" followed by digits (and "-" and
+  // digits) names the lines; any other ":" belongs to the file name.
+  int ExplainTarget(const char* value) {
+    static const std::regex kLines(R"(^(.*):([0-9]+)(-([0-9]+))?$)");
+    std::cmatch m;
+    o.explainFile = value;
+    if (!std::regex_match(value, m, kLines)) return -1;
+    o.explainFile = m[1].str();
+    try {
+      o.explainFirst = std::stoi(m[2].str());
+      o.explainLast = m[4].matched ? std::stoi(m[4].str()) : o.explainFirst;
+    } catch (const std::out_of_range&) {
+      return UsageError(std::string("--explain: line number out of range in '") + value + "'");
+    }
+    if (o.explainFirst < 1 || o.explainLast < o.explainFirst)
+      return UsageError(std::string("--explain: no lines in '") + value + "'");
+    return -1;
+  }
+
+  int ExplainFormatOf(const char* value) {
+    if (std::strcmp(value, "text") == 0) o.explainFormat = ExplainFormat::Text;
+    else if (std::strcmp(value, "json") == 0) o.explainFormat = ExplainFormat::Json;
+    else return UsageError(std::string("--explain-format takes text or json, not '") + value + "'");
     return -1;
   }
 
@@ -288,20 +338,33 @@ struct Parser {
   }
 
   int CheckModes() {
-    unsigned mode = o.mode == CliMode::Compiler ? InCompiler : o.mode == CliMode::StandAlone ? InStandAlone : InLine;
-    const char* modeName = o.mode == CliMode::Compiler ? "the compiler mode" : o.mode == CliMode::StandAlone ? "--standalone" : "--line";
+    static const struct { CliMode mode; unsigned mask; const char* name; } kModes[] = {
+        {CliMode::Compiler, InCompiler, "the compiler mode"},
+        {CliMode::StandAlone, InStandAlone, "--standalone"},
+        {CliMode::Line, InLine, "--line"},
+        {CliMode::Explain, InExplain, "--explain"},
+    };
+    unsigned mode = InCompiler;
+    const char* modeName = "the compiler mode";
+    for (const auto& m : kModes)
+      if (m.mode == o.mode) mode = m.mask, modeName = m.name;
     int modes = 0;
     for (const auto& g : given) {
-      if (g.first == "--standalone" || g.first == "--line") ++modes;
+      if (g.first == "--standalone" || g.first == "--line" || g.first == "--explain") ++modes;
       if ((g.second & mode) == 0) return UsageError(g.first + " is not used with " + modeName);
     }
-    if (modes > 1) return UsageError("--standalone and --line exclude each other");
+    if (modes > 1) return UsageError("--standalone, --line and --explain exclude each other");
     return -1;
   }
 
   int CheckCombinations() {
     if (o.mode == CliMode::Line) {
       if (!o.files.empty()) return UsageError("--line takes no FILE");
+      return -1;
+    }
+    if (o.mode == CliMode::Explain) {
+      if (!o.files.empty()) return UsageError("--explain takes its FILE as its value");
+      if (o.noStdHeader && o.headerGiven) return UsageError("-u and --no-std-header exclude each other");
       return -1;
     }
     if (o.listRules) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-enum class CliMode { Compiler, StandAlone, Line };
+enum class CliMode { Compiler, StandAlone, Line, Explain };
+enum class ExplainFormat { Text, Json };
 enum class DiagnosticsFormat { Gcc, Msvc, Json, Sarif, SarifResults };
 enum class ColourChoice { Auto, Always, Never };
 
@@ -47,9 +48,16 @@ struct CliOptions {
   bool showIncludes = false;                 // -H
   bool noWarnings = false;                   // -w
   bool warningsAreErrors = false;            // -Werror
+  bool warnUnmatched = false;                // -Wunmatched
   CliDependencies deps;
   int jobs = 1;                              // -j
   std::string lineText;                      // --line
+  std::string explainFile;                   // --explain FILE[:LINE[-LINE]], the file part
+  int explainFirst = 1;                      // its lines, 0 for the end
+  int explainLast = 0;
+  bool whyNot = false;                       // --why-not
+  ExplainFormat explainFormat = ExplainFormat::Text;  // --explain-format
+  std::string explainHtml;                   // --explain-html
   std::vector<std::string> files;            // "-" for standard input
   // Every option given except -j, spelled so that a child process given
   // these and one FILE runs as this process would for that file.

@@ -76,9 +76,19 @@ std::string GccText(bool error, const std::string& file, int line, const std::st
   if (line > 0) where += ":" + std::to_string(line);
   out += Paint(kBold, where + ":") + " ";
   out += error ? Paint(kRed, "error:") : Paint(kMagenta, "warning:");
-  out += " " + message;
+  // A message's notes follow it, each on a line of its own at the same place.
+  static const std::string kNote = "\\nnote: ";
+  const std::size_t notes = message.find(kNote);
+  out += " " + message.substr(0, notes);
   if (!code.empty()) out += " [" + Paint(kCyan, code) + "]";
-  return out + "\n";
+  out += "\n";
+  for (std::size_t at = notes; at != std::string::npos;) {
+    const std::size_t next = message.find(kNote, at + kNote.size());
+    out += Paint(kBold, where + ":") + " " + Paint(kCyan, "note:") + " " +
+           message.substr(at + kNote.size(), next == std::string::npos ? std::string::npos : next - at - kNote.size()) + "\n";
+    at = next;
+  }
+  return out;
 }
 
 std::string MsvcText(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {

@@ -3,9 +3,12 @@
 // before the installation is removed.
 #include "interface/document_analysis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include "interface/rule_listing.h"
+#include "interface/statement_explain.h"
+#include "rules/match_record.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
@@ -23,6 +26,9 @@ struct RunState {
   std::vector<AnalysisEntered> open;             // the files being read, outermost first
   std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
   std::vector<AnalysisStep> steps;               // of the statement line under way
+  std::vector<AnalysisMatch> matches;            // of the pass under way
+  std::vector<AnalysisMiss> misses;              // of the last round of passes
+  std::map<const Rule*, AnalysisRule> explained;  // the rules steps and misses named
   std::map<std::string, std::uint32_t> files;    // the result's files by name
 };
 RunState gRun;
@@ -96,7 +102,35 @@ void PassSink(const ObservedPass& p) {
   AnalysisStep step;
   for (int i = 0; i < p.ruleCount; ++i) step.rules.push_back(AppliedIndex(p.rules[i]));
   step.text.assign(p.text, p.length);
+  step.matches = std::move(gRun.matches);
+  gRun.matches.clear();
+  gRun.misses.clear();  // the pass changed the line: its own misses tell nothing of the end
   gRun.steps.push_back(std::move(step));
+}
+
+// A rule as the explanation names it: kind, origin and words, made once
+// for each rule.
+const AnalysisRule& ExplainedRule(const Rule* rule) {
+  auto [it, added] = gRun.explained.try_emplace(rule);
+  if (added) {
+    it->second = RuleOrigin(rule);
+    it->second.listing = RuleListingWords(rule->source);
+  }
+  return it->second;
+}
+
+void StepSink(const ObservedStep& s) {
+  if (!gRun.settings->explain) return;
+  AnalysisMatch match = ExplainMatch(*s.record, s.resultFrom, s.resultTo);
+  match.rule = ExplainedRule(s.record->rule);
+  gRun.matches.push_back(std::move(match));
+}
+
+void MissSink(const ObservedMiss& m) {
+  if (!gRun.settings->whyNot) return;
+  AnalysisMiss miss = ExplainMiss(m);
+  miss.rule = ExplainedRule(m.rule);
+  gRun.misses.push_back(std::move(miss));
 }
 
 // The index in the result's files of the file a statement was read from.
@@ -114,10 +148,16 @@ void StatementSink(const ObservedStatement& s) {
   a.steps = std::move(gRun.steps);
   gRun.steps.clear();
   a.output.assign(s.output, s.outputLength);
+  a.misses = std::move(gRun.misses);
+  gRun.misses.clear();
+  gRun.matches.clear();
+  // Nearest first: the attempt that went furthest into the text.
+  std::stable_sort(a.misses.begin(), a.misses.end(),
+                   [](const AnalysisMiss& x, const AnalysisMiss& y) { return x.at - x.start > y.at - y.start; });
   gRun.result->statements.push_back(std::move(a));
 }
 
-constexpr StatementObserver kObserver{PassSink, StatementSink};
+constexpr StatementObserver kObserver{PassSink, StatementSink, StepSink, MissSink};
 
 AnalysisWord WordOf(const PatternNode* n) {
   AnalysisWord w;

@@ -29,6 +29,8 @@ struct AnalysisSettings {
   bool headerGiven = false;
   bool noStdHeader = false;       // --no-std-header
   std::string standardHeaderDir;  // where the bundled STD.CH lies; searched last
+  bool explain = false;  // each step's match (AnalysisStep::matches)
+  bool whyNot = false;   // each statement's candidates not taken (AnalysisStatement::misses)
   // The text held for a file name, or null: it is read instead of the file.
   std::function<const std::string*(const std::string& name)> heldText;
 };
@@ -71,6 +73,52 @@ struct AnalysisRule {
   bool hasParameters = false;  // a #define with a parameter list
 };
 
+// What one marker (or #define parameter) of an applied rule took: its name,
+// its kind ("regular", "list", "restricted", "wild", "blank", "parameter")
+// and each value in order, every item of a list marker, with the characters
+// [from, to) of the text the rule was tried on (-1 and -1 for none).
+struct AnalysisCaptureItem {
+  std::string text;
+  int from = -1;
+  int to = -1;
+};
+struct AnalysisCapture {
+  std::string marker;
+  std::string kind;
+  std::vector<AnalysisCaptureItem> items;
+};
+
+// An applied rule with its match: the rule (kind, origin, words), the text
+// it was tried on and the characters [matchFrom, matchTo) it matched there,
+// what each marker took, and the characters [resultFrom, resultTo) its
+// result occupies in the step's text.
+struct AnalysisMatch {
+  AnalysisRule rule;
+  std::string tried;
+  int matchFrom = 0;
+  int matchTo = 0;
+  std::vector<AnalysisCapture> captures;
+  int resultFrom = 0;
+  int resultTo = 0;
+};
+
+// A candidate rule tried on a statement and not taken: the text it was
+// tried on and where the attempt began, where matching stopped (`at`, a
+// character of `tried`), the pattern element there (`element` as written,
+// `elementKind` "keyword", "literal", "marker" with its kind,
+// "parameter", or "" when the whole pattern matched but text was left),
+// whether it lies in an optional clause, and a short reason.
+struct AnalysisMiss {
+  AnalysisRule rule;
+  std::string tried;
+  int start = 0;
+  int at = 0;
+  std::string element;
+  std::string elementKind;
+  bool inClause = false;
+  std::string reason;
+};
+
 // One rewrite of a statement line: a pass of the rules that changed it,
 // the rules it applied (indexes of the result's appliedRules: one for a
 // #define or translate pass, one for each statement of the line a command
@@ -78,6 +126,7 @@ struct AnalysisRule {
 struct AnalysisStep {
   std::vector<std::uint32_t> rules;
   std::string text;
+  std::vector<AnalysisMatch> matches;  // with `explain`: one for each rule, in order
 };
 
 // A statement line: where it ends (its file an index of the result's
@@ -89,6 +138,9 @@ struct AnalysisStatement {
   std::string input;
   std::vector<AnalysisStep> steps;
   std::string output;
+  // With `whyNot`: the candidates the last round of passes tried and did
+  // not take, nearest first (the furthest stop first).
+  std::vector<AnalysisMiss> misses;
 };
 
 // A file the run entered: as opened, the name its diagnostics carry, and

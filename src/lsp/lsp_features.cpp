@@ -121,6 +121,19 @@ std::string InlineCode(const std::string& text) {
   return fence + (pad ? " " : "") + text + (pad ? " " : "") + fence;
 }
 
+// What each marker of an applied rule took, one line of the step's list
+// each: "`<name>` took `value`" (every item of a list marker), or nothing.
+std::string WhatMarkersTook(const AnalysisMatch& match) {
+  std::string out;
+  for (const AnalysisCapture& c : match.captures) {
+    out += "   - " + InlineCode("<" + c.marker + ">") + " took ";
+    if (c.items.empty()) out += "nothing";
+    for (std::size_t i = 0; i < c.items.size(); ++i) out += (i > 0 ? ", " : "") + InlineCode(c.items[i].text);
+    out += "\n";
+  }
+  return out;
+}
+
 json Keyword(const std::string& word, const std::string& detail) {
   return {{"label", word}, {"kind", kCompletionKeyword}, {"detail", detail}};
 }
@@ -147,8 +160,7 @@ json LspHover(const LspAnalysis& a, int line, int column) {
       text += std::to_string(++n) + ".";
       for (std::uint32_t i : step.rules) text += " " + AppliedText(a.result.appliedRules[i]);
       text += " gives " + InlineCode(step.text) + "\n";
-      // What each marker of the rule took comes here once the library
-      // records it for a step.
+      for (const AnalysisMatch& match : step.matches) text += WhatMarkersTook(match);
     }
   }
   return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", StatementRange(a, s)}};

@@ -41,6 +41,15 @@ struct MatchEntry {
   std::int32_t to;          // record's statement; -1 and -1 for a group's ends and its commas
 };
 
+// Where a failed attempt stopped: the element it could not match and the
+// statement character it stood at, the furthest of the attempt (an optional
+// clause given up counts too). The matcher writes it only into the watch a
+// record is given (MatchRecord::stop), which only an explanation sets.
+struct MatchStop {
+  const PatternNode* element;  // null until a failure is seen
+  const char* at;
+};
+
 struct MatchRecord {
   const Rule* rule;       // the rule being tried, or that matched
   const char* statement;  // the text the pass tries its rules on
@@ -52,6 +61,7 @@ struct MatchRecord {
   char* texts;            // owned: the entries' texts, each with its NUL
   std::uint32_t used;
   std::uint32_t room;
+  MatchStop* stop = nullptr;  // the watch of failures, when one is set; left by Begin
 
   MatchRecord() = default;
   ~MatchRecord();  // MatchRecordRelease

@@ -16,6 +16,11 @@
 
 namespace {
 
+// Notes a failure of `element` at `at` in the watch when it lies furthest.
+[[gnu::noinline, gnu::cold]] void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
+  if (stop->element == nullptr || at > stop->at) *stop = MatchStop{element, at};
+}
+
 // A plain "." matches no "." that begins a dotted word.
 bool StartsDotWord(const char* text) {
   std::size_t length = 0;
@@ -121,14 +126,21 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
   const char* p = *position;
   while (node != nullptr) {
     // Every element advances within the text, so its end is where p meets the NUL.
-    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) return false;
+    if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, node, p);
+      return false;
+    }
     if (IsBlank(static_cast<unsigned char>(*p))) {
       ++p;
       continue;
     }
     bool failed = false;
+    const PatternNode* tried = node;
     node = WalkNode(node, &p, mode, record, failed);
-    if (failed) return false;
+    if (failed) {
+      if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, tried, p);
+      return false;
+    }
   }
   *position = p;
   return true;

@@ -7,6 +7,8 @@
 #include "rules/marker_match.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
+#include "statements/statement_observer.h"
+#include "statements/unmatched.h"
 #include "tables/symbol_table.h"
 
 // The outcome of trying the candidate rules at a place.
@@ -15,16 +17,24 @@ enum class CandidateOutcome { NotReplaced, Replaced, SubstitutionFailed };
 // Tries the candidates from `rule` on in order, at `position` of the pass
 // input `text`: the first whose match ends where `accepts` takes it is
 // written by `write` (rule, its match record, where the match ended; false
-// when the substitution failed), which also notes the rule applied.
+// when the substitution failed), which also notes the rule applied. A
+// candidate not taken is told to an observer that asks for them, and noted
+// in `nearest` when that is not null (CandidateNotTaken).
 template <typename Accepts, typename Write>
 [[gnu::always_inline]] inline CandidateOutcome TryEachCandidate(SymbolCandidates& candidates, Rule* rule,
                                                                 const char* text, const char* position,
-                                                                Accepts accepts, Write write) {
+                                                                Accepts accepts, Write write,
+                                                                UnmatchedNearest* nearest) {
   for (; rule != nullptr; rule = SymbolCandidatesNext(candidates)) {
     const char* p = position;
     MatchRecord* taken = MatcherRecord();
     MatchRecordBegin(taken, rule, text, position);
-    if (!MatchRule(rule->source->first, &p, MatchCapture, taken) || !accepts(p)) continue;
+    const bool matched = MatchRule(rule->source->first, &p, MatchCapture, taken);
+    if (!matched || !accepts(p)) {
+      if (nearest != nullptr || StatementObserverWantsMisses()) [[unlikely]]
+        CandidateNotTaken(rule, text, position, matched ? p : nullptr, nearest);
+      continue;
+    }
     MatchRecordEnd(taken, p);
     return write(rule, taken, p) ? CandidateOutcome::Replaced : CandidateOutcome::SubstitutionFailed;
   }
@@ -37,11 +47,11 @@ template <typename Accepts, typename Write>
 // attempts (MatchTextOpen), so that they share what they measure.
 template <typename Accepts, typename Write>
 CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
-                           bool openText, Accepts accepts, Write write) {
+                           bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
   SymbolCandidates candidates;
   Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
   if (rule == nullptr) return CandidateOutcome::NotReplaced;
-  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write);
+  if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
   MatchTextGuard open(MatchTextOpen(text));
-  return TryEachCandidate(candidates, rule, text, position, accepts, write);
+  return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
 }

@@ -28,6 +28,7 @@
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
+#include "statements/unmatched.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
@@ -70,6 +71,10 @@ struct LineProcessorState {
   AppliedRules applied;
   BracketStack brackets;
   RewriteWatch watch;  // the rules of the last passes, for the report of a runaway rewriting
+  // OptWarnUnmatched (read once a line), and the note of the last statement of the command
+  // pass that no candidate took, warned of when that pass is the last ("" for none).
+  bool noteUnmatched;
+  char unmatched[kStatementCapacity];
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -214,9 +219,13 @@ CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPas
       table, Lines().token, output.line, position, false, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
         CatchUp(output, position);
+        const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
         const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
         matchEnd = end;
-        if (substituted) NoteApplied(rule);
+        if (substituted) {
+          NoteApplied(rule);
+          StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
+        }
         return substituted;
       });
 }
@@ -238,14 +247,20 @@ bool RestIsBlank(const char* p) {
 // Tries the command rules on one statement, whose match must leave only
 // blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
+  UnmatchedNearest nearest{};
   const CandidateOutcome outcome = TryCandidates(
       Tables.commandTable, statement, statement, statement, true,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
+        const std::size_t resultFrom = static_cast<std::size_t>(end - out);
         if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
         NoteApplied(rule);
+        StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
         return true;
-      });
+      },
+      LineState().noteUnmatched ? &nearest : nullptr);
+  if (outcome == CandidateOutcome::NotReplaced && nearest.rule != nullptr)
+    UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
   return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
@@ -300,6 +315,7 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 // the command pass, which comes next, fills it.
 bool RunPass(Pass pass, PassTexts& texts) {
   LineState().applied.count = 0;
+  LineState().unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
@@ -359,6 +375,7 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
+  LineState().noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
     const ExpressionLimits limitsReached = ExpressionLimitsReached();
@@ -575,6 +592,7 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
   bool finished = RunPasses(source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
+  if (finished && LineState().unmatched[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched);
   StatementObserverEnd(source, Lines().statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
   if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);

@@ -123,6 +123,12 @@ TEST(LspSession, FromInitializeToExit) {
       greet.find("1. [app.ch:1](" + LspUri(dir / "app.ch") + "#L1) #command gives `SayHello( \"Ann\", \"Bob\" )`\n"),
       std::string::npos)
       << greet;
+  // Under the step, what each marker of its rule took.
+  EXPECT_NE(greet.find("#command gives `SayHello( \"Ann\", \"Bob\" )`\n"
+                       "   - `<name>` took `\"Ann\"`\n"
+                       "   - `<target>` took `\"Bob\"`\n"),
+            std::string::npos)
+      << greet;
   EXPECT_EQ(s.Reply(2)["result"]["range"], LspRange(1, 0, 1, 20));
   const std::string twice = s.Reply(3)["result"]["contents"]["value"];
   EXPECT_NE(twice.find("```\nx := (10 * 2)\n```"), std::string::npos) << twice;

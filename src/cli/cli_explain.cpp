@@ -1,0 +1,76 @@
+// The explanation mode, through the explanation library.
+#include "cli/cli_explain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/cli_setup.h"
+#include "cli/cli_targets.h"
+#include "platform/platform.h"
+#include "vrkpp/vrkexplain.h"
+
+namespace {
+
+vrkexplain::Settings SettingsOf(const CliOptions& o) {
+  vrkexplain::Settings s;
+  s.includeDirs = o.includeDirs;
+  for (const CliDefinition& d : o.definitions)
+    s.definitions.push_back({d.name + d.params, d.value, d.hasValue, d.undefine});
+  s.extraHeaders = o.extraHeaders;
+  s.header = o.header;
+  s.headerGiven = o.headerGiven;
+  s.noStdHeader = o.noStdHeader;
+  s.standardHeaderDir = CliStandardHeaderDirectory();
+  s.firstLine = o.explainFirst;
+  s.lastLine = o.explainLast;
+  s.whyNot = o.whyNot;
+  return s;
+}
+
+// The run's diagnostics in the gcc form, on standard error.
+bool ReportDiagnostics(const vrkexplain::Explanation& e) {
+  bool error = e.stopped;
+  for (const vrkexplain::Diagnostic& d : e.diagnostics) {
+    error = error || d.severity == 'E';
+    std::fprintf(stderr, "%s:%d: %s PP%d: %s\n", d.file.c_str(), d.line, d.severity == 'W' ? "warning" : "error",
+                 d.number, d.message.c_str());
+  }
+  return error;
+}
+
+// Writes the page to `target` through a temporary file renamed into place;
+// never over the source or a file a rule came from.
+bool WritePage(const std::string& target, const std::string& page, const vrkexplain::Explanation& e) {
+  std::vector<std::string> read = {e.file};
+  for (const vrkexplain::RuleRef& rule : e.rules) read.push_back(rule.file);
+  const std::string same = CliReadFileAt(target, read);
+  if (!same.empty()) {
+    std::fprintf(stderr, "vrkpp: %s\n", CliOverwriteRefusal(target, same).c_str());
+    return false;
+  }
+  char reason[256] = "";
+  if (PlatformWriteFile(target.c_str(), page.data(), page.size(), reason, sizeof reason)) return true;
+  std::fprintf(stderr, "vrkpp: cannot write %s: %s\n", target.c_str(), reason);
+  return false;
+}
+
+}  // namespace
+
+int CliRunExplain(const CliOptions& o) {
+  if (PlatformFileKindOf(o.explainFile.c_str()) != PLATFORM_REGULAR) {
+    std::fprintf(stderr, "vrkpp: cannot read %s: not a regular readable file\n", o.explainFile.c_str());
+    return CliUsageError;
+  }
+  const vrkexplain::Explanation e = vrkexplain::Explain(o.explainFile, SettingsOf(o));
+  bool failed = ReportDiagnostics(e);
+  const bool colour = CliUseColour(o, std::getenv("NO_COLOR"), PlatformIsTerminal(stdout));
+  const std::string text =
+      o.explainFormat == ExplainFormat::Json ? vrkexplain::RenderJson(e) : vrkexplain::RenderText(e, colour);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  if (!o.explainHtml.empty() && !WritePage(o.explainHtml, vrkexplain::RenderHtml(e), e)) failed = true;
+  return failed ? CliErrors : CliSuccess;
+}
