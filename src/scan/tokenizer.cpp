@@ -273,14 +273,6 @@ std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, in
   return n;
 }
 
-int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
-  const std::size_t n = TokenSpanAt(text, capacity, operand, mode);
-  if (capacity == 0) return 0;
-  std::memcpy(buffer, text, n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
-}
-
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {
   buffer[0] = '\0';
   while (IsWhiteSpace(CharAt(position))) ++position;
