@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the rule playground: the library compiled to WebAssembly with
-# Emscripten (installed from Debian's packages when missing) and the page,
-# into BUILD_DIR/site (default build-web/site), a folder of static files.
+# Emscripten (installed from Debian's packages when missing, with the JSON
+# library the explanation needs) and the page, into BUILD_DIR/site (default
+# build-web/site), a folder of static files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-web}"
@@ -11,6 +12,9 @@ command -v emcmake >/dev/null || need+=(emscripten)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v node >/dev/null || need+=(nodejs)
+# The explanation compiled into the module reads and writes JSON with this
+# header-only library.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi

@@ -226,6 +226,7 @@ void RegisterOptions(const AnalysisSettings& s, const std::vector<std::string>& 
   if (!s.extraHeaders.empty()) OptionSetString(OptExtraHeaders, Text(JoinLines(s.extraHeaders)));
   OptionNew(OptPluginsRefused, Text("NOPLUGINS"), 1, 0);  // an editor's run loads no code
   OptionNew(OptPluginsPerCall, Text("PLUGINSPERCALL"), 1, 0);
+  OptionNew(OptWarnUnmatched, Text("WUNMATCHED"), s.warnUnmatched ? 1 : 0, 0);
   OptionNew(OptHostHeaderDir, Text("HOSTDIR"), 0, 1);
   if (!s.standardHeaderDir.empty()) OptionSetString(OptHostHeaderDir, Text(s.standardHeaderDir));
 }

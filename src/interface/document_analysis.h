@@ -31,6 +31,7 @@ struct AnalysisSettings {
   std::string standardHeaderDir;  // where the bundled STD.CH lies; searched last
   bool explain = false;  // each step's match (AnalysisStep::matches)
   bool whyNot = false;   // each statement's candidates not taken (AnalysisStatement::misses)
+  bool warnUnmatched = false;  // -Wunmatched: warning 120 with its note on the nearest candidate
   // The text held for a file name, or null: it is read instead of the file.
   std::function<const std::string*(const std::string& name)> heldText;
 };

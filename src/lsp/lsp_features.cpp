@@ -2,6 +2,7 @@
 #include "lsp/lsp_features.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include "lsp/lsp_documents.h"
 
@@ -39,28 +40,85 @@ std::string PlaceText(const AnalysisPlace& p) { return p.line > 0 ? p.file + ":"
 
 std::string Code(int number) { return "PP" + std::to_string(number); }
 
+constexpr int kUnmatched = 120;  // no rule took a statement led by a command's keyword
+const std::string kNote = "\nnote: ";
+
+// The rule a note "candidate rule FILE:LINE not taken: ..." names, as the
+// run knows it (its file as opened); null when none is in effect.
+const AnalysisRule* NotedRule(const LspAnalysis& a, const std::string& note) {
+  const std::string lead = "candidate rule ";
+  const std::size_t end = note.find(" not taken");
+  if (note.compare(0, lead.size(), lead) != 0 || end == std::string::npos) return nullptr;
+  const std::string origin = note.substr(lead.size(), end - lead.size());
+  const std::size_t colon = origin.find_last_of(':');
+  if (colon == std::string::npos) return nullptr;
+  const std::string file = origin.substr(0, colon);
+  const int line = std::atoi(origin.c_str() + colon + 1);
+  auto sameFile = [&](const std::string& opened) {
+    if (opened == file) return true;
+    for (const AnalysisEntered& e : a.result.entered)
+      if (e.file == opened && e.shownName == file) return true;
+    return false;
+  };
+  for (const AnalysisRule& r : a.result.rules)
+    if (r.origin.line == line && line > 0 && sameFile(r.origin.file)) return &r;
+  return nullptr;
+}
+
+// A diagnostic's message without its notes, and its notes.
+std::string MainMessage(const std::string& message) { return message.substr(0, message.find(kNote)); }
+std::vector<std::string> Notes(const std::string& message) {
+  std::vector<std::string> notes;
+  for (std::size_t at = message.find(kNote); at != std::string::npos;) {
+    const std::size_t next = message.find(kNote, at + kNote.size());
+    notes.push_back(message.substr(at + kNote.size(), next == std::string::npos ? next : next - at - kNote.size()));
+    at = next;
+  }
+  return notes;
+}
+
 json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
   json out;
+  const std::string message = MainMessage(d.message);
   out["severity"] = d.severity == 'W' ? kSeverityWarning : kSeverityError;
   out["code"] = Code(d.number);
   out["source"] = "vrkpp";
-  out["message"] = d.message;
+  out["message"] = message;
   int line = d.place.line > 0 ? d.place.line - 1 : 0;
   if (d.place.file != a.path) {
     // In an included file: at the #include of this document that led there.
     line = 0;
     for (const AnalysisPlace& p : d.includedFrom)
       if (p.file == a.path) line = p.line - 1;
-    if (!d.place.file.empty()) out["message"] = "in " + PlaceText(d.place) + ": " + d.message;
+    if (!d.place.file.empty()) out["message"] = "in " + PlaceText(d.place) + ": " + message;
   }
   out["range"] = LineRange(a, line);
   json related = json::array();
   if (d.place.file != a.path && !d.place.file.empty())
-    related.push_back({{"location", Location(d.place.file, d.place.line)}, {"message", d.message}});
+    related.push_back({{"location", Location(d.place.file, d.place.line)}, {"message", message}});
+  // Each note at the rule it names (the candidate that came nearest), else
+  // at the diagnostic's own place.
+  for (const std::string& note : Notes(d.message)) {
+    const AnalysisRule* r = NotedRule(a, note);
+    related.push_back({{"location", r != nullptr ? Location(r->origin.file, r->origin.line)
+                                                 : Location(d.place.file.empty() ? a.path : d.place.file, d.place.line)},
+                       {"message", note}});
+  }
   for (const AnalysisPlace& p : d.includedFrom)
     related.push_back({{"location", Location(p.file, p.line)}, {"message", "included from here"}});
   if (!related.empty()) out["relatedInformation"] = related;
   return out;
+}
+
+// The candidate that came nearest to the statement `s` when no rule took
+// it (the note of its unmatched-statement warning); null for none.
+const AnalysisRule* NearestCandidate(const LspAnalysis& a, const LspStatement& s) {
+  if (s.statement == nullptr) return nullptr;
+  for (const AnalysisDiagnostic& d : a.result.diagnostics)
+    if (d.number == kUnmatched && d.place.file == a.path && d.place.line == s.statement->line)
+      for (const std::string& note : Notes(d.message))
+        if (const AnalysisRule* r = NotedRule(a, note)) return r;
+  return nullptr;
 }
 
 std::string RuleFileName(const AnalysisRule& r) {
@@ -125,6 +183,9 @@ std::string InlineCode(const std::string& text) {
 // each: "`<name>` took `value`" (every item of a list marker), or nothing.
 std::string WhatMarkersTook(const AnalysisMatch& match) {
   std::string out;
+  const int size = static_cast<int>(match.tried.size());
+  if (match.matchFrom >= 0 && match.matchFrom < match.matchTo && match.matchTo <= size)
+    out += "   - matched " + InlineCode(match.tried.substr(match.matchFrom, match.matchTo - match.matchFrom)) + "\n";
   for (const AnalysisCapture& c : match.captures) {
     out += "   - " + InlineCode("<" + c.marker + ">") + " took ";
     if (c.items.empty()) out += "nothing";
@@ -182,10 +243,13 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
             r != nullptr && WordNamesRule(*r, word, first))
           found.push_back(r);
   if (!found.empty()) return Locations(found);
-  // Else the candidates in effect there, newest first, as they are tried.
+  // Else the candidates in effect there: the one that came nearest first,
+  // then the others newest first, as they are tried.
+  const AnalysisRule* nearest = NearestCandidate(a, s);
+  if (nearest != nullptr && WordNamesRule(*nearest, word, first)) found.push_back(nearest);
   const std::vector<const AnalysisRule*> rules = LspRulesInEffect(a, line);
   for (auto r = rules.rbegin(); r != rules.rend(); ++r)
-    if (WordNamesRule(**r, word, first)) found.push_back(*r);
+    if (*r != nearest && WordNamesRule(**r, word, first)) found.push_back(*r);
   return Locations(found);
 }
 

@@ -232,7 +232,8 @@ void HandleNotification(LspServer& s, const std::string& name, const json& param
 void LspServerStart(LspServer& s, std::ostream& out, const std::string& standardHeaderDir) {
   s.out = &out;
   s.settings.standardHeaderDir = standardHeaderDir;
-  s.settings.explain = true;  // the hover shows what each marker took
+  s.settings.explain = true;        // the hover shows what each marker took
+  s.settings.warnUnmatched = true;  // a statement no rule took, with its nearest candidate
   // The open documents stand in for their files in every run.
   s.settings.heldText = [&s](const std::string& name) -> const std::string* {
     auto it = s.documents.find(LspNormalPath(name));

@@ -46,6 +46,7 @@
         file: m.cwrap('PlaygroundDiagnosticFile', 'string', ['number']),
         line: m.cwrap('PlaygroundDiagnosticLine', 'number', ['number']),
         message: m.cwrap('PlaygroundDiagnosticMessage', 'string', ['number']),
+        explain: m.cwrap('PlaygroundExplain', 'string', ['string', 'number']),
       };
     }
 
@@ -83,6 +84,15 @@
       }
       const printed = new TextDecoder().decode(Uint8Array.from(this.printed));
       return { status, output: c.output(), printed, diagnostics };
+    }
+
+    // The explanation of line `line` of `source` with the settings of the
+    // last run (the panes' files as they were written for it): the record
+    // of that statement line (source, passes with their steps, output,
+    // notTaken), or null when the line holds no statement of the source.
+    explain(source, line) {
+      const record = JSON.parse(this.call.explain(source, line));
+      return record.lines.find((l) => l.line === line) || null;
     }
 
     // The page's panes as files: the header rules (read after the standard

@@ -9,6 +9,7 @@
 #include <vector>
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkerr.h"
+#include "vrkpp/vrkexplain.h"
 #include "vrkpp/vrkgen.h"
 #include "vrkpp/vrkpp.h"
 #include "vrkpp/vrkpp_options.h"
@@ -47,6 +48,7 @@ struct Result {
 
 Settings gSettings;
 Result gResult;
+std::string gExplanation;
 
 char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
@@ -117,6 +119,21 @@ int RunInstalled(const std::string& source) {
   return status;
 }
 
+// The explanation's settings from the run's: the same headers, directories
+// and definitions, the one line asked for, the candidates not taken.
+vrkexplain::Settings ExplainSettings(int line) {
+  vrkexplain::Settings s;
+  s.includeDirs = gSettings.includeDirs;
+  for (const Definition& d : gSettings.definitions) s.definitions.push_back({d.name, d.value, d.hasValue, false});
+  s.extraHeaders = gSettings.headers;
+  s.noStdHeader = !gSettings.standardHeader;
+  s.standardHeaderDir = kBundledHeaderDir;
+  s.firstLine = line;
+  s.lastLine = line;
+  s.whyNot = true;
+  return s;
+}
+
 }  // namespace
 
 extern "C" {
@@ -156,6 +173,13 @@ int PlaygroundRun(const char* sourceName) {
   if (status == PLAYGROUND_STOPPED) Collect('E', 0, source.c_str(), 0, "processing stopped");
   std::fflush(stdout);
   return status;
+}
+
+const char* PlaygroundExplain(const char* sourceName, int line) {
+  const std::string source = sourceName != nullptr ? sourceName : "";
+  const int wanted = line > 0 ? line : 1;
+  gExplanation = vrkexplain::RenderJson(vrkexplain::Explain(source, ExplainSettings(wanted)));
+  return gExplanation.c_str();
 }
 
 const char* PlaygroundOutput(void) { return gResult.output.c_str(); }

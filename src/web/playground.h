@@ -58,8 +58,15 @@ const char* PlaygroundDiagnosticFile(int index);
 int PlaygroundDiagnosticLine(int index);
 const char* PlaygroundDiagnosticMessage(int index);
 
-// ---- the explanation of one line: to come with the library's explanation
-// record (the steps of a line and the candidate rules not taken). Nothing
-// here explains a line yet.
+// ---- the explanation of one line
+// Runs the file `sourceName` again with the settings above and returns the
+// explanation of its statement line `line` (a line of that file, from 1):
+// one JSON document following docs/explain.schema.json, whose "lines" hold
+// that line's steps (rule, what each marker took, the text after each) and
+// the candidate rules tried on its final text and not taken, nearest first,
+// as `vrkpp --explain FILE:LINE --why-not --explain-format=json` gives them.
+// "lines" is empty for a line that holds no statement of the file. Kept
+// until the next call; the last run's result is left as it was.
+const char* PlaygroundExplain(const char* sourceName, int line);
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The rule playground page: the panes, the output updated as you type, the
-// diagnostics with their lines, the line under the cursor, the share link
-// and the examples. The preprocessing itself is playground-core.js's.
+// diagnostics with their lines, the line under the cursor and its
+// explanation, the share link and the examples. The preprocessing itself is playground-core.js's.
 (function () {
   'use strict';
   const core = window.VrkppPlayground;
@@ -109,10 +109,11 @@
     timer = setTimeout(update, UPDATE_DELAY_MS);
   }
 
-  // ---- the line under the cursor: its output line marked. Its explanation
-  // (the steps and the candidates not taken) is to come with the library's
-  // explanation record; the pane says that it is not there yet.
+  // ---- the line under the cursor: its output line marked, and its
+  // explanation (each step with what its markers took, and the candidate
+  // rules not taken) made again when the output is or the line changes.
   let focused = program;
+  let explained = null;  // the run and line whose explanation is shown
   function cursorLine(editor) {
     return editor.value.slice(0, editor.selectionStart).split('\n').length;
   }
@@ -129,6 +130,69 @@
     $('cursor-line').textContent = String(line);
     $('cursor-file').textContent = file;
     $('cursor-output').textContent = shown;
+    showExplanation(file, line);
+  }
+
+  function element(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  const origin = (rule) => (rule.file === '' ? '<command line>' : `${rule.file}:${rule.line}`);
+
+  function stepView(pass, step) {
+    const view = element('li', 'step');
+    view.appendChild(element('div', 'rule', `pass ${pass}, ${step.kind} ${origin(step.rule)}: ${step.rule.text || step.rule.kind}`));
+    view.appendChild(element('div', 'matched', 'matched: ' + step.input.slice(step.match.from, Math.max(step.match.from, step.match.to))));
+    const took = element('ul', 'captures');
+    for (const capture of step.captures) {
+      const values = capture.values.length === 0 ? '(nothing)' : capture.values.map((v) => v.text).join(' | ');
+      const item = element('li', 'capture', `<${capture.marker}> ${capture.kind}: ${values}`);
+      item.dataset.marker = capture.marker;
+      took.appendChild(item);
+    }
+    if (step.captures.length > 0) view.appendChild(took);
+    view.appendChild(element('div', 'after', 'after: ' + step.after));
+    return view;
+  }
+
+  function candidateView(c) {
+    const at = c.elementKind === '' ? '' :
+      ` (at ${c.elementKind}${c.inOptionalClause ? ' in an optional clause' : ''} ${c.element})`;
+    const view = element('li', 'candidate');
+    view.appendChild(element('span', 'not-taken', 'not taken'));
+    view.appendChild(document.createTextNode(`: ${c.rule.kind} ${origin(c.rule)}: `));
+    view.appendChild(element('span', 'reason', c.reason));
+    view.appendChild(document.createTextNode(`${at}, column ${c.position + 1} of: ${c.input}`));
+    return view;
+  }
+
+  function showExplanation(file, line) {
+    const key = `${status.dataset.runs || 0}:${file}:${line}`;
+    if (preprocessor === null || explained === key) return;
+    explained = key;
+    const pane = $('explanation');
+    pane.textContent = '';
+    if (file !== core.SOURCE_NAME) {
+      pane.appendChild(element('p', 'none', 'The statements of the program are explained; put the cursor on one of them.'));
+      return;
+    }
+    const record = preprocessor.explain(core.SOURCE_NAME, line);
+    if (record === null) {
+      pane.appendChild(element('p', 'none', 'No statement of the program ends on this line.'));
+      return;
+    }
+    pane.appendChild(element('div', 'source', `${record.file}:${record.line}: ${record.source}`));
+    const steps = element('ol', 'steps');
+    record.passes.forEach((p, i) => p.steps.forEach((step) => steps.appendChild(stepView(i + 1, step))));
+    if (steps.children.length > 0) pane.appendChild(steps);
+    else pane.appendChild(element('div', 'no-rule', 'no rule applied'));
+    pane.appendChild(element('div', 'final', 'final: ' + record.output));
+    const candidates = element('ul', 'candidates');
+    for (const c of record.notTaken) candidates.appendChild(candidateView(c));
+    if (record.notTaken.length > 0) pane.appendChild(candidates);
   }
 
   function goToLine(editor, line) {

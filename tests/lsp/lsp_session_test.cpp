@@ -47,6 +47,21 @@ std::string Location(const json& l) {
          std::to_string(l["range"]["start"]["line"].get<int>());
 }
 
+// The warning for a statement at `line` (0-based, `width` long) that no
+// rule took, with its note on the candidate that came nearest, placed at
+// that rule: line `ruleLine` (0-based) of `header`.
+json Unmatched(int line, int width, const fs::path& header, int ruleLine, const std::string& reason) {
+  return {{"code", "PP120"},
+          {"severity", 2},
+          {"source", "vrkpp"},
+          {"message", "no rule takes this statement, although its first word is the keyword of a command rule"},
+          {"range", LspRange(line, 0, line, width)},
+          {"relatedInformation",
+           json::array({{{"location", {{"uri", LspUri(header)}, {"range", LspRange(ruleLine, 0, ruleLine, 0)}}},
+                         {"message", "candidate rule " + header.string() + ":" + std::to_string(ruleLine + 1) +
+                                         " not taken: " + reason}}})}};
+}
+
 TEST(LspSession, FromInitializeToExit) {
   const fs::path dir = LspProjectDir("session");
   LspWriteFile(dir / "app.ch", kHeader);
@@ -101,16 +116,23 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_TRUE(init["capabilities"].contains("codeActionProvider"));
   EXPECT_EQ(init["serverInfo"]["name"], "vrkpp-lsp");
 
-  // Opened, changed to no error, changed to another missing file, closed.
+  // Opened, changed to no missing include, changed to another missing file,
+  // closed.
   const std::vector<json> published = s.Published(main);
   ASSERT_EQ(published.size(), 4u);
-  ASSERT_EQ(published[0].size(), 1u);
+  ASSERT_EQ(published[0].size(), 2u);
   EXPECT_EQ(published[0][0]["code"], "PP507");
   EXPECT_EQ(published[0][0]["severity"], 1);
   EXPECT_EQ(published[0][0]["message"], "cannot find include file 'missing.ch'");
   EXPECT_EQ(published[0][0]["range"], LspRange(3, 0, 3, 21));
   EXPECT_FALSE(published[0][0].contains("relatedInformation"));
-  EXPECT_EQ(published[1], json::array());
+  // GREET with no name: no rule took it; its nearest candidate, where it
+  // failed and why, at the rule.
+  const std::string header = LspUri(dir / "app.ch");
+  const json unmatched =
+      Unmatched(4, 5, dir / "app.ch", 0, "expected an expression for <name>, found the end of the statement");
+  EXPECT_EQ(published[0][1], unmatched);
+  EXPECT_EQ(published[1], json::array({unmatched}));  // the missing include gone, the unmatched one kept
   ASSERT_EQ(published[2].size(), 1u);
   EXPECT_EQ(published[2][0]["message"], "cannot find include file 'gone.ch'");
   EXPECT_EQ(published[2][0]["range"], LspRange(0, 0, 0, 18));
@@ -125,6 +147,7 @@ TEST(LspSession, FromInitializeToExit) {
       << greet;
   // Under the step, what each marker of its rule took.
   EXPECT_NE(greet.find("#command gives `SayHello( \"Ann\", \"Bob\" )`\n"
+                       "   - matched `GREET \"Ann\" TO \"Bob\"`\n"
                        "   - `<name>` took `\"Ann\"`\n"
                        "   - `<target>` took `\"Bob\"`\n"),
             std::string::npos)
@@ -133,7 +156,6 @@ TEST(LspSession, FromInitializeToExit) {
   const std::string twice = s.Reply(3)["result"]["contents"]["value"];
   EXPECT_NE(twice.find("```\nx := (10 * 2)\n```"), std::string::npos) << twice;
   // One rewrite a pass: the define pass first, then the translate pass.
-  const std::string header = LspUri(dir / "app.ch");
   const std::size_t define = twice.find("1. [app.ch:3](" + header + "#L3) #define gives `x := TWICE(10)`\n");
   const std::size_t translate = twice.find("2. [app.ch:2](" + header + "#L2) #xtranslate gives `x := (10 * 2)`\n");
   EXPECT_NE(define, std::string::npos) << twice;
@@ -148,7 +170,7 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_EQ(Location(s.Reply(6)["result"][0]), "app.ch:0");
   EXPECT_EQ(Location(s.Reply(7)["result"][0]), "app.ch:2");
   EXPECT_EQ(Location(s.Reply(8)["result"][0]), "app.ch:1");
-  EXPECT_EQ(Location(s.Reply(9)["result"][0]), "app.ch:0");
+  EXPECT_EQ(s.Reply(9)["result"], json::array({{{"uri", header}, {"range", LspRange(0, 0, 0, 0)}}}));
   EXPECT_EQ(Location(s.Reply(10)["result"]), "app.ch:0");
   EXPECT_EQ(Location(s.Reply(18)["result"][0]), "app.ch:0");
   const std::string abbreviated = s.Reply(19)["result"]["contents"]["value"];
@@ -200,6 +222,49 @@ TEST(LspSession, FromInitializeToExit) {
   EXPECT_EQ(s.Reply(16)["error"]["code"], -32601);
   EXPECT_TRUE(s.Reply(17).contains("result"));
   EXPECT_TRUE(s.Reply(17)["result"].is_null());
+}
+
+// A statement no rule took, with two candidates: the definition gives the
+// one that came nearest first, although the newer one was tried first.
+TEST(LspSession, UnmatchedStatementsNameTheNearestCandidateFirst) {
+  const fs::path dir = LspProjectDir("unmatched");
+  LspWriteFile(dir / "show.ch",
+               "#command SHOW <x> AT <y> => Show( <x>, <y> )\n"
+               "#command SHOW => ShowAll()\n");
+  const fs::path main = dir / "main.prg";
+  const LspSessionRecord s = LspRunSession({
+      Initialize(1, dir),
+      LspNotification("initialized", json::object()),
+      LspOpen(main, "#include \"show.ch\"\nSHOW 1 AT\nSHOW\nCOPY FILE x\n"),
+      LspRequest(2, "textDocument/definition", LspAt(main, 1, 1)),
+      LspRequest(3, "textDocument/definition", LspAt(main, 2, 1)),
+      Shutdown(4),
+      Exit(),
+  });
+  EXPECT_EQ(s.status, 0);
+  const std::string header = LspUri(dir / "show.ch");
+  auto at = [&](int line) { return json{{"uri", header}, {"range", LspRange(line, 0, line, 0)}}; };
+  EXPECT_EQ(s.Reply(2)["result"], json::array({at(0), at(1)}));
+  EXPECT_EQ(s.Reply(3)["result"], json::array({at(1)})) << "the rule that took it, alone";
+  const std::vector<json> published = s.Published(main);
+  ASSERT_EQ(published.size(), 1u);
+  const json unmatched =
+      Unmatched(1, 9, dir / "show.ch", 0, "expected an expression for <y>, found the end of the statement");
+  ASSERT_EQ(published[0].size(), 2u);
+  EXPECT_EQ(published[0][0], unmatched);
+  // A candidate of the standard header, which the note names by its name
+  // alone: placed at the rule, in the file the run read.
+  const json& standard = published[0][1];
+  EXPECT_EQ(standard["code"], "PP120");
+  EXPECT_EQ(standard["range"], LspRange(3, 0, 3, 11));
+  ASSERT_EQ(standard["relatedInformation"].size(), 1u);
+  const json& note = standard["relatedInformation"][0];
+  const fs::path stdch = fs::path(VRKPP_STD_DIR) / "STD.CH";
+  const int line = LineOfText(stdch, "#command COPY FILE ");
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(note["location"], json({{"uri", LspUri(stdch)}, {"range", LspRange(line - 1, 0, line - 1, 0)}}));
+  EXPECT_EQ(note["message"], "candidate rule STD.CH:" + std::to_string(line) +
+                                 " not taken: expected TO after the expression, found the end of the statement");
 }
 
 }  // namespace

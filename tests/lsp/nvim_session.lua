@@ -79,6 +79,20 @@ local ok, result = pcall(function()
   text = hover and hover.result and hover.result.contents.value or ""
   if not text:find('ShopSell( "cup",  )', 1, true) then fail("hover after the edit shows: " .. text) end
 
+  -- SELL with no item: no rule takes it; the warning names the rule that
+  -- came nearest, in the header.
+  vim.api.nvim_buf_set_lines(buf, 2, 3, false, { "SELL" })
+  local warned = vim.wait(10000, function() return #vim.diagnostic.get(buf) > 0 end, 20)
+  if not warned then fail("no warning for a statement no rule took") end
+  d = vim.diagnostic.get(buf)[1]
+  code = d.code or (d.user_data and d.user_data.lsp and d.user_data.lsp.code)
+  if code ~= "PP120" or d.lnum ~= 2 then fail("unexpected " .. tostring(code) .. " at line " .. d.lnum) end
+  local related = d.user_data and d.user_data.lsp and d.user_data.lsp.relatedInformation or {}
+  if not related[1] or not related[1].location.uri:find("shop.ch", 1, true) or
+      related[1].location.range.start.line ~= 0 or not related[1].message:find("not taken", 1, true) then
+    fail("the warning does not name the nearest candidate: " .. vim.inspect(related))
+  end
+
   client.stop()
   vim.wait(5000, function() return client.is_stopped() end, 20)
 end)

@@ -2,7 +2,8 @@
 // as files, the diagnostics with the pane and line they belong to, the
 // settings of one run not leaking into the next, the platform's file
 // search in the module's files, plug-ins refused, the map from output lines
-// to source lines, the share link, and the examples.
+// to source lines, the explanation of one line, the share link, and the
+// examples.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -136,6 +137,32 @@ test('each output line knows the source line it stands for', () => {
     'main.prg:5 ',
   ]);
   assert.deepEqual(core.sourceLines(''), []);
+});
+
+test('the explanation of one line: its steps with the markers\' values, the candidates not taken, the last run\'s settings', () => {
+  const rules = '#command ADD <x> TO <y> => <y> := <y> + <x>\n#xtranslate Twice( <v> ) => ( <v> * 2 )\n';
+  p.runPanes({ rules, program: 'ADD Twice( n ) TO nSum\n\nADD 5 INTO nTotal\nCLS\n', standardHeader: false });
+  const taken = p.explain(core.SOURCE_NAME, 1);
+  assert.equal(taken.source, 'ADD Twice( n ) TO nSum');
+  const steps = taken.passes.flatMap((pass) => pass.steps);
+  // The translate first, then the command on the text it left.
+  assert.deepEqual(steps.map((s) => [s.kind, s.rule.line]), [['translate', 2], ['command', 1]]);
+  assert.deepEqual(steps[0].captures.map((c) => [c.marker, c.values.map((v) => v.text)]), [['v', ['n']]]);
+  assert.deepEqual(steps[1].captures.map((c) => [c.marker, c.values.map((v) => v.text)]),
+    [['x', ['( n * 2 )']], ['y', ['nSum']]]);
+  assert.equal(taken.output, 'nSum := nSum + ( n * 2 )');
+  // No statement on a blank line; the rule that stopped at INTO, and where.
+  assert.equal(p.explain(core.SOURCE_NAME, 2), null);
+  const missed = p.explain(core.SOURCE_NAME, 3);
+  assert.deepEqual(missed.passes, []);
+  assert.deepEqual(missed.notTaken.map((c) => [c.rule.file, c.rule.line, c.element, c.position, c.reason]),
+    [['rules.ch', 1, 'TO', 6, "expected TO after the expression, found 'INTO'"]]);
+  // The standard header was off for the run, so it is for its explanation.
+  assert.deepEqual(p.explain(core.SOURCE_NAME, 4).passes, []);
+  p.runPanes({ rules, program: 'ADD Twice( n ) TO nSum\n\nADD 5 INTO nTotal\nCLS\n', standardHeader: true });
+  const cls = p.explain(core.SOURCE_NAME, 4);
+  assert.equal(cls.passes[0].steps[0].rule.file, '/std/STD.CH');  // the module's bundled header
+  assert.equal(cls.output, 'Scroll() ;SetPos( 0, 0 )');
 });
 
 test('a share link holds the panes exactly', () => {

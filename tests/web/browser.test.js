@@ -109,8 +109,6 @@ test('typing a rule and statements shows the output, a diagnostic, the cursor li
   assert.ok(runsAfter - runsBefore < typed.length / 2, `${runsAfter - runsBefore} updates for ${typed.length} keystrokes`);
   assert.equal((await outputLines(page)).at(-1), '? "typed in one go"');
 
-  await page.screenshot({ path: SCREENSHOT });
-
   await page.click('#share');
   const link = await page.$eval('#share-link', (e) => e.value);
   assert.ok(link.startsWith(base + 'index.html#'), link);
@@ -120,6 +118,80 @@ test('typing a rule and statements shows the output, a diagnostic, the cursor li
     'ADD 5 TO nTotal\n#include "missing.ch"\nadd nPrice * 2 to nSum\n? "typed in one go"\n');
   assert.equal(await shared.$eval('#std', (e) => e.checked), false);
   assert.deepEqual(await outputLines(shared), await outputLines(page));
+  assert.deepEqual(pageErrors, []);
+});
+
+// Puts the cursor at the start of the first line of the program holding `text`.
+async function cursorOn(page, text) {
+  await page.evaluate((wanted) => {
+    const p = document.getElementById('program');
+    const at = p.value.indexOf(wanted);
+    p.focus();
+    p.setSelectionRange(at, at);
+    p.dispatchEvent(new Event('keyup'));
+  }, text);
+}
+
+const explanation = (page) => page.$eval('#explanation', (pane) => ({
+  source: pane.querySelector('.source')?.textContent,
+  steps: [...pane.querySelectorAll('.step')].map((s) => ({
+    rule: s.querySelector('.rule').textContent,
+    captures: Object.fromEntries([...s.querySelectorAll('.capture')].map((c) => [c.dataset.marker, c.textContent])),
+    after: s.querySelector('.after').textContent,
+  })),
+  final: pane.querySelector('.final')?.textContent,
+  reasons: [...pane.querySelectorAll('.candidate .reason')].map((r) => r.textContent),
+  candidates: [...pane.querySelectorAll('.candidate')].map((c) => c.textContent),
+  none: pane.querySelector('.none')?.textContent,
+}));
+
+test('the line under the cursor is explained: its steps with what each marker took, and the rules not taken', async () => {
+  const page = await openPage(base + 'index.html');
+  await page.setViewport({ width: 1280, height: 900 });
+  if (await page.$eval('#std', (e) => e.checked)) await afterUpdate(page, () => page.click('#std'));
+  await afterUpdate(page, async () => {
+    await replaceText(page, '#rules', '#command ADD <x> TO <y> => <y> := <y> + <x>\n');
+    await replaceText(page, '#program', 'ADD nPrice * 2 TO nSum\nADD 5 INTO nTotal\n');
+  });
+  await cursorOn(page, 'ADD nPrice');
+  let shown = await explanation(page);
+  assert.equal(shown.source, 'main.prg:1: ADD nPrice * 2 TO nSum');
+  assert.deepEqual(shown.steps, [{
+    rule: 'pass 1, command rules.ch:1: #command ADD <x> TO <y> => <y> := <y> + <x>',
+    captures: { x: '<x> regular: nPrice * 2', y: '<y> regular: nSum' },
+    after: 'after: nSum := nSum + nPrice * 2',
+  }]);
+  assert.equal(shown.final, 'final: nSum := nSum + nPrice * 2');
+  assert.deepEqual(shown.reasons, []);
+
+  // The statement the rule does not take: where and why matching stopped.
+  await cursorOn(page, 'ADD 5');
+  shown = await explanation(page);
+  assert.equal(shown.source, 'main.prg:2: ADD 5 INTO nTotal');
+  assert.deepEqual(shown.steps, []);
+  assert.equal(shown.final, 'final: ADD 5 INTO nTotal');
+  assert.deepEqual(shown.reasons, ["expected TO after the expression, found 'INTO'"]);
+  assert.match(shown.candidates[0], /^not taken: #command rules\.ch:1: .* \(at keyword TO\), column 7 of: ADD 5 INTO nTotal$/);
+  await page.screenshot({ path: SCREENSHOT, fullPage: true });
+
+  // The explanation follows the output: the rule changed, the line is taken.
+  await afterUpdate(page, async () => {
+    await replaceText(page, '#rules', '#command ADD <x> INTO <y> => <y> += <x>\n');
+    await cursorOn(page, 'ADD 5');
+  });
+  shown = await explanation(page);
+  assert.deepEqual(shown.steps.map((s) => s.captures), [{ x: '<x> regular: 5', y: '<y> regular: nTotal' }]);
+  assert.equal(shown.final, 'final: nTotal += 5');
+
+  // A line of the header rules, or one with no statement, says so.
+  await page.evaluate(() => {
+    const p = document.getElementById('program');
+    p.setSelectionRange(p.value.length, p.value.length);
+    p.dispatchEvent(new Event('keyup'));
+  });
+  assert.equal((await explanation(page)).none, 'No statement of the program ends on this line.');
+  await page.click('#rules');
+  assert.match((await explanation(page)).none, /statements of the program are explained/);
   assert.deepEqual(pageErrors, []);
 });
 
