@@ -7,9 +7,9 @@
 
 // ---- texts and tokens
 inline constexpr std::size_t kStatementCapacity = 20480;  // statement lines, captured texts, built results
-inline constexpr std::size_t kTokenCapacity = 4096;       // NextToken in the line processor
+inline constexpr std::size_t kTokenCapacity = 4096;       // a token in the line processor
 inline constexpr std::size_t kLineTokenCapacity = 1024;   // ReadToken for the driver, directive words, "=>"
-inline constexpr std::size_t kStatementTokenCapacity = 1024;  // NextToken inside ReadStatement
+inline constexpr std::size_t kStatementTokenCapacity = 1024;  // a token inside ReadStatement
 inline constexpr std::size_t kCompilerTokenCapacity = 512;    // ReadToken inside the rule compilers and ReadIdentifier
 inline constexpr std::size_t kFileNameCapacity = 256;     // CurrentFileName, output names: 255 characters and NUL
 inline constexpr std::size_t kDirectiveNameCapacity = 512;  // #include / #procreq file names: 511 characters

@@ -57,8 +57,8 @@ RuleRef RuleOf(const AnalysisRule& rule, RuleTexts& texts) {
 
 Step StepOf(AnalysisMatch& match, const std::string& after, RuleTexts& texts) {
   Step step;
-  step.kind = StepKind(match.rule.kind);
-  step.rule = RuleOf(match.rule, texts);
+  step.kind = StepKind(match.rule->kind);
+  step.rule = RuleOf(*match.rule, texts);
   step.input = std::move(match.tried);
   step.matchFrom = match.matchFrom;
   step.matchTo = match.matchTo;
@@ -74,7 +74,7 @@ Step StepOf(AnalysisMatch& match, const std::string& after, RuleTexts& texts) {
 }
 
 Candidate CandidateOf(const AnalysisMiss& miss, RuleTexts& texts) {
-  return Candidate{RuleOf(miss.rule, texts), miss.tried, miss.at, miss.element, miss.elementKind, miss.inClause,
+  return Candidate{RuleOf(*miss.rule, texts), miss.tried, miss.at, miss.element, miss.elementKind, miss.inClause,
                    miss.reason};
 }
 

@@ -28,7 +28,7 @@ struct RunState {
   std::vector<AnalysisStep> steps;               // of the statement line under way
   std::vector<AnalysisMatch> matches;            // of the pass under way
   std::vector<AnalysisMiss> misses;              // of the last round of passes
-  std::map<const Rule*, AnalysisRule> explained;  // the rules steps and misses named
+  std::map<const Rule*, std::shared_ptr<const AnalysisRule>> explained;  // the rules steps and misses named
   std::map<std::string, std::uint32_t> files;    // the result's files by name
 };
 RunState gRun;
@@ -108,13 +108,14 @@ void PassSink(const ObservedPass& p) {
   gRun.steps.push_back(std::move(step));
 }
 
-// A rule as the explanation names it: kind, origin and words, made once
-// for each rule.
-const AnalysisRule& ExplainedRule(const Rule* rule) {
+// A rule as the explanation names it: kind, origin and listing, made once
+// for each rule and shared by every match and miss that names it.
+std::shared_ptr<const AnalysisRule> ExplainedRule(const Rule* rule) {
   auto [it, added] = gRun.explained.try_emplace(rule);
   if (added) {
-    it->second = RuleOrigin(rule);
-    it->second.listing = RuleListingWords(rule->source);
+    auto made = std::make_shared<AnalysisRule>(RuleOrigin(rule));
+    made->listing = RuleListingWords(rule->source);
+    it->second = std::move(made);
   }
   return it->second;
 }

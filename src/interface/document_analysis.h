@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,13 @@ struct AnalysisCapture {
   std::vector<AnalysisCaptureItem> items;
 };
 
-// An applied rule with its match: the rule (kind, origin, words), the text
+// An applied rule with its match: the rule (kind, origin, listing; one
+// copy for each rule, shared by every match and miss naming it), the text
 // it was tried on and the characters [matchFrom, matchTo) it matched there,
 // what each marker took, and the characters [resultFrom, resultTo) its
 // result occupies in the step's text.
 struct AnalysisMatch {
-  AnalysisRule rule;
+  std::shared_ptr<const AnalysisRule> rule;
   std::string tried;
   int matchFrom = 0;
   int matchTo = 0;
@@ -110,7 +112,7 @@ struct AnalysisMatch {
 // "parameter", or "" when the whole pattern matched but text was left),
 // whether it lies in an optional clause, and a short reason.
 struct AnalysisMiss {
-  AnalysisRule rule;
+  std::shared_ptr<const AnalysisRule> rule;  // shared as a match's
   std::string tried;
   int start = 0;
   int at = 0;

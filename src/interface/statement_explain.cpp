@@ -62,6 +62,9 @@ AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, st
     if (entry.from < 0 && std::strcmp(text, ",") == 0) continue;  // the comma between a list's items
     capture.items.push_back(AnalysisCaptureItem{text, entry.from, entry.to});
   }
+  // Kept for as long as the document is open: no room to spare.
+  match.captures.shrink_to_fit();
+  for (AnalysisCapture& capture : match.captures) capture.items.shrink_to_fit();
   return match;
 }
 

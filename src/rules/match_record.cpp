@@ -5,6 +5,7 @@
 
 #include "rules/pattern.h"
 #include "source/memory.h"
+#include "vrk_check.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
@@ -53,6 +54,7 @@ void MatchRecordGrow(MatchRecord* record, std::size_t length) {
 }
 
 void MatchRecordRollback(MatchRecord* record, MatchMark mark) {
+  VRK_CHECK(mark.count <= record->count && mark.used <= record->used, "a clause given up rolls back to a mark taken before it");
   if (mark.count < record->count) record->count = mark.count;
   if (mark.used < record->used) record->used = mark.used;
 }

@@ -323,93 +323,131 @@ int BracketOpensString(const char* start, std::size_t written) {
   return written > 0 && !IsIdentChar(static_cast<unsigned char>(start[written - 1]));
 }
 
+namespace {
+
+// A logical line being read: where it is written, and whether a string is
+// open (and which character closes it).
+struct LineReader {
+  SourceFile* source;
+  char* buffer;
+  std::size_t capacity;
+  int quietOpenString;  // a line end inside a string is not reported
+  std::size_t n;        // characters written so far
+  bool inString;
+  int close;            // the character that closes the open string
+  bool finished;
+};
+
+void LineWrite(LineReader& r, int c) { r.buffer[r.n++] = static_cast<char>(c); }
+
+// A character inside a string: a line end ends the line there (reported
+// unless the reader is quiet); the closing character ends the string; any
+// other character is written with the run of string characters after it.
+void LineStringChar(LineReader& r, int c) {
+  if (c == '\n') {
+    SourcePushBack(r.source);
+    r.finished = true;
+    if (!r.quietOpenString) PpError(ErrStringUnterminated, r.source->line, nullptr);
+    return;
+  }
+  LineWrite(r, c);
+  if (c == r.close) {
+    r.inString = false;
+    return;
+  }
+  const int close = r.close;
+  r.n += CopyRun(r.source, r.buffer + r.n, r.capacity - r.n,
+                 [close](unsigned char d) { return d != '\n' && d != '\0' && d != close; });
+}
+
+// A "/" or "&" outside a string: "//" and "&&" cut the line to its end, "/*"
+// is skipped to its close, anything else is written.
+void LineSlashOrAmpersand(LineReader& r, int c) {
+  if (SourcePeek(r.source) == c) {
+    SkipLineComment(r.source);
+    r.finished = true;
+  } else if (c == '/' && SourcePeek(r.source) == '*') {
+    SourceNextChar(r.source);
+    SkipBlockComment(r.source);
+  } else {
+    LineWrite(r, c);
+  }
+}
+
+// A ";" (or ";;") outside a string: before the line end, with only blanks and
+// comments between, it continues the line on the next; else it ends the
+// statement and the rest of the physical line is the next logical line.
+void LineSemicolon(LineReader& r, int c) {
+  SourceFile* source = r.source;
+  if (SourcePeek(source) == ';') SourceNextChar(source);
+  SkipBlanksAndComments(source, ScanInline, 0);
+  if (SourcePeek(source) != '\n') {
+    LineWrite(r, c);
+    r.finished = true;
+    return;
+  }
+  // A continuation: one blank stands for the ";", and the joined line end
+  // still reaches the output. One that the end of the text cuts off is
+  // reported; the line ends with the text.
+  const std::int32_t continued = source->line;
+  SourceNextChar(source);
+  SkipBlanksAndComments(source, ScanInline, 0);
+  if (source->position >= source->end) PpWarning(WarnContinuedAtEnd, continued, nullptr);
+  LineWrite(r, ' ');
+  OutputPutChar(CurrentOutput, '\n');
+}
+
+// A character outside a string, by what it begins.
+void LineNormalChar(LineReader& r, int c) {
+  if (IsForbiddenControl(c)) ForbiddenControl(c, r.source->line, "outside a string");
+  switch (c) {
+    case '\n':
+      SourcePushBack(r.source);
+      r.finished = true;
+      break;
+    case '"':
+    case '\'':
+      LineWrite(r, c);
+      r.inString = true;
+      r.close = c;
+      break;
+    case '[':
+      if (BracketOpensString(r.buffer, r.n)) {
+        r.inString = true;
+        r.close = ']';
+      }
+      LineWrite(r, c);
+      break;
+    case '/':
+    case '&': LineSlashOrAmpersand(r, c); break;
+    case ';': LineSemicolon(r, c); break;
+    default:
+      LineWrite(r, c);
+      if (HasNoForbiddenControl(r.source))
+        r.n += CopyPlainRun(r.source, r.buffer + r.n, r.capacity - r.n);
+      else
+        r.n += CopyRun(r.source, r.buffer + r.n, r.capacity - r.n,
+                       [](unsigned char d) { return kPlainLineChars.plain[d]; });
+      break;
+  }
+}
+
+}  // namespace
+
 int ReadLogicalLine(SourceFile* source, char* buffer, std::size_t capacity, int quietOpenString) {
   if (source == nullptr || buffer == nullptr) return 0;
   if (!SkipBlanksAndComments(source, ScanLineStart, 0)) return 0;
-  std::size_t n = 0;
-  bool inString = false;
-  int close = 0;
-  bool finished = false;
-  auto write = [&](int c) { buffer[n++] = static_cast<char>(c); };
-  while (!finished && n < capacity) {
-    int c = SourceNextChar(source);
+  LineReader r{source, buffer, capacity, quietOpenString, 0, false, 0, false};
+  while (!r.finished && r.n < capacity) {
+    const int c = SourceNextChar(source);
     if (c < 0) break;
-    if (inString) {
-      if (c == '\n') {
-        SourcePushBack(source);
-        finished = true;
-        if (!quietOpenString) PpError(ErrStringUnterminated, source->line, nullptr);
-      } else {
-        write(c);
-        if (c == close) {
-          inString = false;
-        } else {
-          n += CopyRun(source, buffer + n, capacity - n,
-                       [close](unsigned char d) { return d != '\n' && d != '\0' && d != close; });
-        }
-      }
-      continue;
-    }
-    if (IsForbiddenControl(c)) ForbiddenControl(c, source->line, "outside a string");
-    switch (c) {
-      case '\n':
-        SourcePushBack(source);
-        finished = true;
-        break;
-      case '"':
-      case '\'':
-        write(c);
-        inString = true;
-        close = c;
-        break;
-      case '[':
-        if (BracketOpensString(buffer, n)) {
-          inString = true;
-          close = ']';
-        }
-        write(c);
-        break;
-      case '/':
-      case '&':
-        if (SourcePeek(source) == c) {  // "//" or "&&": a comment to the line end
-          SkipLineComment(source);
-          finished = true;
-        } else if (c == '/' && SourcePeek(source) == '*') {
-          SourceNextChar(source);
-          SkipBlockComment(source);
-        } else {
-          write(c);
-        }
-        break;
-      case ';':
-        if (SourcePeek(source) == ';') SourceNextChar(source);
-        SkipBlanksAndComments(source, ScanInline, 0);
-        if (SourcePeek(source) == '\n') {
-          // A continuation: one blank stands for the ";", and the joined
-          // line end still reaches the output. One that the end of the text
-          // cuts off is reported; the line ends with the text.
-          const std::int32_t continued = source->line;
-          SourceNextChar(source);
-          SkipBlanksAndComments(source, ScanInline, 0);
-          if (source->position >= source->end) PpWarning(WarnContinuedAtEnd, continued, nullptr);
-          write(' ');
-          OutputPutChar(CurrentOutput, '\n');
-        } else {
-          write(c);
-          finished = true;
-        }
-        break;
-      default:
-        write(c);
-        if (HasNoForbiddenControl(source))
-          n += CopyPlainRun(source, buffer + n, capacity - n);
-        else
-          n += CopyRun(source, buffer + n, capacity - n, [](unsigned char d) { return kPlainLineChars.plain[d]; });
-        break;
-    }
+    if (r.inString)
+      LineStringChar(r, c);
+    else
+      LineNormalChar(r, c);
   }
-  if (n >= capacity) Overflow();
-  buffer[n] = '\0';
+  if (r.n >= capacity) Overflow();
+  buffer[r.n] = '\0';
   return 1;
 }
 

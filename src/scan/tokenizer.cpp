@@ -120,101 +120,134 @@ PlainPart PlainStatementPart(const char* text, std::size_t capacity) {
   return PlainPart{length, whole, scanned};
 }
 
+// A token being measured by the state machine: how far it has come, in
+// which state, and what a string open in it needs to close.
+struct TokenScan {
+  const char* text;
+  std::size_t capacity;
+  int wasOperand;  // the operand flag on entry: a "[" after an operand is an index
+  int mode;        // TokenRuleMode or the define mode
+  std::size_t n;   // characters taken; a token's text is exactly these
+  TokenState state;
+  bool macroWord;  // a word begun by "&" takes "." too
+  char close;      // the character that closes the open string
+  std::size_t bracketAt;  // where the "[" of a bracket string stands
+  bool bracketString;
+  bool done;
+  bool cut;  // a "(" undid the bracket string: the token ends with its "["
+};
+
+// The first character decides the state; it is not taken yet.
+void TokenScanStart(TokenScan& t, int& operand) {
+  const int u = CharAt(t.text + t.n);
+  if (IsIdentStart(u)) {
+    t.state = TokenState::Word;
+    operand = 1;
+  } else if (u == '&' && IsIdentStart(CharAt(t.text + t.n + 1))) {
+    t.state = TokenState::Word;
+    t.macroWord = true;
+    operand = 1;
+  } else if (IsDigit(u)) {
+    t.state = TokenState::Number;
+  } else {
+    t.state = TokenState::Other;
+  }
+}
+
+// The whole run of a word at once: identifier characters, "&", and in a
+// macro word ".", up to the first other character (the NUL included).
+void TokenScanWord(TokenScan& t, int& operand) {
+  for (char w = t.text[t.n]; t.n < t.capacity; w = t.text[t.n]) {
+    if (!(IsIdentChar(CharAt(&w)) || w == '&' || (t.macroWord && w == '.'))) {
+      t.done = true;
+      return;
+    }
+    ++t.n;
+    operand = 1;
+  }
+}
+
+void TokenScanNumber(TokenScan& t) {
+  while (t.n < t.capacity && IsDigit(CharAt(t.text + t.n))) ++t.n;
+  t.done = t.n < t.capacity;
+}
+
+// A "[" in the other state: after an operand it is an index, a token of its
+// own; else it opens a bracket string.
+void TokenScanBracket(TokenScan& t) {
+  if (t.wasOperand == 0) {
+    t.bracketAt = t.n;
+    t.bracketString = true;
+    t.close = ']';
+    t.state = TokenState::Quoted;
+  } else {
+    t.done = true;
+  }
+  ++t.n;
+}
+
+// One character of the other state: blanks, strings, dotted words, ":=",
+// ";" and "[" have rules of their own; an operator character ends the token
+// and any other character is taken into it.
+void TokenScanOther(TokenScan& t) {
+  const char c = t.text[t.n];
+  if (IsBlank(CharAt(t.text + t.n))) {
+    ++t.n;
+    t.done = true;
+  } else if (c == '"' || c == '\'') {
+    ++t.n;
+    t.close = c;
+    t.state = TokenState::Quoted;
+  } else if (c == '.') {
+    const std::size_t length = DottedLength(t.text + t.n);
+    for (std::size_t i = 0; i < length && t.n < t.capacity; ++i) ++t.n;
+    t.done = true;
+  } else if (c == ':') {
+    ++t.n;
+    if (t.text[t.n] == '=' && t.n < t.capacity) ++t.n;
+    t.done = true;
+  } else if (c == ';') {
+    if (t.n == 0) ++t.n;
+    t.done = true;
+  } else if (c == '[') {
+    TokenScanBracket(t);
+  } else {
+    ++t.n;
+    if (IsOperatorChar(CharAt(t.text + t.n - 1))) t.done = true;
+  }
+}
+
+// Up to the closing character, the end of the text or the capacity. In rule
+// mode a "(" undoes a bracket string: the token ends with its "[".
+void TokenScanQuoted(TokenScan& t) {
+  for (char q = t.text[t.n]; q != '\0' && t.n < t.capacity; q = t.text[t.n]) {
+    if (t.mode == TokenRuleMode && t.bracketString && q == '(') {
+      t.cut = true;
+      t.done = true;
+      return;
+    }
+    ++t.n;
+    if (q == t.close) {
+      t.done = true;
+      return;
+    }
+  }
+}
+
 // The state machine of a token, for any beginning; `wasOperand` is the
 // operand flag on entry, which has been set to 0.
 std::size_t GeneralTokenSpan(const char* text, std::size_t capacity, int wasOperand, int& operand, int mode) {
-  std::size_t n = 0;  // characters taken; a token's text is exactly these
-  TokenState state = TokenState::Start;
-  bool macroWord = false;
-  char close = '\0';
-  std::size_t bracketAt = 0;
-  bool bracketString = false;
-  bool done = false;
-
-  while (!done && text[n] != '\0' && n < capacity) {
-    const char c = text[n];
-    const int u = CharAt(text + n);
-    switch (state) {
-      case TokenState::Start:
-        if (IsIdentStart(u)) {
-          state = TokenState::Word;
-          operand = 1;
-        } else if (c == '&' && IsIdentStart(CharAt(text + n + 1))) {
-          state = TokenState::Word;
-          macroWord = true;
-          operand = 1;
-        } else if (IsDigit(u)) {
-          state = TokenState::Number;
-        } else {
-          state = TokenState::Other;
-        }
-        break;
-      case TokenState::Word:
-        // The whole run at once: identifier characters, "&", and in a macro
-        // word ".", up to the first other character (the NUL included).
-        for (char w = c; n < capacity; w = text[n]) {
-          if (!(IsIdentChar(CharAt(&w)) || w == '&' || (macroWord && w == '.'))) {
-            done = true;
-            break;
-          }
-          ++n;
-          operand = 1;
-        }
-        break;
-      case TokenState::Number:
-        while (n < capacity && IsDigit(CharAt(text + n))) ++n;
-        done = n < capacity;
-        break;
-      case TokenState::Other:
-        if (IsBlank(u)) {
-          ++n;
-          done = true;
-        } else if (c == '"' || c == '\'') {
-          ++n;
-          close = c;
-          state = TokenState::Quoted;
-        } else if (c == '.') {
-          std::size_t length = DottedLength(text + n);
-          for (std::size_t i = 0; i < length && n < capacity; ++i) ++n;
-          done = true;
-        } else if (c == ':') {
-          ++n;
-          if (text[n] == '=' && n < capacity) ++n;
-          done = true;
-        } else if (c == ';') {
-          if (n == 0) ++n;
-          done = true;
-        } else if (c == '[') {
-          if (wasOperand == 0) {
-            bracketAt = n;
-            bracketString = true;
-            close = ']';
-            state = TokenState::Quoted;
-          } else {
-            done = true;
-          }
-          ++n;
-        } else {
-          ++n;
-          if (IsOperatorChar(u)) done = true;
-        }
-        break;
-      case TokenState::Quoted:
-        // Up to the closing character, the end of the text or the capacity.
-        for (char q = c; q != '\0' && n < capacity; q = text[n]) {
-          // In rule mode a "(" undoes the bracket string: the token ends
-          // with its "[".
-          if (mode == TokenRuleMode && bracketString && q == '(') return bracketAt + 1;
-          ++n;
-          if (q == close) {
-            done = true;
-            break;
-          }
-        }
-        break;
+  TokenScan t{text, capacity, wasOperand, mode, 0, TokenState::Start, false, '\0', 0, false, false, false};
+  while (!t.done && text[t.n] != '\0' && t.n < capacity) {
+    switch (t.state) {
+      case TokenState::Start: TokenScanStart(t, operand); break;
+      case TokenState::Word: TokenScanWord(t, operand); break;
+      case TokenState::Number: TokenScanNumber(t); break;
+      case TokenState::Other: TokenScanOther(t); break;
+      case TokenState::Quoted: TokenScanQuoted(t); break;
     }
   }
-  return n;
+  return t.cut ? t.bracketAt + 1 : t.n;
 }
 
 }  // namespace
@@ -238,14 +271,6 @@ std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, in
   }
   if (n >= capacity) PpFatalError(ErrBufferOverflow, 0, nullptr);
   return n;
-}
-
-int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode) {
-  const std::size_t n = TokenSpanAt(text, capacity, operand, mode);
-  if (capacity == 0) return 0;
-  std::memcpy(buffer, text, n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
 }
 
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {

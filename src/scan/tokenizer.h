@@ -8,15 +8,11 @@ enum TokenMode : int {
   TokenDefineMode = 1,
 };
 
-// The length of the token at `text` as NextToken reads it (0 for an empty
-// text or a capacity of 0), without copying it: the token's text is that
-// many characters of `text`. Fatal error 523 when it would not fit
-// `capacity` with its NUL.
+// The length of the token at `text` (0 for an empty text or a capacity of
+// 0): the token's text is that many characters of `text`. Fatal error 523
+// when it would not fit `capacity` with its NUL. `operand` is nonzero on
+// entry after an operand and is 1 on return after a word.
 std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, int mode);
-// Reads the token at `text` into `buffer`; returns the characters taken
-// (0 for an empty text). `operand` is nonzero on entry after an operand and
-// is 1 on return after a word.
-int NextToken(const char* text, char* buffer, std::size_t capacity, int& operand, int mode);
 // Copies the tokens of one statement from `position` up to the next ";"
 // token. 1 when it stopped at a ";", 0 at the end of the text.
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity);

@@ -12,6 +12,7 @@ LibraryContext* gContext = &gOwnContext;
 void* ContextPartMake(ContextSlot& slot, std::size_t bytes, void (*destroy)(void* state)) {
   slot.state = MemoryAllocZeroed(1, bytes);
   slot.destroy = destroy;
+  slot.bytes = bytes;
   return slot.state;
 }
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "source/memory.h"
+#include "vrk_check.h"
 #include "vrkpp/vrkerr.h"
 
 // The parts, one per module that keeps state.
@@ -27,6 +28,7 @@ enum ContextPart : unsigned {
 struct ContextSlot {
   void* state;                 // the part, or null before its first use
   void (*destroy)(void* state);
+  std::size_t bytes;           // the size of the part's structure, for the checks
 };
 
 struct LibraryContext {
@@ -65,11 +67,14 @@ inline T& ContextPartOf(ContextPart part) {
   static_assert(std::is_standard_layout_v<T>, "a part is a plain structure");
   ContextSlot& slot = gContext->parts[part];
   void* state = slot.state != nullptr ? slot.state : ContextPartMake(slot, sizeof(T), &context_detail::Destroy<T>);
+  VRK_CHECK(slot.bytes == sizeof(T), "a context part is used as the structure it was made as");
   return *static_cast<T*>(state);
 }
 // The part `part` of the context in use when it has been made, else null;
 // never makes it (so never allocates).
 template <typename T>
 inline T* ContextPartIfMade(ContextPart part) {
-  return static_cast<T*>(gContext->parts[part].state);
+  const ContextSlot& slot = gContext->parts[part];
+  VRK_CHECK(slot.state == nullptr || slot.bytes == sizeof(T), "a context part is used as the structure it was made as");
+  return static_cast<T*>(slot.state);
 }

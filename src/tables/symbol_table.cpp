@@ -18,6 +18,7 @@
 #include "source/source_file.h"
 #include "tables/definition_runs.h"
 #include "vrkpp/vrkerr.h"
+#include "vrk_check.h"
 #include "vrk_list.h"
 #include "vrk_scope_guard.h"
 
@@ -846,6 +847,11 @@ Rule* SymbolCandidatesFrom(SymbolCandidates& c, Rule* rule) {
 }
 
 Rule* SymbolCandidatesNext(SymbolCandidates& candidates) {
-  return SymbolCandidatesFrom(candidates,
-                              SymbolTableNextCandidate(candidates.table, candidates.probe, candidates.entry));
+  const SymbolEntry* given = candidates.entry;
+  Rule* rule =
+      SymbolCandidatesFrom(candidates, SymbolTableNextCandidate(candidates.table, candidates.probe, candidates.entry));
+  VRK_CHECK(rule == nullptr || (given != nullptr && candidates.entry != nullptr &&
+                                candidates.entry->order < given->order && candidates.entry->data == rule),
+            "the candidates of a place come newest first, each the rule of its entry");
+  return rule;
 }

@@ -1,4 +1,4 @@
-// The text tokenizer: NextToken in both modes with its operand flag, and
+// The text tokenizer: TokenSpanAt in both modes with its operand flag, and
 // ReadStatement.
 #include <gtest/gtest.h>
 
@@ -11,23 +11,8 @@
 
 namespace {
 
-// The tokens of `text`, the operand flag carried from token to token as
-// the line processor carries it. Each token takes exactly its own length.
-std::vector<std::string> Tokens(const std::string& text, int mode, int operand = 0) {
-  std::vector<std::string> tokens;
-  const char* p = text.c_str();
-  char buffer[kTokenCapacity];
-  while (*p != '\0') {
-    int taken = NextToken(p, buffer, sizeof buffer, operand, mode);
-    EXPECT_EQ(static_cast<std::size_t>(taken), std::strlen(buffer));
-    if (taken <= 0) break;
-    tokens.emplace_back(buffer);
-    p += taken;
-  }
-  return tokens;
-}
-
-// The same tokens measured with TokenSpanAt, which copies nothing.
+// The tokens of `text` as TokenSpanAt measures them, the operand flag
+// carried from token to token as the line processor carries it.
 std::vector<std::string> Spans(const std::string& text, int mode, int operand = 0) {
   std::vector<std::string> tokens;
   for (const char* p = text.c_str(); *p != '\0';) {
@@ -48,7 +33,7 @@ struct TokenRow {
   TokenList define;  // empty: as in rule mode
 };
 
-TEST(NextToken, SplitsTextInBothModes) {
+TEST(TokenSpanAt, SplitsTextInBothModes) {
   const TokenRow rows[] = {
       {".NOT.x", 0, {".NOT.", "x"}, {}},
       {".T.", 0, {".T."}, {}},
@@ -83,14 +68,12 @@ TEST(NextToken, SplitsTextInBothModes) {
   };
   for (const TokenRow& r : rows) {
     SCOPED_TRACE(r.text);
-    EXPECT_EQ(Tokens(r.text, TokenRuleMode, r.operand), r.rule);
-    EXPECT_EQ(Tokens(r.text, TokenDefineMode, r.operand), r.define.empty() ? r.rule : r.define);
     EXPECT_EQ(Spans(r.text, TokenRuleMode, r.operand), r.rule);
     EXPECT_EQ(Spans(r.text, TokenDefineMode, r.operand), r.define.empty() ? r.rule : r.define);
   }
 }
 
-TEST(NextToken, SetsTheOperandFlagAfterAWordOnly) {
+TEST(TokenSpanAt, SetsTheOperandFlagAfterAWordOnly) {
   struct Row {
     const char* text;
     int entry;
@@ -100,32 +83,25 @@ TEST(NextToken, SetsTheOperandFlagAfterAWordOnly) {
                       {"[", 1, 0},   {"'s'", 1, 0},  {" ", 1, 0}, {".T.", 1, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    char buffer[kTokenCapacity];
     int operand = r.entry;
-    NextToken(r.text, buffer, sizeof buffer, operand, TokenRuleMode);
-    EXPECT_EQ(operand, r.after);
-    operand = r.entry;
-    TokenSpanAt(r.text, sizeof buffer, operand, TokenRuleMode);
+    EXPECT_EQ(TokenSpanAt(r.text, kTokenCapacity, operand, TokenRuleMode), std::strlen(r.text));
     EXPECT_EQ(operand, r.after);
   }
 }
 
-TEST(NextToken, EmptyTextTakesNothing) {
-  char buffer[8] = "junk";
+TEST(TokenSpanAt, EmptyTextTakesNothing) {
   int operand = 1;
-  EXPECT_EQ(NextToken("", buffer, sizeof buffer, operand, TokenDefineMode), 0);
-  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(TokenSpanAt("", 8, operand, TokenDefineMode), 0u);
   EXPECT_EQ(operand, 0);
 }
 
-TEST(NextToken, ZeroCapacityWritesNothing) {
-  char buffer[2] = {'q', 'q'};
-  int operand = 0;
-  EXPECT_EQ(NextToken("abc", buffer, 0, operand, TokenRuleMode), 0);
-  EXPECT_EQ(buffer[0], 'q');
+TEST(TokenSpanAt, ZeroCapacityTakesNothing) {
+  int operand = 1;
+  EXPECT_EQ(TokenSpanAt("abc", 0, operand, TokenRuleMode), 0u);
+  EXPECT_EQ(operand, 0);
 }
 
-class NextTokenCapacity : public ScanTest {
+class TokenSpanCapacity : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
@@ -133,7 +109,7 @@ class NextTokenCapacity : public ScanTest {
   }
 };
 
-TEST_F(NextTokenCapacity, TokenMustLeaveRoomForTheNul) {
+TEST_F(TokenSpanCapacity, TokenMustLeaveRoomForTheNul) {
   struct Row {
     const char* text;
     std::size_t capacity;
@@ -147,12 +123,12 @@ TEST_F(NextTokenCapacity, TokenMustLeaveRoomForTheNul) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + " capacity " + std::to_string(r.capacity));
-    char buffer[16];
     int operand = 0;
-    int stop = StopValueOf([&] { NextToken(r.text, buffer, r.capacity, operand, TokenDefineMode); });
+    std::size_t span = 0;
+    int stop = StopValueOf([&] { span = TokenSpanAt(r.text, r.capacity, operand, TokenDefineMode); });
     EXPECT_EQ(stop, r.stops ? ErrBufferOverflow - kStopValueBase : -1);
     if (!r.stops) {
-      EXPECT_STREQ(buffer, r.text);
+      EXPECT_EQ(span, std::strlen(r.text));
     }
   }
 }
@@ -233,7 +209,7 @@ TEST(ReadStatement, TextsWithAndWithoutStringsSplitAlike) {
   for (const Case& c : cases) EXPECT_EQ(Statements(c.text), c.statements) << c.text;
 }
 
-TEST_F(NextTokenCapacity, ReadStatementOverflow) {
+TEST_F(TokenSpanCapacity, ReadStatementOverflow) {
   char buffer[kStatementCapacity];
   const char* fits = "ab + cd";  // 7 characters
   const char* p = fits;
