@@ -2,6 +2,7 @@
 // stack is one of its own with pointer-wide entries; otherwise it behaves
 // as the conditional stack: 255 levels, deeper pushes counted but empty.
 #include "directives/collect.h"
+#include "source/context.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,8 +45,8 @@ struct CodeBuf* CollectStackPop(CollectStack* stack) {
 // Inserts `text` at (length - PasteOffset + 1) of the output, or appends it
 // when that position is not within the output text.
 void InsertIntoOutput(const struct CodeBuf* text) {
-  if (CurrentOutput == nullptr || text->count == 0) return;
-  struct CodeBuf* out = CurrentOutput->text;
+  if (gContext->output.current == nullptr || text->count == 0) return;
+  struct CodeBuf* out = gContext->output.current->text;
   const std::int64_t length = out->count;
   std::int64_t at = length - static_cast<std::int64_t>(PasteOffset) + 1;
   if (at < 0 || at > length) at = length;
@@ -69,7 +70,7 @@ void CollectDirective(SourceFile* source) {
   MemoryCodeBufRoom(Collect.text, 2);
   CodeBufPutData(Collect.text, separator, 2);
   // The directive's line keeps its empty output line.
-  if (c == '\n') OutputPutChar(CurrentOutput, '\n');
+  if (c == '\n') OutputPutChar(gContext->output.current, '\n');
 }
 
 void PushCollectDirective(SourceFile* source) {

@@ -2,6 +2,7 @@
 // (the name, and for a parameter list "(", the parameters with "," between
 // them, and ")") and the compiled value, keyed in the DefineTable by name.
 #include "directives/define.h"
+#include "source/context.h"
 
 #include "rules/pattern.h"
 #include "rules/result_compiler.h"
@@ -67,7 +68,7 @@ void DefineName(SourceFile* source) {
     if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
   }
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
 }
 
 void UndefineName(SourceFile* source) {

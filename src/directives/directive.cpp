@@ -2,6 +2,7 @@
 // table, skips directive lines in inactive regions, and runs the simple
 // directives that read their operands straight from the source.
 #include "directives/directive.h"
+#include "source/context.h"
 
 #include <algorithm>
 #include <iterator>
@@ -52,7 +53,7 @@ constexpr char kEndDumpWord[] = "enddump";
 void ConsumeRestOfLine(SourceFile* source, bool copy) {
   int c;
   while ((c = SourceNextChar(source)) >= 0 && c != '\n')
-    if (copy) OutputPutChar(CurrentOutput, static_cast<char>(c));
+    if (copy) OutputPutChar(gContext->output.current, static_cast<char>(c));
 }
 
 // The file name of an #include or #procreq operand: the token without its
@@ -124,7 +125,7 @@ void IncludeDirective(SourceFile* source) {
 }
 
 void LineDirective(SourceFile* source) {
-  OutputPutString(CurrentOutput, "#line");
+  OutputPutString(gContext->output.current, "#line");
   ConsumeRestOfLine(source, true);
 }
 
@@ -140,7 +141,7 @@ void ErrorDirective(SourceFile* source) {
     if (n + 1 < sizeof message) message[n++] = static_cast<char>(c);  // longer messages are cut
   }
   message[n] = '\0';
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
   PpError(ErrUserError, source->line - (endedWithNewline ? 1 : 0), message);
 }
 
@@ -150,7 +151,7 @@ void StdoutDirective(SourceFile* source) {
   if (c >= 0 && c != ' ') SourcePushBack(source);
   while ((c = SourceNextChar(source)) >= 0 && c != '\n') std::printf("%c", c);
   std::printf("\n");
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
   std::fflush(stdout);
 }
 
@@ -240,7 +241,7 @@ void PassDumpBlock(SourceFile* source, bool copy, int line) {
   while (SourcePeek(source) >= 0) {
     if (IsEndDumpLine(source->position)) return;
     ConsumeRestOfLine(source, copy);
-    OutputPutChar(CurrentOutput, '\n');
+    OutputPutChar(gContext->output.current, '\n');
   }
   PpWarning(WarnDumpBlockUnclosed, line, nullptr);
 }
@@ -255,10 +256,10 @@ void PragmaDirective(SourceFile* source) {
     PluginDirective(p + kPluginWordLength, source);
     ConsumeRestOfLine(source, false);
   } else {
-    OutputPutString(CurrentOutput, "#pragma");
+    OutputPutString(gContext->output.current, "#pragma");
     ConsumeRestOfLine(source, true);
   }
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
   if (dump) PassDumpBlock(source, true, line);
 }
 
@@ -268,9 +269,9 @@ void RequiredListFree(struct FixList* list) { FixListDelete(&list); }
 // output line each; block comments write their own line ends.
 void SkipInactiveDirective(SourceFile* source) {
   const int first = source->line;
-  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
+  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
   SkipDirectiveLine(source);
-  OutputPadNewlines(CurrentOutput, outputBefore, source->line - first);
+  OutputPadNewlines(gContext->output.current, outputBefore, source->line - first);
 }
 
 void RunActiveDirective(int number, SourceFile* source) {
@@ -309,7 +310,7 @@ int LookupDirective(const char* word) {
 void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
   // The blanks gathered before the "#" belong to the directive's line; they
   // are not written, and the next statement line stands behind its own.
-  PendingBlanks[0] = '\0';
+  gContext->source.pendingBlanks[0] = '\0';
   SourceNextChar(source);  // the "#"
   char word[kLineTokenCapacity];
   // A line end read as the word (a lone "#"), or taken by a string left open,
@@ -328,7 +329,7 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
     if (number == DirPragma && StartsDumpBlock(source)) {  // the C block is skipped whole
       const int line = source->line;
       ConsumeRestOfLine(source, false);
-      OutputPutChar(CurrentOutput, '\n');
+      OutputPutChar(gContext->output.current, '\n');
       PassDumpBlock(source, false, line);
       return;
     }
@@ -352,14 +353,14 @@ void SkipDirectiveLine(SourceFile* source) {
 void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
-  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
+  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
   ProcessDirective(source.held, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
   // writes: the line ends it writes for its own line would put the output
   // out of step with the source.
-  if (CurrentOutput != nullptr)
-    while (CurrentOutput->text->count > outputBefore && CurrentOutput->text->bytes[CurrentOutput->text->count - 1] == '\n')
-      --CurrentOutput->text->count;
+  if (gContext->output.current != nullptr)
+    while (gContext->output.current->text->count > outputBefore && gContext->output.current->text->bytes[gContext->output.current->text->count - 1] == '\n')
+      --gContext->output.current->text->count;
   if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.held->line, source.held->name);
 }
 
@@ -370,5 +371,5 @@ void ProcessRequiredFiles() {
   RequiredFiles = nullptr;
   if (owned.held == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
   for (const struct FixNode* node = owned.held->first; node != nullptr; node = node->next)
-    SourceInclude(node->name, CurrentFileName, CurrentLine);
+    SourceInclude(node->name, gContext->source.currentFileName, gContext->source.currentLine);
 }

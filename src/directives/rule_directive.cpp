@@ -2,6 +2,7 @@
 // "=>", its stop lists, the result pattern bound to its markers, and the
 // table the rule goes to, chosen by its kind.
 #include "directives/rule_directive.h"
+#include "source/context.h"
 
 #include <cstring>
 #include "vrkpp/vrkgen.h"
@@ -86,9 +87,9 @@ struct DefinitionKey {
 // no clause left open and no progress display counting the lines it read.
 // The compilers write the line ends of continued lines, and nothing else.
 bool OnlyNewlinesSince(std::uint32_t from) {
-  const std::uint32_t size = OutputSize(CurrentOutput);
+  const std::uint32_t size = OutputSize(gContext->output.current);
   for (std::uint32_t i = from; i < size; ++i)
-    if (CurrentOutput->text->bytes[i] != '\n') return false;
+    if (gContext->output.current->text->bytes[i] != '\n') return false;
   return true;
 }
 
@@ -98,7 +99,7 @@ bool DefinitionsRemembered() { return !ProgressShown() && OptionalDepth == 0 && 
 
 void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
-  const std::uint32_t outputBefore = OutputSize(CurrentOutput);
+  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
   SymbolTable* table = TableForKind(kind);
   const char* start = source->position;
   const bool remembered = start != nullptr && source->buffer != nullptr && DefinitionsRemembered();
@@ -115,8 +116,8 @@ void DefineRule(SourceFile* source, unsigned short kind) {
       DefinitionRecordingNote(table, held->entry);
       source->position += held->read;
       source->line += held->lines;
-      for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(CurrentOutput, '\n');
-      OutputPadNewlines(CurrentOutput, outputBefore, source->line - firstLine);
+      for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
+      OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
       return;
     }
   }
@@ -133,7 +134,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
     if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
-    const std::uint32_t written = OutputSize(CurrentOutput) - outputBefore;
+    const std::uint32_t written = OutputSize(gContext->output.current) - outputBefore;
     if (remembered && OptionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
         Vk2ErrorCount() + Vk2WarningCount() == reports) {
       SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
@@ -144,5 +145,5 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.
-  OutputPadNewlines(CurrentOutput, outputBefore, source->line - firstLine);
+  OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
 }

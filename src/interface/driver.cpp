@@ -1,6 +1,7 @@
 // The driver loop over the logical lines of one source, and the predefined
 // identifiers that every installation and compiler call defines.
 #include "interface/driver.h"
+#include "source/context.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +33,8 @@ namespace {
 // given it back; without the progress display, which counts each reading,
 // that comes to reading it once.
 void CopyEmptyLine(SourceFile* source) {
-  OutputPutChar(CurrentOutput, '\n');
-  PendingBlanks[0] = '\0';
+  OutputPutChar(gContext->output.current, '\n');
+  gContext->source.pendingBlanks[0] = '\0';
   if (!ProgressShown()) {
     SourceNextChar(source);
     return;
@@ -55,7 +56,7 @@ int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineT
 bool RunMayBeRemembered(const SourceFile* source) {
   return source->buffer != nullptr && source->name != nullptr && source->position == source->buffer &&
          source->nulLineCount == 0 &&
-         CurrentOutput != nullptr && PendingBlanks[0] == '\0' && OptionalDepth == 0 &&
+         gContext->output.current != nullptr && gContext->source.pendingBlanks[0] == '\0' && OptionalDepth == 0 &&
          !OptionIsSet(OptNoError) && !ProgressShown();
 }
 
@@ -72,7 +73,7 @@ bool ReplayRememberedRun(SourceFile* source) {
   if (run == nullptr) return false;
   for (std::uint32_t i = 0; i < run->polls; ++i) cfeAbortIfSignalCatched();
   for (std::uint32_t i = 0; i < run->stepCount; ++i) SymbolTableRenew(run->steps[i].table, run->steps[i].entry);
-  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(CurrentOutput, '\n');
+  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
   source->position = source->end;
   source->line += run->lines;
   return true;
@@ -90,7 +91,7 @@ struct RunRecorder {
 
   explicit RunRecorder(SourceFile* s) : source(s) {
     DefinitionRecordingBegin(&recording, RunMayBeRemembered(s));
-    outputStart = OutputSize(CurrentOutput);
+    outputStart = OutputSize(gContext->output.current);
     firstLine = s->line;
     reports = Vk2ErrorCount() + Vk2WarningCount();
   }
@@ -107,20 +108,20 @@ struct RunRecorder {
     if (recording.count != before + 1) Spoil();
   }
   bool OnlyNewlinesWritten() const {
-    const std::uint32_t size = OutputSize(CurrentOutput);
-    if (CurrentOutput == nullptr || size < outputStart) return false;
+    const std::uint32_t size = OutputSize(gContext->output.current);
+    if (gContext->output.current == nullptr || size < outputStart) return false;
     for (std::uint32_t i = outputStart; i < size; ++i)
-      if (CurrentOutput->text->bytes[i] != '\n') return false;
+      if (gContext->output.current->text->bytes[i] != '\n') return false;
     return true;
   }
   void Finish(const ConditionalStack* stack) {
     if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
-        PendingBlanks[0] != '\0' || OptionalDepth != 0 || !OnlyNewlinesWritten())
+        gContext->source.pendingBlanks[0] != '\0' || OptionalDepth != 0 || !OnlyNewlinesWritten())
       return;
     // The run has read the whole text: the source gives it to the run.
     const std::size_t length = TextLength(source);
     DefinitionRunRemember(&recording, source->name, SourceTakeText(source), length, polls, source->line - firstLine,
-                          OutputSize(CurrentOutput) - outputStart);
+                          OutputSize(gContext->output.current) - outputStart);
   }
 };
 
@@ -131,15 +132,15 @@ struct RunRecorder {
 // read from the file that holds its statement.
 struct FileScanScope {
   int textIntoPending = TextIntoPending;
-  const SourceFile* reading = ReadingSource;
+  const SourceFile* reading = gContext->source.readingSource;
   explicit FileScanScope(const SourceFile* source) {
     TextIntoPending = 0;
-    ReadingSource = source;
+    gContext->source.readingSource = source;
   }
   ~FileScanScope() {
     TextIntoPending = textIntoPending;
-    ReadingSource = reading;
-    PendingBlanks[0] = '\0';  // blanks before a comment that the text ended in
+    gContext->source.readingSource = reading;
+    gContext->source.pendingBlanks[0] = '\0';  // blanks before a comment that the text ended in
   }
   FileScanScope(const FileScanScope&) = delete;
   FileScanScope& operator=(const FileScanScope&) = delete;
@@ -179,7 +180,7 @@ int RunDriver(SourceFile* source) {
   }
   SourceReportNuls(source, INT32_MAX);
   ProgressFileEnd(source->name, source->line);
-  if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, CurrentFileName);
+  if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, gContext->source.currentFileName);
   recorder.Finish(conditions.stack);
   return 1;
 }

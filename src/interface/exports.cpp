@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "source/context.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
 #include "interface/driver.h"
@@ -41,8 +42,8 @@ using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;
 
 // Forgets what a stopped call may have left half done.
 void ResetCallState() {
-  IncludeDepth = 0;
-  PendingBlanks[0] = '\0';
+  gContext->source.includeDepth = 0;
+  gContext->source.pendingBlanks[0] = '\0';
   TextIntoPending = 0;
   FixListDelete(&RequiredFiles);
 }
@@ -189,7 +190,7 @@ void UndefineHostNames() {
 // when asked for; the output's text.
 struct CodeBuf* RunSourceWithHeaders(SourceGuard& source, OutputGuard& output, char* fileName,
                                      unsigned long writePpo, bool named) {
-  CurrentLine = 1;
+  gContext->source.currentLine = 1;
   DefinePredefinedIdentifiers();
   if (OptionIsSet(OptProfile)) DMM_defineIdent(const_cast<char*>("__VRK_PROFILE__"), nullptr);
   UndefineHostNames();
@@ -294,7 +295,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
     if (outputFile != nullptr) {
       OptionNew(OptPpoOutput, const_cast<char*>("P"), 1, 0);
       SetCurrentFileName(sourceFile);
-      CurrentLine = 1;
+      gContext->source.currentLine = 1;
     }
     RunDriver(source.held);
     SourceFree(source.release());

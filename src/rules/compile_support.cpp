@@ -1,6 +1,7 @@
 // Pieces shared by the source-pattern, result-pattern and #define-body
 // compilers.
 #include "rules/compile_support.h"
+#include "source/context.h"
 
 #include "scan/text.h"
 
@@ -17,7 +18,7 @@ bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previo
   if (!TokenIs(previous, ";")) return false;
   PatternListDropLast(list);
   if (skipLeading) SkipBlanksAndComments(source, ScanInline, 0);
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
   return true;
 }
 

@@ -3,6 +3,7 @@
 // Copies in stop lists share the marker record or clause of their original
 // and never free it, so every record is released once, by its owner.
 #include "rules/pattern.h"
+#include "source/context.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ int PatternListAppendCode(PatternList* list, std::uintptr_t code) {
 int PatternListAppendCopy(PatternList* list, const PatternNode* node) {
   if (list == nullptr || node == nullptr) return 0;
   if (list->first != nullptr && list->last == nullptr) {
-    PpFatalError(ErrMarkerUnclosed, CurrentLine, nullptr);
+    PpFatalError(ErrMarkerUnclosed, gContext->source.currentLine, nullptr);
   }
   std::uint16_t elementKind = ElementKindOf(node);
   PatternNode* copy = PatternNodeCreate(elementKind, RuleKindOf(node), node->value);

@@ -3,6 +3,7 @@
 // repetition and each marker writes its own repetition, the last plain value
 // standing in for those it lacks. The writers share one walk over entries.
 #include "rules/substitute.h"
+#include "source/context.h"
 
 #include <cstring>
 
@@ -275,7 +276,7 @@ bool WriteOptionalClause(const PatternList* clause, MatchRecord* record, Output&
     for (const PatternNode* node = clause->first; node != nullptr; node = node->next) {
       if (WriteLiteral(node, out)) continue;
       if (ElementKindOf(node) == PAT_MARKER) WriteMarkerRepetition(node, record, i, out);
-      if (ElementKindOf(node) == PAT_OPTION) PpError(ErrNestedResultClause, CurrentLine, nullptr);
+      if (ElementKindOf(node) == PAT_OPTION) PpError(ErrNestedResultClause, gContext->source.currentLine, nullptr);
     }
   }
   return true;

@@ -3,6 +3,7 @@
 // and single tokens from a SourceFile. Every reader writes into the caller's
 // buffer; running out of room is fatal error 523.
 #include "scan/line_scanner.h"
+#include "source/context.h"
 
 #include <cstdio>
 #include <cstring>
@@ -176,12 +177,12 @@ void SkipBlankRun(SourceFile* source, int collect) {
   while (p < source->end && (*p == ' ' || *p == '\t')) ++p;
   source->position = p;
   if (!collect || p == start) return;
-  const std::size_t n = std::strlen(PendingBlanks);
+  const std::size_t n = std::strlen(gContext->source.pendingBlanks);
   if (n >= kPendingBlanksCollectLimit) return;
   std::size_t take = static_cast<std::size_t>(p - start);
   if (take > kPendingBlanksCollectLimit - n) take = kPendingBlanksCollectLimit - n;
-  std::memcpy(PendingBlanks + n, start, take);
-  PendingBlanks[n + take] = '\0';
+  std::memcpy(gContext->source.pendingBlanks + n, start, take);
+  gContext->source.pendingBlanks[n + take] = '\0';
 }
 
 // The characters that a skipping function may pass over or read specially:
@@ -309,7 +310,7 @@ int SkipBlockComment(SourceFile* source) {
       return 0;
     }
     if (c == '\n') {
-      OutputPutChar(CurrentOutput, '\n');  // the output keeps the source's line count
+      OutputPutChar(gContext->output.current, '\n');  // the output keeps the source's line count
     } else if (c == '*') {
       int d = SourceNextChar(source);
       if (d == '/') return 1;
@@ -394,7 +395,7 @@ void LineSemicolon(LineReader& r, int c) {
   SkipBlanksAndComments(source, ScanInline, 0);
   if (source->position >= source->end) PpWarning(WarnContinuedAtEnd, continued, nullptr);
   LineWrite(r, ' ');
-  OutputPutChar(CurrentOutput, '\n');
+  OutputPutChar(gContext->output.current, '\n');
 }
 
 // A character outside a string, by what it begins.
@@ -488,6 +489,6 @@ int UnreadLineEnd(SourceFile* source, const char* token, int read) {
 }
 
 void FlushPendingBlanks() {
-  if (PendingBlanks[0] != '\0') OutputPutString(CurrentOutput, PendingBlanks);
-  PendingBlanks[0] = '\0';
+  if (gContext->source.pendingBlanks[0] != '\0') OutputPutString(gContext->output.current, gContext->source.pendingBlanks);
+  gContext->source.pendingBlanks[0] = '\0';
 }

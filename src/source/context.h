@@ -10,6 +10,8 @@
 #include <type_traits>
 
 #include "source/memory.h"
+#include "source/output.h"
+#include "source/source_file.h"
 #include "vrk_check.h"
 #include "vrkpp/vrkerr.h"
 
@@ -32,6 +34,8 @@ struct ContextSlot {
 };
 
 struct LibraryContext {
+  SourceState source;  // the position, the pending blanks, the include search
+  OutputState output;  // the running call's output and the files read
   ContextSlot parts[kContextParts];
 };
 

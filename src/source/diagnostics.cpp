@@ -1,6 +1,7 @@
 // The three reporting functions, the console clearing that precedes every
 // message, and the progress display that shows the file and line being read.
 #include "source/diagnostics.h"
+#include "source/context.h"
 
 #include <chrono>
 #include <cstdio>
@@ -77,14 +78,14 @@ void PpWarning(int number, int line, const char* text) {
   if (OptionIsSet(OptNoError)) return;
   ConsoleClearForMessages();
   std::fflush(stdout);
-  Vk2Warning(WarningCode(number), CurrentFileName, line, MutableText(text), 0);
+  Vk2Warning(WarningCode(number), gContext->source.currentFileName, line, MutableText(text), 0);
 }
 
 namespace {
 
 // A stop without a report: the host is told what it would have said.
 [[noreturn]] void SilentStop(int number, int line, const char* text, const char* reason) {
-  Vk2NoteStop(ErrorCode(number), CurrentFileName, line, MutableText(text), MutableText(reason));
+  Vk2NoteStop(ErrorCode(number), gContext->source.currentFileName, line, MutableText(text), MutableText(reason));
   throw FatalStop{number - kStopValueBase};
 }
 
@@ -94,24 +95,24 @@ void PpError(int number, int line, const char* text) {
   if (OptionIsSet(OptNoError)) SilentStop(number, line, text, nullptr);
   ConsoleClearForMessages();
   std::fflush(stdout);
-  Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
+  Vk2Error(ErrorCode(number), gContext->source.currentFileName, line, MutableText(text), 0);
 }
 
 void PpErrorBecause(int number, int line, const char* name, const char* reason) {
   if (OptionIsSet(OptNoError)) SilentStop(number, line, name, reason);
   ConsoleClearForMessages();
   std::fflush(stdout);
-  Vk2Va2Error(ErrorCode(number), CurrentFileName, line, 0, MutableText(name), MutableText(reason));
+  Vk2Va2Error(ErrorCode(number), gContext->source.currentFileName, line, 0, MutableText(name), MutableText(reason));
 }
 
 void PpFatalError(int number, int line, const char* text) {
   // A text that does not fit is found where no line is known: it is the
   // line the file being read has reached.
-  if (number == ErrBufferOverflow && line == 0 && ReadingSource != nullptr) line = ReadingSource->line;
+  if (number == ErrBufferOverflow && line == 0 && gContext->source.readingSource != nullptr) line = gContext->source.readingSource->line;
   if (OptionIsSet(OptNoError)) SilentStop(number, line, text, nullptr);
   ConsoleClearForMessages();
   std::fflush(stdout);  // standard output carries the text, never a line of the report
-  Vk2Error(ErrorCode(number), CurrentFileName, line, MutableText(text), 0);
+  Vk2Error(ErrorCode(number), gContext->source.currentFileName, line, MutableText(text), 0);
   throw FatalStop{number - kStopValueBase};
 }
 

@@ -1,6 +1,7 @@
 // The output of a processing call: appends, the tidying of trailing
 // newlines before a line marker, the markers themselves, and the ".ppo" file.
 #include "source/output.h"
+#include "source/context.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,19 +11,7 @@
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 
-OutputBuffer* CurrentOutput = nullptr;
-
 namespace {
-
-// The files read, as owned copies of their names: the installation's first
-// (`kept` of them), then the running call's.
-struct ReadFiles {
-  char** names = nullptr;
-  unsigned count = 0;
-  unsigned capacity = 0;
-  unsigned kept = 0;
-};
-ReadFiles gRead;
 
 char* CopyName(const char* name) {
   const std::size_t n = std::strlen(name) + 1;
@@ -33,8 +22,8 @@ char* CopyName(const char* name) {
 
 // The first file read that `name` is, or null.
 const char* ReadFileAt(const char* name) {
-  for (unsigned i = 0; i < gRead.count; ++i)
-    if (PlatformSameFile(name, gRead.names[i])) return gRead.names[i];
+  for (unsigned i = 0; i < gContext->output.read.count; ++i)
+    if (PlatformSameFile(name, gContext->output.read.names[i])) return gContext->output.read.names[i];
   return nullptr;
 }
 
@@ -42,22 +31,22 @@ const char* ReadFileAt(const char* name) {
 
 void OutputNoteRead(const char* name) {
   if (name == nullptr) return;
-  if (gRead.count == gRead.capacity) {
-    const unsigned capacity = gRead.capacity == 0 ? 16 : 2 * gRead.capacity;
-    gRead.names = static_cast<char**>(MemoryResize(gRead.names, capacity * sizeof(char*)));
-    gRead.capacity = capacity;  // only once the room is there: a failed resize keeps the old array
+  if (gContext->output.read.count == gContext->output.read.capacity) {
+    const unsigned capacity = gContext->output.read.capacity == 0 ? 16 : 2 * gContext->output.read.capacity;
+    gContext->output.read.names = static_cast<char**>(MemoryResize(gContext->output.read.names, capacity * sizeof(char*)));
+    gContext->output.read.capacity = capacity;  // only once the room is there: a failed resize keeps the old array
   }
-  gRead.names[gRead.count++] = CopyName(name);
+  gContext->output.read.names[gContext->output.read.count++] = CopyName(name);
 }
 
-void OutputKeepReadsForInstallation() { gRead.kept = gRead.count; }
+void OutputKeepReadsForInstallation() { gContext->output.read.kept = gContext->output.read.count; }
 
 void OutputForgetReads(bool installation) {
-  if (installation) gRead.kept = 0;
-  while (gRead.count > gRead.kept) ndbgfree(gRead.names[--gRead.count]);
-  if (gRead.count == 0) {
-    ndbgfree(gRead.names);
-    gRead = ReadFiles{};
+  if (installation) gContext->output.read.kept = 0;
+  while (gContext->output.read.count > gContext->output.read.kept) ndbgfree(gContext->output.read.names[--gContext->output.read.count]);
+  if (gContext->output.read.count == 0) {
+    ndbgfree(gContext->output.read.names);
+    gContext->output.read = ReadFiles{};
   }
 }
 
@@ -151,6 +140,13 @@ struct CodeBuf* OutputRelease(OutputBuffer* out) {
   struct CodeBuf* text = out->text;
   ndbgfree(out);
   return text;
+}
+
+OutputGuard::OutputGuard(OutputBuffer* o) : out(o), previous(gContext->output.current) { gContext->output.current = o; }
+
+OutputGuard::~OutputGuard() {
+  gContext->output.current = previous;
+  OutputDelete(out);
 }
 
 struct CodeBuf* OutputGuard::release() {

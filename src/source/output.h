@@ -12,8 +12,20 @@ struct OutputBuffer {
   struct CodeBuf* text;                       // the preprocessed text
 };
 
-// The output of the running call; null outside one. Writers tolerate null.
-extern OutputBuffer* CurrentOutput;
+// The files read, as owned copies of their names: the installation's first
+// (`kept` of them), then the running call's.
+struct ReadFiles {
+  char** names;
+  unsigned count;
+  unsigned capacity;
+  unsigned kept;
+};
+
+// The output's part of the library's context (source/context.h).
+struct OutputState {
+  OutputBuffer* current;  // the output of the running call; null outside one. Writers tolerate null.
+  ReadFiles read;
+};
 
 // A new record named `name` (cut to 255; null gives ""), text capacity 64 KiB.
 OutputBuffer* OutputCreate(const char* name);
@@ -62,8 +74,8 @@ struct CodeBuf* OutputRelease(OutputBuffer* out);
 struct OutputGuard {
   OutputBuffer* out;
   OutputBuffer* previous;
-  explicit OutputGuard(OutputBuffer* o) : out(o), previous(CurrentOutput) { CurrentOutput = o; }
-  ~OutputGuard() { CurrentOutput = previous; OutputDelete(out); }
+  explicit OutputGuard(OutputBuffer* o);
+  ~OutputGuard();
   OutputGuard(const OutputGuard&) = delete;
   OutputGuard& operator=(const OutputGuard&) = delete;
   struct CodeBuf* release();

@@ -2,6 +2,7 @@
 // character at a time with push-back, and the include operation with its
 // search along the include directories and its nesting limit.
 #include "source/source_file.h"
+#include "source/context.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,16 +15,9 @@
 #include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkerr.h"
 
-char CurrentFileName[kFileNameCapacity];
-std::int32_t CurrentLine = 0;
-const SourceFile* ReadingSource = nullptr;
-int IncludeDepth = 0;
-char PendingBlanks[kPendingBlanksCapacity];
-IncludeSearch Includes;
 
 namespace {
 
-SourceTextProvider gTextProvider = nullptr;
 
 constexpr char kCtrlZ = 0x1A;
 constexpr char kEmptyFileText[] = "     \n";  // an empty file reads as one line of five blanks
@@ -134,24 +128,24 @@ std::size_t DropNuls(SourceFile* source, char* text, std::size_t n) {
 }  // namespace
 
 void IncludeDirsAdd(const char* directory) {
-  if (directory == nullptr || Includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
-  Includes.dirs[Includes.dirCount++] = CopyString(directory);
+  if (directory == nullptr || gContext->source.includes.dirCount >= static_cast<int>(kMaxIncludeDirectories)) return;
+  gContext->source.includes.dirs[gContext->source.includes.dirCount++] = CopyString(directory);
 }
 
 void IncludeDirsClear() {
-  for (int i = 0; i < Includes.dirCount; ++i) {
-    ndbgfree(Includes.dirs[i]);
-    Includes.dirs[i] = nullptr;
+  for (int i = 0; i < gContext->source.includes.dirCount; ++i) {
+    ndbgfree(gContext->source.includes.dirs[i]);
+    gContext->source.includes.dirs[i] = nullptr;
   }
-  Includes.dirCount = 0;
+  gContext->source.includes.dirCount = 0;
 }
 
-void SourceSetIncludeRunner(IncludeRunner run) { Includes.run = run; }
+void SourceSetIncludeRunner(IncludeRunner run) { gContext->source.includes.run = run; }
 
 void SetCurrentFileName(const char* name) {
-  if (name == CurrentFileName) return;
-  std::strncpy(CurrentFileName, name != nullptr ? name : "", kFileNameCapacity - 1);
-  CurrentFileName[kFileNameCapacity - 1] = '\0';
+  if (name == gContext->source.currentFileName) return;
+  std::strncpy(gContext->source.currentFileName, name != nullptr ? name : "", kFileNameCapacity - 1);
+  gContext->source.currentFileName[kFileNameCapacity - 1] = '\0';
 }
 
 namespace {
@@ -189,12 +183,12 @@ SourceFile* SourceCreateForText(const char* text, int line) {
   return source;
 }
 
-void SourceSetTextProvider(SourceTextProvider provider) { gTextProvider = provider; }
+void SourceSetTextProvider(SourceTextProvider provider) { gContext->source.textProvider = provider; }
 
 namespace {
 
 const char* ProvidedText(const char* name, std::size_t* length) {
-  return gTextProvider != nullptr && name != nullptr ? gTextProvider(name, length) : nullptr;
+  return gContext->source.textProvider != nullptr && name != nullptr ? gContext->source.textProvider(name, length) : nullptr;
 }
 
 bool FileOrTextExists(const char* name) {
@@ -347,7 +341,7 @@ bool IncludeCandidate(const char* name, IncludeLookup search, int index, char* o
     std::strcpy(out, name);
     return true;
   }
-  return PlatformJoinPath(out, size, Includes.dirs[index - 1], name) != 0;
+  return PlatformJoinPath(out, size, gContext->source.includes.dirs[index - 1], name) != 0;
 }
 
 // Finds the file to include: as written (unless `search` excludes it), else
@@ -364,7 +358,7 @@ bool IncludeCandidate(const char* name, IncludeLookup search, int index, char* o
 int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::size_t size, const char** shown,
                    int includingLine) {
   *shown = resolved;
-  for (int i = 0; i <= Includes.dirCount; ++i)
+  for (int i = 0; i <= gContext->source.includes.dirCount; ++i)
     if (IncludeCandidate(name, search, i, resolved, size) && FileOrTextExists(resolved)) return 1;
   const char* hostDir = OptionIsSet(OptHostHeaderDir) ? OptionGetString(OptHostHeaderDir) : nullptr;
   if (hostDir != nullptr && PlatformJoinPath(resolved, size, hostDir, name) && PlatformFileExists(resolved)) {
@@ -372,7 +366,7 @@ int ResolveInclude(const char* name, IncludeLookup search, char* resolved, std::
     return 1;
   }
   char candidate[kPathCapacity];
-  for (int i = 0; i <= Includes.dirCount; ++i) {
+  for (int i = 0; i <= gContext->source.includes.dirCount; ++i) {
     if (!IncludeCandidate(name, search, i, candidate, sizeof candidate)) continue;
     if (int found = SourceFindIgnoringCase(candidate, resolved, size, includingLine)) return found;
   }
@@ -389,13 +383,13 @@ int SourceFindIgnoringCase(const char* name, char* found, std::size_t size, int 
 
 int SourceInclude(const char* name, const char* includingName, int includingLine, IncludeLookup search,
                   int event) {
-  if (IncludeDepth >= kMaxIncludeDepth) {
+  if (gContext->source.includeDepth >= kMaxIncludeDepth) {
     PpError(ErrIncludeTooDeep, includingLine, name);
     return 0;
   }
   if (name == nullptr) return 0;
   char including[kFileNameCapacity];
-  std::strncpy(including, includingName != nullptr ? includingName : CurrentFileName, sizeof including - 1);
+  std::strncpy(including, includingName != nullptr ? includingName : gContext->source.currentFileName, sizeof including - 1);
   including[sizeof including - 1] = '\0';
 
   char resolved[kPathCapacity];
@@ -422,20 +416,20 @@ int SourceInclude(const char* name, const char* includingName, int includingLine
     guard.held->name = CopyString(shown);
   }
   SetCurrentFileName(shown);
-  ++IncludeDepth;
-  CurrentLine = 1;
-  OutputTidyNewlines(CurrentOutput);
-  OutputOpeningMarker(CurrentOutput, shown, name);
+  ++gContext->source.includeDepth;
+  gContext->source.currentLine = 1;
+  OutputTidyNewlines(gContext->output.current);
+  OutputOpeningMarker(gContext->output.current, shown, name);
   try {
-    if (Includes.run != nullptr) Includes.run(guard.held);
+    if (gContext->source.includes.run != nullptr) gContext->source.includes.run(guard.held);
   } catch (...) {
-    --IncludeDepth;
+    --gContext->source.includeDepth;
     throw;
   }
-  --IncludeDepth;
-  OutputTidyNewlines(CurrentOutput);
-  OutputClosingMarker(CurrentOutput, includingLine, including);
+  --gContext->source.includeDepth;
+  OutputTidyNewlines(gContext->output.current);
+  OutputClosingMarker(gContext->output.current, includingLine, including);
   SetCurrentFileName(including);
-  CurrentLine = includingLine;
+  gContext->source.currentLine = includingLine;
   return 1;
 }

@@ -35,16 +35,6 @@ inline constexpr std::uint8_t kControlsNone = 1;
 inline constexpr std::uint8_t kControlsSome = 2;
 inline constexpr std::uint16_t kSourceClosed = 1;
 
-// Library-wide position, used by diagnostics and line markers.
-extern char CurrentFileName[kFileNameCapacity];
-extern std::int32_t CurrentLine;
-// The source the innermost driver run is reading, null outside a run: the
-// line it has reached is where a text that does not fit its buffer is
-// reported.
-extern const SourceFile* ReadingSource;
-extern int IncludeDepth;
-// Blanks and tabs collected at the start of the current line.
-extern char PendingBlanks[kPendingBlanksCapacity];
 
 // The include search: the directories the compiler and "INCLUDE" added, and
 // the processor of an included file. The include operation knows no driver:
@@ -55,7 +45,6 @@ struct IncludeSearch {
   int dirCount = 0;
   IncludeRunner run = nullptr;              // processes an included file
 };
-extern IncludeSearch Includes;
 
 // Appends a copy of `directory` to the search; null, or a full list
 // (kMaxIncludeDirectories), is ignored.
@@ -72,6 +61,22 @@ void SourceSetIncludeRunner(IncludeRunner run);
 // that text as a file of those bytes would read. Null removes it.
 using SourceTextProvider = const char* (*)(const char* name, std::size_t* length);
 void SourceSetTextProvider(SourceTextProvider provider);
+
+// The source layer's part of the library's context (source/context.h):
+// the library-wide position used by diagnostics and line markers, the
+// pending blanks, the include search and the text provider.
+struct SourceState {
+  char currentFileName[kFileNameCapacity];
+  std::int32_t currentLine;
+  // The source the innermost driver run is reading, null outside a run: the
+  // line it has reached is where a text that does not fit its buffer is
+  // reported.
+  const SourceFile* readingSource;
+  int includeDepth;
+  char pendingBlanks[kPendingBlanksCapacity];  // blanks and tabs collected at the start of the current line
+  IncludeSearch includes;
+  SourceTextProvider textProvider;
+};
 
 // Copies `name` into CurrentFileName, cut to 255 characters.
 void SetCurrentFileName(const char* name);

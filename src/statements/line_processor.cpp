@@ -541,7 +541,7 @@ bool OfferToPlugin() {
     CopyLine(Lines().statementLine, answer);
   } else if (result == 2) {
     FlushPendingBlanks();
-    OutputPutString(CurrentOutput, answer);
+    OutputPutString(gContext->output.current, answer);
     return false;
   }
   return true;
@@ -558,14 +558,14 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
   variable[0] = suffix[0] = option[0] = '\0';
   char* marker = nullptr;
   if (FindTextMarker(text, &marker, variable, suffix, option)) {
-    for (const char* p = text; p < marker; ++p) OutputPutChar(CurrentOutput, *p);
+    for (const char* p = text; p < marker; ++p) OutputPutChar(gContext->output.current, *p);
     ConvertTextBlock(source, marker, variable, suffix, option);
     TextIntoPending = 0;
-    PendingBlanks[0] = '\0';  // not written, and not carried to the next statement
+    gContext->source.pendingBlanks[0] = '\0';  // not written, and not carried to the next statement
     return;
   }
   FlushPendingBlanks();
-  OutputPutCount(CurrentOutput, text, length);
+  OutputPutCount(gContext->output.current, text, length);
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ char* FindMarkerText(char* line, bool& literal) {
 }
 
 void WriteQuoted(const char* text, char open) {
-  OutputPutChar(CurrentOutput, open);
-  OutputPutString(CurrentOutput, text);
-  OutputPutChar(CurrentOutput, open == '[' ? ']' : open);
+  OutputPutChar(gContext->output.current, open);
+  OutputPutString(gContext->output.current, text);
+  OutputPutChar(gContext->output.current, open == '[' ? ']' : open);
 }
 
 }  // namespace
@@ -127,25 +127,25 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
     const char open = ChooseQuote(TextState().textLine);
     if (!ltrim) text = TextState().textLine;
     if (!toVariable) {
-      OutputPutString(CurrentOutput, "Qout(");
+      OutputPutString(gContext->output.current, "Qout(");
       WriteQuoted(text, open);
-      OutputPutString(CurrentOutput, ")\n");
+      OutputPutString(gContext->output.current, ")\n");
       continue;
     }
-    OutputPutString(CurrentOutput, field1);
-    OutputPutString(CurrentOutput, index == 0 ? " := " : " += ");
+    OutputPutString(gContext->output.current, field1);
+    OutputPutString(gContext->output.current, index == 0 ? " := " : " += ");
     WriteQuoted(text, open);
     if (field2[0] != '\0') {
-      OutputPutString(CurrentOutput, " + ");
-      OutputPutString(CurrentOutput, field2);
+      OutputPutString(gContext->output.current, " + ");
+      OutputPutString(gContext->output.current, field2);
     }
-    OutputPutChar(CurrentOutput, '\n');
+    OutputPutChar(gContext->output.current, '\n');
   }
   if (!toVariable) {
-    OutputPutString(CurrentOutput, TextState().closingText);
-    OutputPutString(CurrentOutput, "()");
+    OutputPutString(gContext->output.current, TextState().closingText);
+    OutputPutString(gContext->output.current, "()");
   }
-  OutputPutString(CurrentOutput, "\n\n");
+  OutputPutString(gContext->output.current, "\n\n");
   // The block ends with its file, as if ENDTEXT stood there; the next file
   // starts outside any block.
   if (!closed) PpWarning(WarnTextBlockUnclosed, openingLine, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "source/context.h"
 #include "directives/collect.h"
 #include "directives/conditional.h"
 #include "directives/directive.h"
@@ -37,12 +38,12 @@ class Collect : public ScanTest {
   }
   // What one #paste adds to an empty output.
   std::string Pasted() {
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     PasteDirective();
     return OutputText();
   }
   std::string PopPasted() {
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     PopPasteDirective();
     return OutputText();
   }
@@ -83,8 +84,8 @@ TEST_F(Collect, PasteInsertsAtTheOffsetFromTheEnd) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.offset);
-    CurrentOutput->text->count = 0;
-    OutputPutString(CurrentOutput, "0123456789");
+    gContext->output.current->text->count = 0;
+    OutputPutString(gContext->output.current, "0123456789");
     CollectDirective(Source("+"));
     PasteOffset = r.offset;
     PasteDirective();
@@ -139,10 +140,10 @@ TEST_F(Collect, DirectivesFromAStatementLineWork) {
   RunDirectiveText("#collect a := 1", 3);
   RunDirectiveText("#pushcollect b", 3);
   RunDirectiveText("#collect c", 3);
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   RunDirectiveText("#poppaste", 3);
   EXPECT_EQ(OutputText(), " a := 1;  b; ");
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   RunDirectiveText("#paste", 3);
   EXPECT_EQ(OutputText(), "");
 }

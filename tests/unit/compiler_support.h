@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "source/context.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
@@ -25,8 +26,8 @@ class CompilerTest : public ::testing::Test {
     InitOptions();
     OptionSet(OptQuiet, 1);
     SetCurrentFileName("test.prg");
-    previousOutput_ = CurrentOutput;
-    CurrentOutput = OutputCreate(nullptr);
+    previousOutput_ = gContext->output.current;
+    gContext->output.current = OutputCreate(nullptr);
     OptionalDepth = 0;
     capture_ = std::make_unique<DiagnosticCapture>();
   }
@@ -35,8 +36,8 @@ class CompilerTest : public ::testing::Test {
     for (PatternList* list : lists_) PatternListDestroy(list);
     for (SourceFile* s : sources_) SourceFree(s);
     capture_.reset();
-    OutputDelete(CurrentOutput);
-    CurrentOutput = previousOutput_;
+    OutputDelete(gContext->output.current);
+    gContext->output.current = previousOutput_;
     OptionalDepth = 0;
     InitOptions();
   }
@@ -54,7 +55,7 @@ class CompilerTest : public ::testing::Test {
   }
 
   static std::string Rest(const SourceFile* s) { return std::string(s->position, s->end); }
-  static std::string OutputText() { return std::string(CurrentOutput->text->bytes, CurrentOutput->text->count); }
+  static std::string OutputText() { return std::string(gContext->output.current->text->bytes, gContext->output.current->text->count); }
   static std::string Dump(const PatternList* list) {
     std::string text;
     PatternDump(list, 0, [](void* context, const char* piece) { *static_cast<std::string*>(context) += piece; },

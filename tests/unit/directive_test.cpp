@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "directives/collect.h"
 #include "directives/conditional.h"
 #include "directives/directive.h"
@@ -181,7 +182,7 @@ TEST_F(Directive, EachDirectiveConsumesItsLineAsItShould) {
   CollectResetForTests();
   for (const LineEndRow& r : rows) {
     SCOPED_TRACE(r.text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     SourceFile* s = Run(r.text);
     EXPECT_EQ(OutputText(), r.output);
     EXPECT_EQ(Rest(s), r.rest);
@@ -208,7 +209,7 @@ TEST_F(Directive, InactiveRegionsSkipDirectivesWithOneNewlinePerLine) {
   ConditionalStackPush(stack_.stack, 0, 1);
   for (const LineEndRow& r : rows) {
     SCOPED_TRACE(r.text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     testing::internal::CaptureStdout();
     SourceFile* s = Run(r.text, stack_.stack);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -287,7 +288,7 @@ TEST_F(Directive, IfOpensALevelAndLeavesTheLineEnd) {
 TEST_F(Directive, DriverKeepsLinesInStepThroughConditionalBlocks) {
   DMM_defineIdent(const_cast<char*>("KNOWN"), nullptr);
   EXPECT_EQ(Drive("#ifdef KNOWN\n  a\n#else\n  b ;\n  c\n#endif\nd\n"), "\n  a\n\n\n\n\nd\n");
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Drive("#ifndef KNOWN\n  a\n#else\n  b ;\n  c\n#endif\nd\n"), "\n\n\n\n  b  c\n\nd\n");
   EXPECT_EQ(ReportLines(), "");
 }
@@ -323,7 +324,7 @@ TEST_F(DirectiveFiles, IncludeTakesTheNameFromEitherQuote) {
   WriteFileBytes("a.ch", "inc\n");
   for (const char* text : {"#include \"a.ch\"\nz", "#include 'a.ch'\nz"}) {
     SCOPED_TRACE(text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     SourceFile* s = Run(text, nullptr, 5);
     EXPECT_EQ(OutputText(), "#line 1 \"a.ch\"@\"a.ch\" inc\n#line 5 \"test.prg\" ");
     EXPECT_EQ(Rest(s), "\nz") << "the line end stays for the driver";
@@ -340,7 +341,7 @@ TEST_F(DirectiveFiles, IncludeWithAngleBracketsSearchesTheIncludeDirectories) {
   DMM_addIncludePath(const_cast<char*>("dir/"));  // a separator of its own on every system
   for (const char* text : {"#include <a.ch>\nz", "#include < a.ch\t>\nz"}) {
     SCOPED_TRACE(text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     SourceFile* s = Run(text, nullptr, 2);
     EXPECT_EQ(OutputText(), "#line 1 \"dir/a.ch\"@\"a.ch\" dir\n#line 2 \"test.prg\" ");
     EXPECT_EQ(Rest(s), "\nz") << "the line end stays for the driver";
@@ -359,7 +360,7 @@ TEST_F(DirectiveFiles, IncludeWithAngleBracketsReportsTheMissingName) {
   EXPECT_EQ(Rest(s), " rest\n");
 
   // A name longer than a file name can be is refused with its first characters.
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   Run("#include <" + std::string(kDirectiveNameCapacity, 'n') + ">\n");
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrIncludeNotFound, ErrIncludeNotFound}));
   EXPECT_NE(ReportMessages()[1].find(std::string(kDirectiveNameCapacity - 1, 'n') + "'"), std::string::npos);
@@ -417,7 +418,7 @@ TEST_F(DirectiveFiles, IncludeNamesUpTo511Characters) {
   EXPECT_NE(OutputText().find("long\n"), std::string::npos);
 
   // One character more is refused, although its first 511 name a file.
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   Run("#include \"" + longest + "x\"\n");
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrIncludeNotFound});
   EXPECT_EQ(OutputText(), "");
@@ -515,7 +516,7 @@ TEST_F(Directive, StdoutPrintsTheRestOfTheLine) {
                       {"#stdout end", "end\n", ""}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     testing::internal::CaptureStdout();
     SourceFile* s = Run(r.text);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
@@ -593,7 +594,7 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
   WriteFileBytes("two.prg", "2\n");
   Run("#procreq \"two\"");
   Run("#procreq \"one\"");
-  CurrentLine = 9;
+  gContext->source.currentLine = 9;
   ProcessRequiredFiles();
   EXPECT_EQ(OutputText(),
             "#line 1 \"two.prg\"@\"two.prg\" 2\n#line 9 \"test.prg\" "

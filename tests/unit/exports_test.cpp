@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+#include "source/context.h"
 #include "interface/library_state.h"
 #include "platform/platform.h"
 #include "source/diagnostics.h"
@@ -162,7 +163,7 @@ TEST_F(StandAlone, MissingIncludeStopsWithItsNumber) {
   // The library is usable again after the stop.
   WriteFileBytes("q.prg", "y\n");
   EXPECT_EQ(PreProcessFile(C("q.prg"), C("q.ppo")), VRKPP_OK);
-  EXPECT_EQ(IncludeDepth, 0);
+  EXPECT_EQ(gContext->source.includeDepth, 0);
 }
 
 TEST_F(StandAlone, StopInsideNestedIncludesFreesEverything) {
@@ -202,9 +203,9 @@ TEST_F(StandAlone, InstallHeaderStopGivesItsNumberAndStaysInstalled) {
 TEST_F(StandAlone, IncludeVariableIsSplitAtSemicolons) {
   PlatformSetEnvironment("INCLUDE", "a;;b;");
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  ASSERT_EQ(Includes.dirCount, 2);
-  EXPECT_STREQ(Includes.dirs[0], "a");
-  EXPECT_STREQ(Includes.dirs[1], "b");
+  ASSERT_EQ(gContext->source.includes.dirCount, 2);
+  EXPECT_STREQ(gContext->source.includes.dirs[0], "a");
+  EXPECT_STREQ(gContext->source.includes.dirs[1], "b");
   PlatformSetEnvironment("INCLUDE", nullptr);
 }
 
@@ -362,7 +363,7 @@ TEST_F(Compiler, StandardHeaderIsReadFirstAndIncludeDirsAreEmptied) {
   OptionNew(OptStdHeader, C("U"), 0, 1);  // the default header, found in "inc"
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "#line 1 \"" + JoinedPath("inc", "STD.CH") + "\"@\"STD.CH\" \n#line 1 \"p.prg\" x\n");
-  EXPECT_EQ(Includes.dirCount, 0);
+  EXPECT_EQ(gContext->source.includes.dirCount, 0);
   DiagnosticCapture diagnostics;  // without the directory the header is missing
   EXPECT_EQ(Run("p.prg"), "x\n");
   EXPECT_EQ(diagnostics.Lines(), "p.prg:1: error PP507\n");
@@ -400,12 +401,12 @@ TEST_F(Compiler, IncludeDirsAreEmptiedOnEveryWayOut) {
   DMM_addIncludePath(C("inc"));
   DiagnosticCapture diagnostics;
   EXPECT_EQ(Run("none.prg"), "<null>");  // 514 reported, no text
-  EXPECT_EQ(Includes.dirCount, 0);
+  EXPECT_EQ(gContext->source.includes.dirCount, 0);
   OptionSet(OptNoError, 1);
   WriteFileBytes("p.prg", "#include \"none.ch\"\n");
   DMM_addIncludePath(C("inc"));
   EXPECT_EQ(Run("p.prg"), "<null>");  // stopped by 507
-  EXPECT_EQ(Includes.dirCount, 0);
+  EXPECT_EQ(gContext->source.includes.dirCount, 0);
 }
 
 TEST_F(Compiler, UnreadableSourceIsError514AndNoText) {
@@ -574,8 +575,8 @@ TEST_F(Compiler, LongOutputIsWrittenWhole) {
 
 TEST_F(Compiler, IncludeDirectoryListHolds128) {
   for (int i = 0; i < 129; ++i) DMM_addIncludePath(C("d" + std::to_string(i)));
-  ASSERT_EQ(Includes.dirCount, 128);
-  EXPECT_STREQ(Includes.dirs[127], "d127");
+  ASSERT_EQ(gContext->source.includes.dirCount, 128);
+  EXPECT_STREQ(gContext->source.includes.dirs[127], "d127");
 }
 
 TEST_F(Compiler, QuietOffEndsWithANewlineOnStandardError) {

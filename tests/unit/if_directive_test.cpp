@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "directives/conditional.h"
 #include "directives/define.h"
 #include "directives/if_directive.h"
@@ -29,7 +30,7 @@ class IfDirectiveTest : public TableTest {
   // Runs #define on each text (what follows the directive word).
   void Define(const std::vector<std::string>& definitions) {
     for (const std::string& d : definitions) DefineName(Source(" " + d + "\n"));
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
   }
   // Runs #if over `text` at top level: the value of the level it opened, or
   // kVoid when it opened none; `rest` receives what is left unread.

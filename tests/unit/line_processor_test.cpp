@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "directives/collect.h"
 #include "interface/driver.h"
 #include "vrkpp/vrkpp_options.h"
@@ -39,14 +40,14 @@ class LineProcessor : public TableTest {
 
   // Runs `text` through the driver on an empty output; returns the output.
   std::string Drive(const std::string& text) {
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     RunDriver(Source(text));
     return OutputText();
   }
   // Defines the rules of `text` (directive lines) and empties the output.
   void Rules(const std::string& text) {
     Drive(text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
   }
 
   struct Pass {

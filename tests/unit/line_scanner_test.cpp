@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "vrk_limits.h"
 #include "scan/line_scanner.h"
 #include "scan_support.h"
@@ -62,20 +63,20 @@ TEST_F(LineScanner, SkipBlanksAndCommentsStopsBeforeTheFirstSignificantCharacter
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     SourceFile* s = Source(r.text);
     EXPECT_EQ(SkipBlanksAndComments(s, r.mode, 0), r.result);
     EXPECT_EQ(Rest(s), r.rest);
     EXPECT_EQ(OutputText(), r.output);
     EXPECT_EQ(s->line, 1 + static_cast<int>(std::count(r.text, r.text + std::strlen(r.text) - std::strlen(r.rest), '\n')));
   }
-  EXPECT_STREQ(PendingBlanks, "") << "nothing collected without collect";
+  EXPECT_STREQ(gContext->source.pendingBlanks, "") << "nothing collected without collect";
 }
 
 TEST_F(LineScanner, SkipBlanksAndCommentsCollectsLeadingBlanksOnRequest) {
   SourceFile* s = Source(" \t x");
   EXPECT_EQ(SkipBlanksAndComments(s, ScanLineStart, 1), 1);
-  EXPECT_STREQ(PendingBlanks, " \t ");
+  EXPECT_STREQ(gContext->source.pendingBlanks, " \t ");
 }
 
 TEST_F(LineScanner, SkipLineCommentLeavesTheLineEnd) {
@@ -148,14 +149,14 @@ TEST_F(LineScanner, ReadLogicalLine) {
   };
   for (const LogicalLineRow& r : rows) {
     SCOPED_TRACE(r.text);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     SourceFile* s = Source(r.text);
     EXPECT_EQ(Line(s), r.line);
     EXPECT_EQ(OutputText(), r.output);
     EXPECT_EQ(Rest(s), r.rest);
   }
   EXPECT_EQ(ReportLines(), "");
-  EXPECT_STREQ(PendingBlanks, "");
+  EXPECT_STREQ(gContext->source.pendingBlanks, "");
 }
 
 TEST_F(LineScanner, ReadLogicalLineReadsStatementAfterStatement) {
@@ -392,10 +393,10 @@ TEST_F(LineScanner, ReadTokenCapacity) {
 // ---- FlushPendingBlanks
 
 TEST_F(LineScanner, FlushPendingBlanksWritesAndEmpties) {
-  std::strcpy(PendingBlanks, "  \t");
+  std::strcpy(gContext->source.pendingBlanks, "  \t");
   FlushPendingBlanks();
   EXPECT_EQ(OutputText(), "  \t");
-  EXPECT_STREQ(PendingBlanks, "");
+  EXPECT_STREQ(gContext->source.pendingBlanks, "");
   FlushPendingBlanks();
   EXPECT_EQ(OutputText(), "  \t");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "directives/conditional.h"
 #include "directives/directive.h"
 #include "directives/plugin.h"
@@ -204,7 +205,7 @@ TEST_F(Plugin, ThePragmaLoadsThePluginInAnyLetterCase) {
   EXPECT_EQ(Drive("#pragma ppplugin ( \"@\" , \"TestPluginHook\" ) rest\nz\n"), "\nz\n");
   EXPECT_EQ(PluginHook, kHook);
   PluginHook = nullptr;
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Drive("#PRAGMA PPPlugin(\"@\",\"TestPluginTakeAll\")\n"), "\n");
   EXPECT_EQ(PluginHook, kTakeAll);
   EXPECT_EQ(ReportLines(), "");
@@ -246,7 +247,7 @@ TEST_F(Plugin, ARewrittenLineHolds20479Characters) {
   const std::size_t prefix = std::strlen("rewritten ");
   const std::size_t fits = kStatementCapacity - 1 - prefix;
   EXPECT_EQ(Drive("REWRITE " + body(fits) + "\n"), "rewritten " + body(fits) + "\n");
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Drive("REWRITE " + body(fits + 1) + "\n"), "rewritten " + body(fits) + "\n");
   EXPECT_EQ(ReportLines(), "");
 }

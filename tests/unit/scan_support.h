@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "test_support.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -32,17 +33,17 @@ class ScanTest : public ::testing::Test {
   void SetUp() override {
     InitOptions();
     OptionSet(OptQuiet, 1);
-    previousOutput_ = CurrentOutput;
-    CurrentOutput = OutputCreate(nullptr);
-    PendingBlanks[0] = '\0';
+    previousOutput_ = gContext->output.current;
+    gContext->output.current = OutputCreate(nullptr);
+    gContext->source.pendingBlanks[0] = '\0';
     SetCurrentFileName("test.prg");
   }
 
   void TearDown() override {
     for (SourceFile* s : sources_) SourceFree(s);
-    OutputDelete(CurrentOutput);
-    CurrentOutput = previousOutput_;
-    PendingBlanks[0] = '\0';
+    OutputDelete(gContext->output.current);
+    gContext->output.current = previousOutput_;
+    gContext->source.pendingBlanks[0] = '\0';
     InitOptions();
   }
 
@@ -56,7 +57,7 @@ class ScanTest : public ::testing::Test {
   static std::string Rest(const SourceFile* s) { return std::string(s->position, s->end); }
 
   static std::string OutputText() {
-    return std::string(CurrentOutput->text->bytes, CurrentOutput->text->count);
+    return std::string(gContext->output.current->text->bytes, gContext->output.current->text->count);
   }
 
   // The reports so far: their numbers, or lines "FILE:LINE: error PPnnn".

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include "source/context.h"
 #include "interface/driver.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -146,11 +147,11 @@ TEST(SourceRead, SkipBlanksCollectsAtMost510) {
   std::string text(600, ' ');
   text += "x";
   SourceGuard s(SourceCreateForText(text.c_str(), 1));
-  PendingBlanks[0] = '\0';
+  gContext->source.pendingBlanks[0] = '\0';
   EXPECT_EQ(SourceSkipBlanks(s.held, ScanLineStart, 1), 1);
   EXPECT_EQ(SourcePeek(s.held), 'x');
-  EXPECT_EQ(std::string(PendingBlanks).size(), 510u);
-  PendingBlanks[0] = '\0';
+  EXPECT_EQ(std::string(gContext->source.pendingBlanks).size(), 510u);
+  gContext->source.pendingBlanks[0] = '\0';
 }
 
 TEST(SourceRead, SkipBlanksKeepBlanksModeStopsAtBlank) {
@@ -169,12 +170,12 @@ class Include : public testing::Test {
     dir = TestTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     cwd = std::make_unique<ScopedWorkingDirectory>(dir);
     output = OutputCreate(nullptr);
-    CurrentOutput = output;
-    IncludeDepth = 0;
+    gContext->output.current = output;
+    gContext->source.includeDepth = 0;
     SetCurrentFileName("main.prg");
   }
   void TearDown() override {
-    CurrentOutput = nullptr;
+    gContext->output.current = nullptr;
     OutputDelete(output);
     IncludeDirsClear();
     cwd.reset();
@@ -188,11 +189,11 @@ class Include : public testing::Test {
 TEST_F(Include, MarkersFrameTheFileAndRestoreTheName) {
   WriteFileBytes("a.ch", "A\n");
   OutputPutString(output, "x\n\n\n\n");
-  EXPECT_EQ(SourceInclude("a.ch", CurrentFileName, 7), 1);
+  EXPECT_EQ(SourceInclude("a.ch", gContext->source.currentFileName, 7), 1);
   EXPECT_EQ(Text(), "x\n#line 1 \"a.ch\"@\"a.ch\" A\n#line 7 \"main.prg\" ");
-  EXPECT_STREQ(CurrentFileName, "main.prg");  // also when CurrentFileName itself was passed
-  EXPECT_EQ(CurrentLine, 7);
-  EXPECT_EQ(IncludeDepth, 0);
+  EXPECT_STREQ(gContext->source.currentFileName, "main.prg");  // also when CurrentFileName itself was passed
+  EXPECT_EQ(gContext->source.currentLine, 7);
+  EXPECT_EQ(gContext->source.includeDepth, 0);
 }
 
 TEST_F(Include, WorkingDirectoryBeforeIncludeDirectories) {
@@ -231,7 +232,7 @@ TEST_F(Include, SixteenLevelsNestAndTheSeventeenthIsRefused) {
   EXPECT_EQ(diagnostics.Lines(), "f16.ch:1: error PP512\n");
   EXPECT_EQ(Text().find("DEEP"), std::string::npos);
   EXPECT_NE(Text().find("@\"f16.ch\""), std::string::npos);
-  EXPECT_EQ(IncludeDepth, 0);
+  EXPECT_EQ(gContext->source.includeDepth, 0);
 }
 
 TEST_F(Include, PathsTooLongForTheSearchAreSkipped) {

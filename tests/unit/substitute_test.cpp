@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "source/context.h"
 #include "match_support.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(MatchTest, EmptyRegularValueFails) {
 TEST_F(MatchTest, NestedResultClauseReportsInEveryRepetition) {
   Rule* rule = Compile("#command T [A <a>] => R([<a>[<a>]])");
   ASSERT_TRUE(Match(rule, "T A 1 A 2").matched);
-  CurrentLine = 7;
+  gContext->source.currentLine = 7;
   EXPECT_EQ(Substitute(rule), "R( 1 2)");
   EXPECT_EQ(Reports(), "test.prg:7: error PP513\ntest.prg:7: error PP513\n");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include "source/context.h"
 #include "interface/driver.h"
 #include "scan_support.h"
 #include "table_support.h"
@@ -130,7 +131,7 @@ TEST_F(ConvertTextBlockTest, EachLineBecomesOneStatement) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.marker) + " / " + r.block);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     EXPECT_EQ(Convert(r.marker, r.block), r.output);
   }
 }
@@ -148,11 +149,11 @@ TEST_F(ConvertTextBlockTest, EndTextAfterBlanksInAnyCaseEndsTheBlock) {
   const char* ends[] = {"ENDTEXT", "endtext", "   EndText now", "\tENDTEXTX", "ENDTEXT;x := 1"};
   for (const char* end : ends) {
     SCOPED_TRACE(end);
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     EXPECT_EQ(Convert("text QOut,e", std::string("\n") + end + "\nafter\n"), "e()\n\n");
     EXPECT_EQ(Rest(source_), "after\n");
   }
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\nEND TEXT\nENDTEX\n;ENDTEXT\nENDTEXT\n"),
             "Qout(\"END TEXT\")\nQout(\"ENDTEX\")\nQout(\";ENDTEXT\")\ne()\n\n");
 }
@@ -160,14 +161,14 @@ TEST_F(ConvertTextBlockTest, EndTextAfterBlanksInAnyCaseEndsTheBlock) {
 TEST_F(ConvertTextBlockTest, ABlockWithoutEndTextRunsToTheEndOfTheSource) {
   EXPECT_EQ(Convert("text literal v", "\na\nb\n"), "v := \"a\"\nv += \"b\"\n\n\n");
   EXPECT_EQ(Rest(source_), "");
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\nlast"), "Qout(\"last\")\ne()\n\n");
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", ""), "e()\n\n");
   // Each block that the end closed is warning 114 at its opening line; one
   // closed by ENDTEXT is not.
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{WarnTextBlockUnclosed, WarnTextBlockUnclosed, WarnTextBlockUnclosed}));
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\nENDTEXT"), "e()\n\n");
   EXPECT_EQ(ReportNumbers().size(), 3u);
 }
@@ -186,7 +187,7 @@ TEST_F(ConvertTextBlockTest, ALineLongerThanTheBufferIsSplit) {
   const std::string fits(kStatementCapacity - 1, 'a');
   EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "\nENDTEXT\n"), "Qout(\"" + fits + "\")\ne()\n\n");
   EXPECT_EQ(source_->line, 4);
-  CurrentOutput->text->count = 0;
+  gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "bc\nENDTEXT\n"), "Qout(\"" + fits + "\")\nQout(\"bc\")\ne()\n\n");
   EXPECT_EQ(source_->line, 4);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "source/context.h"
 #include "directives/collect.h"
 #include "fuzz/fuzz_support.h"
 #include "interface/driver.h"
@@ -32,7 +33,7 @@ struct WalkNotesFrom {
 class WalkNotes : public TableTest {
  protected:
   std::string Drive(const std::string& text) {
-    CurrentOutput->text->count = 0;
+    gContext->output.current->text->count = 0;
     RunDriver(Source(text));
     return OutputText();
   }
