@@ -2,43 +2,26 @@
 // family's lifecycle.
 #include "interface/library_state.h"
 
-#include <condition_variable>
-#include <mutex>
 #include "platform/platform.h"
 
 LibraryState Library;
 
-namespace {
-
-// Lives for the process (constant-initialised, so that no call can come
-// before it exists): guards the lock's pointer, the uninstallation's mark
-// and the count of calls that may be waiting on the lock.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable callsLeft;
-  bool uninstalling = false;
-  int calls = 0;
-};
-Gate gGate;
-
-}  // namespace
-
 LibraryCall::LibraryCall() {
-  std::lock_guard<std::mutex> hold(gGate.mutex);
-  if (Library.lock == nullptr || gGate.uninstalling) return;
+  std::lock_guard<std::mutex> hold(Library.mutex);
+  if (Library.lock == nullptr || Library.uninstalling) return;
   lock = Library.lock;
-  ++gGate.calls;
+  ++Library.calls;
 }
 
 LibraryCall::~LibraryCall() {
   if (lock == nullptr) return;
-  std::lock_guard<std::mutex> hold(gGate.mutex);
-  if (--gGate.calls == 0) gGate.callsLeft.notify_all();
+  std::lock_guard<std::mutex> hold(Library.mutex);
+  if (--Library.calls == 0) Library.callsLeft.notify_all();
 }
 
 bool LibraryCallMayRun() {
-  std::lock_guard<std::mutex> hold(gGate.mutex);
-  return !gGate.uninstalling;
+  std::lock_guard<std::mutex> hold(Library.mutex);
+  return !Library.uninstalling;
 }
 
 // The gate is never taken while the lock is being waited for, so that the
@@ -48,8 +31,8 @@ PlatformLock* LibraryInstallBegin() {
   PlatformLock* made = PlatformLockCreateHeld();
   if (made == nullptr) return nullptr;
   {
-    std::lock_guard<std::mutex> hold(gGate.mutex);
-    if (Library.lock == nullptr && !gGate.uninstalling) {
+    std::lock_guard<std::mutex> hold(Library.mutex);
+    if (Library.lock == nullptr && !Library.uninstalling) {
       Library.lock = made;
       return made;
     }
@@ -60,7 +43,7 @@ PlatformLock* LibraryInstallBegin() {
 }
 
 void LibraryInstallUndo() {
-  std::lock_guard<std::mutex> hold(gGate.mutex);
+  std::lock_guard<std::mutex> hold(Library.mutex);
   if (Library.lock == nullptr) return;
   PlatformLockRelease(Library.lock);
   PlatformLockClose(Library.lock);
@@ -68,18 +51,18 @@ void LibraryInstallUndo() {
 }
 
 void LibraryUninstallBegin(PlatformLock** lock, bool* installed) {
-  std::lock_guard<std::mutex> hold(gGate.mutex);
+  std::lock_guard<std::mutex> hold(Library.mutex);
   *lock = nullptr;
   *installed = Library.lock != nullptr;
-  if (Library.lock == nullptr || gGate.uninstalling) return;
-  gGate.uninstalling = true;
+  if (Library.lock == nullptr || Library.uninstalling) return;
+  Library.uninstalling = true;
   *lock = Library.lock;
 }
 
 void LibraryUninstallEnd() {
-  std::unique_lock<std::mutex> hold(gGate.mutex);
-  gGate.callsLeft.wait(hold, [] { return gGate.calls == 0; });
+  std::unique_lock<std::mutex> hold(Library.mutex);
+  Library.callsLeft.wait(hold, [] { return Library.calls == 0; });
   PlatformLockClose(Library.lock);
   Library.lock = nullptr;
-  gGate.uninstalling = false;
+  Library.uninstalling = false;
 }

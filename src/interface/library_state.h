@@ -8,11 +8,21 @@
 // call that arrives during or after an uninstallation is refused instead of
 // touching what it frees.
 #pragma once
+#include <condition_variable>
+#include <mutex>
 
 struct PlatformLock;
 
+// Lives for the process (constant-initialised, so that no call can come
+// before it exists); the gate guards the lock's pointer, the
+// uninstallation's mark and the count of calls that may be waiting on the
+// lock.
 struct LibraryState {
   PlatformLock* lock = nullptr;  // stand-alone family only; null when not installed
+  std::mutex mutex;              // the gate
+  std::condition_variable callsLeft;
+  bool uninstalling = false;
+  int calls = 0;
 };
 
 extern LibraryState Library;

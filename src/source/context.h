@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "source/diagnostics.h"
 #include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
@@ -36,6 +37,7 @@ struct ContextSlot {
 struct LibraryContext {
   SourceState source;  // the position, the pending blanks, the include search
   OutputState output;  // the running call's output and the files read
+  ProgressDisplay progress;
   ContextSlot parts[kContextParts];
 };
 

@@ -20,46 +20,34 @@ constexpr int kRepaintEvery = 16;  // repaint when the counter was 16 or more
 // the preprocessing itself.
 constexpr long long kRepaintIntervalMs = 100;
 
-enum class ProgressState { NotSetUp, Off, On };
-
-struct ProgressDisplay {
-  ProgressState state = ProgressState::NotSetUp;
-  char text[kProgressTextLength + 1] = {};
-  int counter = 0;
-  bool painted = false;      // lastPaint holds the time of a paint
-  long long lastPaint = 0;   // milliseconds of the progress clock
-  bool pending = false;      // a repaint was held back: the file's end paints it
-  bool pendingWide = false;  // its format
-};
-
-ProgressDisplay gProgress;
-
 long long SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-long long (*gProgressClock)() = SteadyMilliseconds;
+long long ProgressClock() {
+  return gContext->progress.clock != nullptr ? gContext->progress.clock() : SteadyMilliseconds();
+}
 
 void PaintProgress(const char* name, long line, bool wideFormat) {
   char next[kProgressTextLength + 1];
   std::snprintf(next, sizeof next, wideFormat ? "File: %s Line: %5ld" : "File: %s Line:%5ld",
                 name != nullptr ? name : "", line);
-  std::size_t previous = std::strlen(gProgress.text);
+  std::size_t previous = std::strlen(gContext->progress.text);
   const char* eraser = std::strlen(next) == previous ? "\b" : "\b \b";
   for (std::size_t i = 0; i < previous; ++i) std::fputs(eraser, stderr);
   std::fputs(next, stderr);
   std::fflush(stderr);
-  std::memcpy(gProgress.text, next, sizeof next);
-  gProgress.painted = true;
-  gProgress.pending = false;
-  gProgress.lastPaint = gProgressClock();
+  std::memcpy(gContext->progress.text, next, sizeof next);
+  gContext->progress.painted = true;
+  gContext->progress.pending = false;
+  gContext->progress.lastPaint = ProgressClock();
 }
 
 void EraseProgressText() {
-  std::size_t n = std::strlen(gProgress.text);
+  std::size_t n = std::strlen(gContext->progress.text);
   for (std::size_t i = 0; i < n; ++i) std::fputs("\b \b", stderr);
-  gProgress.text[0] = '\0';
+  gContext->progress.text[0] = '\0';
   std::fflush(stderr);
 }
 
@@ -71,7 +59,7 @@ void ConsoleClearForMessages() {
   if (OptionIsSet(OptQuiet)) return;
   EraseProgressText();
   OptionSet(OptQuiet, 1);
-  gProgress.state = ProgressState::Off;
+  gContext->progress.state = ProgressState::Off;
 }
 
 void PpWarning(int number, int line, const char* text) {
@@ -122,29 +110,33 @@ void PpHostWarning(int number, const char* fileName, int line) {
   Vk2Warning(WarningCode(number), const_cast<char*>(fileName), line, nullptr, 0);
 }
 
-bool ProgressShown() { return gProgress.state == ProgressState::On; }
+bool ProgressShown() { return gContext->progress.state == ProgressState::On; }
 
 void ProgressSetUp() {
-  if (gProgress.state != ProgressState::NotSetUp) return;
-  gProgress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;
+  if (gContext->progress.state != ProgressState::NotSetUp) return;
+  gContext->progress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;
 }
 
 void ProgressAdvance(const char* name, long line, bool wideFormat) {
-  if (gProgress.state != ProgressState::On) return;
-  if (gProgress.counter++ < kRepaintEvery) return;
-  gProgress.counter = 0;
-  if (gProgress.painted && gProgressClock() - gProgress.lastPaint < kRepaintIntervalMs) {
-    gProgress.pending = true;
-    gProgress.pendingWide = wideFormat;
+  if (gContext->progress.state != ProgressState::On) return;
+  if (gContext->progress.counter++ < kRepaintEvery) return;
+  gContext->progress.counter = 0;
+  if (gContext->progress.painted && ProgressClock() - gContext->progress.lastPaint < kRepaintIntervalMs) {
+    gContext->progress.pending = true;
+    gContext->progress.pendingWide = wideFormat;
     return;
   }
   PaintProgress(name, line, wideFormat);
 }
 
 void ProgressFileEnd(const char* name, long line) {
-  if (gProgress.state == ProgressState::On && gProgress.pending) PaintProgress(name, line, gProgress.pendingWide);
+  if (gContext->progress.state == ProgressState::On && gContext->progress.pending) PaintProgress(name, line, gContext->progress.pendingWide);
 }
 
-void ProgressResetForTests() { gProgress = ProgressDisplay{}; }
+void ProgressResetForTests() {
+  long long (*clock)() = gContext->progress.clock;
+  gContext->progress = ProgressDisplay{};
+  gContext->progress.clock = clock;
+}
 
-void ProgressSetClockForTests(long long (*now)()) { gProgressClock = now != nullptr ? now : SteadyMilliseconds; }
+void ProgressSetClockForTests(long long (*now)()) { gContext->progress.clock = now; }

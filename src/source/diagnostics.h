@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "vrk_diagnostics.h"
+#include "vrk_limits.h"
 
 struct SourceFile;
 
@@ -61,6 +62,20 @@ void PpHostWarning(int number, const char* fileName, int line);
 // Before any text reaches the console: erase the progress display and set
 // OptQuiet, unless OptQuiet is set already.
 void ConsoleClearForMessages();
+
+enum class ProgressState { NotSetUp, Off, On };
+
+// The progress display's part of the library's context (source/context.h).
+struct ProgressDisplay {
+  ProgressState state = ProgressState::NotSetUp;
+  char text[kProgressTextLength + 1] = {};
+  int counter = 0;
+  bool painted = false;      // lastPaint holds the time of a paint
+  long long lastPaint = 0;   // milliseconds of the progress clock
+  bool pending = false;      // a repaint was held back: the file's end paints it
+  bool pendingWide = false;  // its format
+  long long (*clock)() = nullptr;  // the progress clock; null: the steady clock
+};
 
 // ---- progress display ("File: NAME Line:    N" on standard error)
 // Sets the display up once per process: off when OptQuiet is set, on
