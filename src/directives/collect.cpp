@@ -14,7 +14,6 @@
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
 
-std::int32_t PasteOffset = 0;
 
 namespace {
 
@@ -48,7 +47,7 @@ void InsertIntoOutput(const struct CodeBuf* text) {
   if (gContext->output.current == nullptr || text->count == 0) return;
   struct CodeBuf* out = gContext->output.current->text;
   const std::int64_t length = out->count;
-  std::int64_t at = length - static_cast<std::int64_t>(PasteOffset) + 1;
+  std::int64_t at = length - static_cast<std::int64_t>(gContext->side.pasteOffset) + 1;
   if (at < 0 || at > length) at = length;
   MemoryCodeBufRoom(out, text->count);
   CodeBufPutData(out, text->bytes, static_cast<int>(text->count));

@@ -7,11 +7,6 @@
 
 struct SourceFile;
 
-// Characters from a "#paste" in the command pass's input to its end, less
-// the pending directive's length: set by the line processor before the
-// directive runs, read by #paste to find its place in the output.
-extern std::int32_t PasteOffset;
-
 // #collect: appends the rest of the directive line (from the blank after
 // the word, up to its newline, which is consumed) and "; " to the gathered
 // text, creating it (and the stack) on first use. Writes nothing.

@@ -93,7 +93,7 @@ bool OnlyNewlinesSince(std::uint32_t from) {
   return true;
 }
 
-bool DefinitionsRemembered() { return !ProgressShown() && OptionalDepth == 0 && !OptionIsSet(OptNoError); }
+bool DefinitionsRemembered() { return !ProgressShown() && gContext->side.optionalDepth == 0 && !OptionIsSet(OptNoError); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
     if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
     const std::uint32_t written = OutputSize(gContext->output.current) - outputBefore;
-    if (remembered && OptionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
+    if (remembered && gContext->side.optionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
         Vk2ErrorCount() + Vk2WarningCount() == reports) {
       SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
                           static_cast<std::uint32_t>(source->position - start), source->line - firstLine, written);

@@ -56,7 +56,7 @@ int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineT
 bool RunMayBeRemembered(const SourceFile* source) {
   return source->buffer != nullptr && source->name != nullptr && source->position == source->buffer &&
          source->nulLineCount == 0 &&
-         gContext->output.current != nullptr && gContext->source.pendingBlanks[0] == '\0' && OptionalDepth == 0 &&
+         gContext->output.current != nullptr && gContext->source.pendingBlanks[0] == '\0' && gContext->side.optionalDepth == 0 &&
          !OptionIsSet(OptNoError) && !ProgressShown();
 }
 
@@ -116,7 +116,7 @@ struct RunRecorder {
   }
   void Finish(const ConditionalStack* stack) {
     if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
-        gContext->source.pendingBlanks[0] != '\0' || OptionalDepth != 0 || !OnlyNewlinesWritten())
+        gContext->source.pendingBlanks[0] != '\0' || gContext->side.optionalDepth != 0 || !OnlyNewlinesWritten())
       return;
     // The run has read the whole text: the source gives it to the run.
     const std::size_t length = TextLength(source);
@@ -131,14 +131,14 @@ struct RunRecorder {
 // that opened no block cannot open one in another file, since a block is
 // read from the file that holds its statement.
 struct FileScanScope {
-  int textIntoPending = TextIntoPending;
+  int textIntoPending = gContext->side.textIntoPending;
   const SourceFile* reading = gContext->source.readingSource;
   explicit FileScanScope(const SourceFile* source) {
-    TextIntoPending = 0;
+    gContext->side.textIntoPending = 0;
     gContext->source.readingSource = source;
   }
   ~FileScanScope() {
-    TextIntoPending = textIntoPending;
+    gContext->side.textIntoPending = textIntoPending;
     gContext->source.readingSource = reading;
     gContext->source.pendingBlanks[0] = '\0';  // blanks before a comment that the text ended in
   }

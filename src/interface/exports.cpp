@@ -44,7 +44,7 @@ using LockHold = ScopeGuard<PlatformLock, PlatformLockRelease>;
 void ResetCallState() {
   gContext->source.includeDepth = 0;
   gContext->source.pendingBlanks[0] = '\0';
-  TextIntoPending = 0;
+  gContext->side.textIntoPending = 0;
   FixListDelete(&RequiredFiles);
 }
 
@@ -260,7 +260,7 @@ int PreProcessorInstall(char* headerFile) {
     return VRKPP_SETUP_FAILURE;
   }
   LockHold hold(lock);
-  OptionalDepth = 0;
+  gContext->side.optionalDepth = 0;
   OutputForgetReads(true);
   RegisterStandAloneOptions();
   // A stop from here on (the header's, or running out of memory) is the
@@ -372,7 +372,7 @@ int InstallPreProcessor() {
     TablesDestroy();
     return 0;
   }
-  OptionalDepth = 0;
+  gContext->side.optionalDepth = 0;
   return 1;
 }
 

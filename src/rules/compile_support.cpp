@@ -12,7 +12,6 @@
 #include "source/output.h"
 #include "source/source_file.h"
 
-int OptionalDepth = 0;
 
 bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previous, bool skipLeading) {
   if (!TokenIs(previous, ";")) return false;
@@ -49,13 +48,13 @@ PatternNode* AppendOptionNode(PatternList* list, PatternList* clause) {
 
 void EnterClause(const SourceFile* source, int level) {
   if (level >= kMaxClauseDepth) PpFatalError(ErrClausesTooDeep, source->line, nullptr);
-  ++OptionalDepth;
+  ++gContext->side.optionalDepth;
 }
 
 void EndLevel(DefinitionState& state, int level) {
   state.ended = true;
   if (level > 0) {
     state.unclosed = true;
-    if (OptionalDepth > 0) --OptionalDepth;
+    if (gContext->side.optionalDepth > 0) --gContext->side.optionalDepth;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstring>
 #include <utility>
+#include "source/context.h"
 #include "rules/pattern.h"
 #include "scan/line_scanner.h"
 #include "source/diagnostics.h"
@@ -12,10 +13,6 @@
 #include "vrk_limits.h"
 
 struct SourceFile;
-
-// Nesting count of optional clauses while a pattern is compiled, shared by
-// the source- and result-pattern compilers; both installations set it to 0.
-extern int OptionalDepth;
 
 // How a definition ended, shared by all its nesting levels.
 struct DefinitionState {
@@ -93,8 +90,8 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
       c.ClauseCompiled(AppendOptionNode(list, CompilePatternLevel(c, level + 1)));
       stop = c.state.ended;
       step = LevelStep::Element;
-    } else if (c.clauses && token[0] == ']' && OptionalDepth > 0) {
-      --OptionalDepth;
+    } else if (c.clauses && token[0] == ']' && gContext->side.optionalDepth > 0) {
+      --gContext->side.optionalDepth;
       return guard.release();  // this clause is closed
     } else {
       step = c.Token(list, token);
@@ -119,13 +116,13 @@ PatternList* CompilePatternLevel(Compiler& c, int level) {
 // unwinds through it.
 template <typename CompileTop>
 PatternList* CompileDefinition(int line, const DefinitionState& state, CompileTop&& compileTop) {
-  int depth = OptionalDepth;
+  int depth = gContext->side.optionalDepth;
   try {
     PatternListGuard guard(compileTop());
     if (state.unclosed) PpError(ErrMarkerUnclosed, line, nullptr);
     return guard.release();
   } catch (const FatalStop&) {
-    OptionalDepth = depth;
+    gContext->side.optionalDepth = depth;
     throw;
   }
 }

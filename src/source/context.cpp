@@ -1,6 +1,8 @@
 // The process's own context and the pointer to the one in use.
 #include "source/context.h"
 
+#include <cstring>
+
 namespace {
 
 LibraryContext gOwnContext;
@@ -9,8 +11,25 @@ LibraryContext gOwnContext;
 
 LibraryContext* gContext = &gOwnContext;
 
+namespace {
+
+constexpr std::size_t kPartAlignment = alignof(std::max_align_t);
+
+bool InSmallRoom(const LibraryContext& context, const void* state) {
+  const auto* byte = static_cast<const unsigned char*>(state);
+  return byte >= context.small && byte < context.small + sizeof context.small;
+}
+
+}  // namespace
+
 void* ContextPartMake(ContextSlot& slot, std::size_t bytes, void (*destroy)(void* state)) {
-  slot.state = MemoryAllocZeroed(1, bytes);
+  const std::size_t rounded = (bytes + kPartAlignment - 1) / kPartAlignment * kPartAlignment;
+  if (bytes <= kContextSmallPartBytes && rounded <= sizeof gContext->small - gContext->smallUsed) {
+    slot.state = gContext->small + gContext->smallUsed;  // zero-filled: the room is zeroed when its parts go
+    gContext->smallUsed += rounded;
+  } else {
+    slot.state = MemoryAllocZeroed(1, bytes);
+  }
   slot.destroy = destroy;
   slot.bytes = bytes;
   return slot.state;
@@ -23,8 +42,13 @@ LibraryContext* ContextCreate() { return static_cast<LibraryContext*>(MemoryAllo
 void ContextDestroy(LibraryContext* context) {
   if (context == nullptr) return;
   for (ContextSlot& slot : context->parts) {
-    if (slot.state != nullptr) slot.destroy(slot.state);
+    if (slot.state != nullptr) {
+      slot.destroy(slot.state);
+      if (!InSmallRoom(*context, slot.state)) ndbgfree(slot.state);
+    }
     slot = ContextSlot{};
   }
+  std::memset(context->small, 0, context->smallUsed);
+  context->smallUsed = 0;
   if (context != &gOwnContext) ndbgfree(context);
 }

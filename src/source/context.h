@@ -7,6 +7,7 @@
 // context and uses it around its calls, one call at a time.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "source/diagnostics.h"
@@ -25,8 +26,21 @@ enum ContextPart : unsigned {
   PartMatchRecord,     // rules/matcher.cpp: the record of the attempt under way
   PartLineProcessor,   // statements/line_processor.cpp: the pass texts and the bracket stack
   PartTextBlock,       // statements/text_block.cpp: a TEXT block's lines
+  PartSymbolTables,    // tables/symbol_table.cpp: the three tables
+  PartDefinitionRuns,  // tables/definition_runs.cpp: the header runs remembered
+  PartRuleMemory,      // rules/rule_memory.cpp: the rule memory in use
+  PartCollect,         // directives/collect.cpp: the collect texts
+  PartDirective,       // directives/directive.cpp: the files #procreq requested
+  PartIfDirective,     // directives/if_directive.cpp: the layers' hooks and the last token
+  PartPlugin,          // directives/plugin.cpp: the plug-in's hook
+  PartStatementObserver,  // statements/statement_observer.cpp: the observer
   kContextParts,
 };
+
+// A part of at most kContextSmallPartBytes is made in the context's own
+// room while that holds out: making it never allocates, so never stops.
+inline constexpr std::size_t kContextSmallPartBytes = 1024;  // the parts of a few pointers and the header runs
+inline constexpr std::size_t kContextSmallRoomBytes = 2048;  // every small part together, with room to spare
 
 struct ContextSlot {
   void* state;                 // the part, or null before its first use
@@ -34,11 +48,31 @@ struct ContextSlot {
   std::size_t bytes;           // the size of the part's structure, for the checks
 };
 
+// The values one layer leaves for another.
+struct ContextSideChannels {
+  // Characters from a "#paste" in the command pass's input to its end, less
+  // the pending directive's length: set by the line processor before the
+  // directive runs, read by #paste to find its place in the output.
+  std::int32_t pasteOffset;
+  // Nesting count of optional clauses while a pattern is compiled, shared by
+  // the source- and result-pattern compilers; both installations set it to 0.
+  int optionalDepth;
+  // Set by a statement that begins "TEXT INTO" or "TEXT TO", cleared once its
+  // block is converted: meanwhile a statement line may end inside a string
+  // without error 525, the block's raw text being still ahead. It belongs to
+  // the file being read: each driver run starts with it clear and gives the
+  // including file its own state back at the end.
+  int textIntoPending;
+};
+
 struct LibraryContext {
   SourceState source;  // the position, the pending blanks, the include search
   OutputState output;  // the running call's output and the files read
   ProgressDisplay progress;
+  ContextSideChannels side;
   ContextSlot parts[kContextParts];
+  std::size_t smallUsed;  // bytes of `small` given to parts
+  alignas(std::max_align_t) unsigned char small[kContextSmallRoomBytes];
 };
 
 // The context in use: the process's own until a host uses another.
@@ -53,15 +87,14 @@ LibraryContext* ContextCreate();
 // and, unless it is the process's own, the context; null is ignored.
 void ContextDestroy(LibraryContext* context);
 
-// Makes a part of `bytes` zero-filled bytes in `slot`, to be freed by
-// `destroy`; out of memory stops. Out of line: the first use is rare.
+// Makes a part of `bytes` zero-filled bytes in `slot`, to be ended by
+// `destroy`; out of memory stops (never for a small part). Out of line: the first use is rare.
 void* ContextPartMake(ContextSlot& slot, std::size_t bytes, void (*destroy)(void* state));
 
 namespace context_detail {
 template <typename T>
 void Destroy(void* state) {
   static_cast<T*>(state)->~T();
-  ndbgfree(state);
 }
 }  // namespace context_detail
 

@@ -290,7 +290,7 @@ void ComputePasteOffset(const char* input) {
   const char* found = std::strstr(input, "#paste");
   if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
-  PasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(Lines().pendingDirective));
+  gContext->side.pasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(Lines().pendingDirective));
 }
 
 // Copies at most 20479 characters. The texts may overlap: a plug-in may
@@ -560,7 +560,7 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
   if (FindTextMarker(text, &marker, variable, suffix, option)) {
     for (const char* p = text; p < marker; ++p) OutputPutChar(gContext->output.current, *p);
     ConvertTextBlock(source, marker, variable, suffix, option);
-    TextIntoPending = 0;
+    gContext->side.textIntoPending = 0;
     gContext->source.pendingBlanks[0] = '\0';  // not written, and not carried to the next statement
     return;
   }
@@ -572,8 +572,8 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
   do {
-    if (!ReadLogicalLine(source, Lines().statementLine, sizeof Lines().statementLine, TextIntoPending)) return;
-    if (IsTextIntoLine(Lines().statementLine)) TextIntoPending = 1;
+    if (!ReadLogicalLine(source, Lines().statementLine, sizeof Lines().statementLine, gContext->side.textIntoPending)) return;
+    if (IsTextIntoLine(Lines().statementLine)) gContext->side.textIntoPending = 1;
   } while (IsNoteLine(Lines().statementLine));
   if (!OfferToPlugin()) return;
   QuoteSetArgument(Lines().statementLine, source);

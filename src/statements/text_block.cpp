@@ -12,7 +12,6 @@
 #include "source/source_file.h"
 #include "vrk_limits.h"
 
-int TextIntoPending = 0;
 
 namespace {
 

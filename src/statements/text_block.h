@@ -5,13 +5,6 @@
 
 struct SourceFile;
 
-// Set by a statement that begins "TEXT INTO" or "TEXT TO", cleared once its
-// block is converted: meanwhile a statement line may end inside a string
-// without error 525, the block's raw text being still ahead. It belongs to
-// the file being read: each driver run starts with it clear and gives the
-// including file its own state back at the end.
-extern int TextIntoPending;
-
 // 1 when `line` holds "text QOut" (looked for first) or "text literal",
 // exactly so written, with nothing but white space before it, or a ";" as
 // the first other character before it; *marker then points at it. For

@@ -18,11 +18,11 @@ class Collect : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     CollectResetForTests();
-    PasteOffset = 0;
+    gContext->side.pasteOffset = 0;
   }
   void TearDown() override {
     CollectResetForTests();
-    PasteOffset = 0;
+    gContext->side.pasteOffset = 0;
     ScanTest::TearDown();
   }
 
@@ -87,7 +87,7 @@ TEST_F(Collect, PasteInsertsAtTheOffsetFromTheEnd) {
     gContext->output.current->text->count = 0;
     OutputPutString(gContext->output.current, "0123456789");
     CollectDirective(Source("+"));
-    PasteOffset = r.offset;
+    gContext->side.pasteOffset = r.offset;
     PasteDirective();
     EXPECT_EQ(OutputText(), r.output);
   }

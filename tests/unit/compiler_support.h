@@ -28,7 +28,7 @@ class CompilerTest : public ::testing::Test {
     SetCurrentFileName("test.prg");
     previousOutput_ = gContext->output.current;
     gContext->output.current = OutputCreate(nullptr);
-    OptionalDepth = 0;
+    gContext->side.optionalDepth = 0;
     capture_ = std::make_unique<DiagnosticCapture>();
   }
 
@@ -38,7 +38,7 @@ class CompilerTest : public ::testing::Test {
     capture_.reset();
     OutputDelete(gContext->output.current);
     gContext->output.current = previousOutput_;
-    OptionalDepth = 0;
+    gContext->side.optionalDepth = 0;
     InitOptions();
   }
 

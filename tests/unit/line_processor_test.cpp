@@ -30,11 +30,11 @@ class LineProcessor : public TableTest {
   void SetUp() override {
     TableTest::SetUp();
     CollectResetForTests();
-    PasteOffset = 0;
+    gContext->side.pasteOffset = 0;
   }
   void TearDown() override {
     CollectResetForTests();
-    PasteOffset = 0;
+    gContext->side.pasteOffset = 0;
     TableTest::TearDown();
   }
 
@@ -435,9 +435,9 @@ TEST_F(LineProcessor, PasteOffsetComesFromTheCommandPassInput) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);
-    PasteOffset = 77;
+    gContext->side.pasteOffset = 77;
     EXPECT_EQ(Drive(std::string(r.line) + "\n"), r.output);
-    EXPECT_EQ(PasteOffset, r.offset);
+    EXPECT_EQ(gContext->side.pasteOffset, r.offset);
   }
 }
 
@@ -479,23 +479,23 @@ TEST_F(LineProcessor, TextIntoOrTextToSetsTextIntoPending) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     const std::size_t before = ReportNumbers().size();
-    TextIntoPending = 0;
+    gContext->side.textIntoPending = 0;
     Drive(std::string(r.text) + "? \"open\n");
     EXPECT_EQ(ReportNumbers().size() - before, r.pending ? 0u : 1u);
-    EXPECT_EQ(TextIntoPending, 0);
+    EXPECT_EQ(gContext->side.textIntoPending, 0);
   }
 }
 
 // The flag belongs to the file that set it: the next file, and an included
 // one, start without it, and the including file gets its own back.
 TEST_F(LineProcessor, TextIntoPendingEndsWithItsFile) {
-  TextIntoPending = 1;
+  gContext->side.textIntoPending = 1;
   Drive("? \"open\n");
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrStringUnterminated});
-  EXPECT_EQ(TextIntoPending, 1);
-  TextIntoPending = 0;
+  EXPECT_EQ(gContext->side.textIntoPending, 1);
+  gContext->side.textIntoPending = 0;
   Drive("TEXT TO x\n");
-  EXPECT_EQ(TextIntoPending, 0);
+  EXPECT_EQ(gContext->side.textIntoPending, 0);
   Drive("? \"open\n");
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrStringUnterminated, ErrStringUnterminated}));
 }

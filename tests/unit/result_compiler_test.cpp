@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "source/context.h"
 #include "compiler_support.h"
 #include "rules/result_compiler.h"
 #include "rules/source_compiler.h"
@@ -49,7 +50,7 @@ TEST_P(ResultCompileTest, CompilesToTheExpectedPattern) {
   EXPECT_EQ(Rest(source), c.rest) << c.text;
   EXPECT_EQ(OutputText(), c.output) << c.text;
   EXPECT_EQ(Reports(), c.reports) << c.text;
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
   ExpectLinked(list, nullptr, false);  // result clauses have no clause links
 }
 
@@ -160,7 +161,7 @@ TEST_F(ResultCompileTest, NullSourceGivesNull) {
 TEST_F(ResultCompileTest, OpenSourceClauseDoesNotCloseResultBrackets) {
   SourceFile* source = Source("FOO [BAR => a ] b\n");
   PatternList* pattern = Own(CompileSourcePattern(source, RuleCommand));
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
   source->position += 2;  // the "=>"
   PatternList* list = Own(CompileResultPattern(source, pattern, RuleCommand));
   EXPECT_EQ(Dump(list), "CHAR 4 0 ' '\nCHAR 4 0 'a'\nCHAR 4 0 ' '\nCHAR 4 0 ']'\nCHAR 4 0 ' '\nCHAR 4 0 'b'\n");
@@ -172,7 +173,7 @@ TEST_F(ResultCompileTest, UnboundMarkerUnderNoErrorStopsWithoutLeaking) {
   PatternList* pattern = SourcePattern();
   EXPECT_EQ(StopValueOf([&] { Own(CompileResultPattern(Source("[a [<nothere>]]"), pattern, RuleCommand)); }),
             ErrUnboundMarker - kStopValueBase);
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
 }
 
 // ---- the rule listing

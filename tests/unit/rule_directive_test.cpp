@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "source/context.h"
 #include "directives/rule_directive.h"
 #include "table_support.h"
 
@@ -39,7 +40,7 @@ TEST_P(RuleCaseTest, StoresTheRule) {
   EXPECT_EQ(OutputText(), c.output);
   EXPECT_EQ(Rest(source), c.rest);
   EXPECT_EQ(ReportLines(), c.reports);
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
 }
 
 const RuleCase kRules[] = {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "source/context.h"
 #include "compiler_support.h"
 #include "rules/source_compiler.h"
 
@@ -39,7 +40,7 @@ TEST_P(SourceCompileTest, CompilesToTheExpectedPattern) {
   EXPECT_EQ(Dump(list), c.dump) << c.text;
   EXPECT_EQ(Rest(source), c.rest) << c.text;
   EXPECT_EQ(Reports(), c.reports) << c.text;
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
   ExpectLinked(list, nullptr, true);
 }
 
@@ -210,7 +211,7 @@ TEST_F(CompilerTest, ClauseNodesNameTheirClause) {
 TEST_F(CompilerTest, DefinitionAfterAnOpenClauseCompilesBalanced) {
   SourceFile* source = Source("FOO [BAR\nX ] Y [Z] =>");
   Own(CompileSourcePattern(source, RuleCommand));
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
   PatternList* next = Own(CompileSourcePattern(source, RuleCommand));
   EXPECT_EQ(Dump(next),
             "STRING 4 1 \"X\"\n"
@@ -276,14 +277,14 @@ TEST_F(CompilerTest, ErrorInsideAClauseStopsAndRestoresTheDepth) {
   SourceFile* source = Source("FOO [A [<x y> B] C] =>");
   EXPECT_EQ(StopValueOf([&] { Own(CompileSourcePattern(source, RuleCommand)); }),
             ErrMarkerUnclosed - kStopValueBase);
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
 }
 
 TEST_F(CompilerTest, OpenClauseUnderNoErrorStops) {
   SetNoError(true);
   EXPECT_EQ(StopValueOf([&] { Own(CompileSourcePattern(Source("FOO [A <x>\n"), RuleCommand)); }),
             ErrMarkerUnclosed - kStopValueBase);
-  EXPECT_EQ(OptionalDepth, 0);
+  EXPECT_EQ(gContext->side.optionalDepth, 0);
 }
 
 TEST_F(CompilerTest, ReadMatchMarkerLeavesTheRestUnread) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include "source/context.h"
 #include "interface/driver.h"
 #include "rules/compile_support.h"
 #include "rules/pattern.h"
@@ -42,13 +43,13 @@ class TableTest : public ScanTest {
   void SetUp() override {
     ScanTest::SetUp();
     tables_.emplace();
-    OptionalDepth = 0;
+    gContext->side.optionalDepth = 0;
     DriverConnectLayers();  // #if names and #include reach the layers above, as in a processing call
   }
 
   void TearDown() override {
     tables_.reset();
-    OptionalDepth = 0;
+    gContext->side.optionalDepth = 0;
     ScanTest::TearDown();
   }
 

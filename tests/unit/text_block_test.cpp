@@ -199,7 +199,7 @@ class TextBlockDriver : public TableTest {};
 TEST_F(TextBlockDriver, TheConversionEndsTextIntoPending) {
   RunDriver(Source("#command TEXT INTO <v> => text literal <v>\nTEXT INTO v\nit's\nENDTEXT\nx := \"open\n"));
   EXPECT_EQ(OutputText(), "\nv := \"it's\"\n\n\nx := \"open\n");
-  EXPECT_EQ(TextIntoPending, 0);
+  EXPECT_EQ(gContext->side.textIntoPending, 0);
   EXPECT_EQ(ReportLines(), "test.prg:5: error PP525\n");
 }
 

@@ -186,7 +186,7 @@ TEST(WalkMemo, NotesBeforeAFailedSubstitutionAreNotClean) {
 // with its message.
 // What the run before left (the place of a #paste) is cleared first.
 std::string Outcome(const std::string& input) {
-  PasteOffset = 0;
+  gContext->side.pasteOffset = 0;
   CollectResetForTests();
   DiagnosticCapture capture;
   std::string text;
