@@ -24,12 +24,14 @@ struct CollectStack {
   std::int32_t depth;  // levels pushed, those beyond the 255th included
 };
 
+// The collect texts: the module's part of the context.
 struct CollectState {
   struct CodeBuf* text = nullptr;  // the gathered text; null while absent
   CollectStack* stack = nullptr;   // null until the first #collect
 };
 
-CollectState Collect;
+// This module's part of the context.
+CollectState& CollectTexts() { return ContextPartOf<CollectState>(PartCollect); }
 
 bool Stored(std::int32_t depth) { return depth > 0 && depth < kCollectStackEntries; }
 
@@ -57,55 +59,55 @@ void InsertIntoOutput(const struct CodeBuf* text) {
 }  // namespace
 
 void CollectDirective(SourceFile* source) {
-  if (Collect.stack == nullptr)
-    Collect.stack = static_cast<CollectStack*>(MemoryAllocZeroed(1, sizeof(CollectStack)));
-  if (Collect.text == nullptr) Collect.text = MemoryCodeBuf(kCollectInitialCapacity);
+  if (CollectTexts().stack == nullptr)
+    CollectTexts().stack = static_cast<CollectStack*>(MemoryAllocZeroed(1, sizeof(CollectStack)));
+  if (CollectTexts().text == nullptr) CollectTexts().text = MemoryCodeBuf(kCollectInitialCapacity);
   int c;
   while ((c = SourceNextChar(source)) >= 0 && c != '\n') {
-    MemoryCodeBufRoom(Collect.text, 1);
-    CodeBufPutByte(Collect.text, static_cast<char>(c));
+    MemoryCodeBufRoom(CollectTexts().text, 1);
+    CodeBufPutByte(CollectTexts().text, static_cast<char>(c));
   }
   char separator[] = "; ";
-  MemoryCodeBufRoom(Collect.text, 2);
-  CodeBufPutData(Collect.text, separator, 2);
+  MemoryCodeBufRoom(CollectTexts().text, 2);
+  CodeBufPutData(CollectTexts().text, separator, 2);
   // The directive's line keeps its empty output line.
   if (c == '\n') OutputPutChar(gContext->output.current, '\n');
 }
 
 void PushCollectDirective(SourceFile* source) {
   CollectDirective(source);
-  CollectStack* stack = Collect.stack;
+  CollectStack* stack = CollectTexts().stack;
   ++stack->depth;
   if (Stored(stack->depth)) {
-    stack->entries[stack->depth] = Collect.text;
-    Collect.text = nullptr;
+    stack->entries[stack->depth] = CollectTexts().text;
+    CollectTexts().text = nullptr;
     return;
   }
-  CodeBufDelete(&Collect.text);
+  CodeBufDelete(&CollectTexts().text);
   PpError(ErrConditionalTooDeep, 0, nullptr);
 }
 
 void PasteDirective() {
-  if (Collect.text == nullptr) return;
-  InsertIntoOutput(Collect.text);
-  Collect.text->count = 0;
+  if (CollectTexts().text == nullptr) return;
+  InsertIntoOutput(CollectTexts().text);
+  CollectTexts().text->count = 0;
 }
 
 void PopPasteDirective() {
-  if (Collect.stack == nullptr) return;
-  CodeBufDelete(&Collect.text);
-  if (Collect.stack->depth <= 0) return;
-  Collect.text = CollectStackPop(Collect.stack);
+  if (CollectTexts().stack == nullptr) return;
+  CodeBufDelete(&CollectTexts().text);
+  if (CollectTexts().stack->depth <= 0) return;
+  CollectTexts().text = CollectStackPop(CollectTexts().stack);
   PasteDirective();
 }
 
 void CollectResetForTests() {
-  CodeBufDelete(&Collect.text);
-  if (Collect.stack == nullptr) return;
-  while (Collect.stack->depth > 0) {
-    struct CodeBuf* text = CollectStackPop(Collect.stack);
+  CodeBufDelete(&CollectTexts().text);
+  if (CollectTexts().stack == nullptr) return;
+  while (CollectTexts().stack->depth > 0) {
+    struct CodeBuf* text = CollectStackPop(CollectTexts().stack);
     CodeBufDelete(&text);
   }
-  ndbgfree(Collect.stack);
-  Collect.stack = nullptr;
+  ndbgfree(CollectTexts().stack);
+  CollectTexts().stack = nullptr;
 }

@@ -16,7 +16,7 @@ void IfdefDirective(SourceFile* source, ConditionalStack* stack, int sense) {
   char name[kConditionalNameCapacity + 1];
   ReadIdentifier(source, name, kConditionalNameCapacity);
   int value = 0;
-  if (active) value = (SymbolTableIsDefined(Tables.defineTable, name) != 0) == (sense != 0) ? 1 : 0;
+  if (active) value = (SymbolTableIsDefined(Tables().defineTable, name) != 0) == (sense != 0) ? 1 : 0;
   ConditionalStackPush(stack, value, source->line);
 }
 

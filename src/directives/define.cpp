@@ -50,22 +50,22 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
 }  // namespace
 
 void DefineName(SourceFile* source) {
-  RuleMemoryScope memory(Tables.defineTable != nullptr ? Tables.defineTable->memory : nullptr);  // the rule goes first
+  RuleMemoryScope memory(Tables().defineTable != nullptr ? Tables().defineTable->memory : nullptr);  // the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, source->name, source->line);
   PatternList* names = PatternListCreate(RuleDefine);
   rule.held->source = names;  // the rule owns the name pattern from here on
   char name[kDefineNameLength + 1];
   ReadIdentifier(source, name, kDefineNameLength);
-  if (SymbolTableIsDefined(Tables.defineTable, name)) {
+  if (SymbolTableIsDefined(Tables().defineTable, name)) {
     ConsoleClearForMessages();  // even when NOERROR then drops the warning
     PpWarning(WarnRedefined, source->line, name);
   }
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.held->result = CompileDefineBody(source, names);
-  if (SymbolTableDefine(Tables.defineTable, names->first, rule.held)) {
-    if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
+  if (SymbolTableDefine(Tables().defineTable, names->first, rule.held)) {
+    if (Tables().defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
   }
   OutputPutChar(gContext->output.current, '\n');
@@ -74,5 +74,5 @@ void DefineName(SourceFile* source) {
 void UndefineName(SourceFile* source) {
   char name[kDefineNameLength + 1];
   ReadIdentifier(source, name, kDefineNameLength);
-  SymbolTableUndefine(Tables.defineTable, name);
+  SymbolTableUndefine(Tables().defineTable, name);
 }

@@ -36,8 +36,6 @@ const DirectiveEntry DirectiveTable[] = {
 };
 const int DirectiveTableRows = static_cast<int>(std::size(DirectiveTable));
 
-struct FixList* RequiredFiles = nullptr;
-
 namespace {
 
 constexpr std::size_t kShortestPrefix = 4;  // a shorter word must be the whole keyword
@@ -178,7 +176,7 @@ void ProcreqDirective(SourceFile* source) {
   char name[kDirectiveNameCapacity];
   const int fits = NameFromOperand(token, name);
   if (OptionIsSet(OptNoRequiredFiles)) return;
-  if (RequiredFiles == nullptr && (RequiredFiles = FixList()) == nullptr) MemoryExhausted();
+  if (RequiredFiles() == nullptr && (RequiredFiles() = FixList()) == nullptr) MemoryExhausted();
   // A name too long for the buffer names no file that could be opened. A
   // name without an exact match is found as #include finds it, with its
   // letter case ignored; the request keeps the name as written, which the
@@ -196,10 +194,10 @@ void ProcreqDirective(SourceFile* source) {
       return;
     }
   }
-  if (IsRequiredAlready(RequiredFiles, name)) return;
+  if (IsRequiredAlready(RequiredFiles(), name)) return;
   struct FixNode* node = FixNode(kRequiredFileFixType, name, 0, 0);
   if (node == nullptr) MemoryExhausted();
-  FixListAppend(RequiredFiles, node);
+  FixListAppend(RequiredFiles(), node);
 }
 
 const char* SkipBlanksAt(const char* p) {
@@ -367,8 +365,8 @@ void RunDirectiveText(const char* text, int line) {
 void ProcessRequiredFiles() {
   // The list leaves RequiredFiles first, so that a stop while a file is read
   // still frees it.
-  ScopeGuard<struct FixList, RequiredListFree> owned(RequiredFiles);
-  RequiredFiles = nullptr;
+  ScopeGuard<struct FixList, RequiredListFree> owned(RequiredFiles());
+  RequiredFiles() = nullptr;
   if (owned.held == nullptr || OptionIsSet(OptNoRequiredFiles)) return;
   for (const struct FixNode* node = owned.held->first; node != nullptr; node = node->next)
     SourceInclude(node->name, gContext->source.currentFileName, gContext->source.currentLine);

@@ -3,6 +3,7 @@
 // plain #pragma).
 #pragma once
 #include <cstdint>
+#include "source/context.h"
 
 struct SourceFile;
 struct ConditionalStack;
@@ -51,7 +52,7 @@ void SkipDirectiveLine(SourceFile* source);
 void RunDirectiveText(const char* text, int line);
 // The files #procreq requested during the running call, in order; null
 // until the first request. Owned here; deleted by ProcessRequiredFiles.
-extern struct FixList* RequiredFiles;
+inline struct FixList*& RequiredFiles() { return ContextPartOf<struct FixList*>(PartDirective); }
 // Includes, in order, the files that #procreq requested during the running
 // call (unless OptNoRequiredFiles is set), then deletes the list.
 void ProcessRequiredFiles();

@@ -14,26 +14,31 @@
 #include "source/diagnostics.h"
 #include "source/source_file.h"
 #include "vrk_limits.h"
+#include "source/context.h"
 
 namespace {
 
-IfNameExpander gExpandName = nullptr;
-IfNameTest gIsDefined = nullptr;
-
-// The last token the expression read: where a void expression stopped being
-// understood. A line end or the end of the text leaves it empty; a string
-// left open at the line end is kept without the line end.
-char gLastToken[kIfOperandCapacity];
+// This module's part of the context: the hooks of the layers above and the last token read.
+struct IfDirectivePart {
+  IfNameExpander expandName;
+  IfNameTest isDefined;
+  // The last token the expression read: where a void expression stopped being
+  // understood. A line end or the end of the text leaves it empty; a string
+  // left open at the line end is kept without the line end.
+  char lastToken[kIfOperandCapacity];
+};
+IfDirectivePart& IfState() { return ContextPartOf<IfDirectivePart>(PartIfDirective); }
 
 void NoteToken(const char* token, int read) {
   const bool openString = token[0] == '"' || token[0] == '\'';
+  char* last = IfState().lastToken;
   if (token[0] == '\n' || (read <= 0 && !openString)) {
-    gLastToken[0] = '\0';
+    last[0] = '\0';
     return;
   }
-  std::snprintf(gLastToken, sizeof gLastToken, "%s", token);
-  const std::size_t n = std::strlen(gLastToken);
-  if (n > 0 && gLastToken[n - 1] == '\n') gLastToken[n - 1] = '\0';
+  std::snprintf(last, kIfOperandCapacity, "%s", token);
+  const std::size_t n = std::strlen(last);
+  if (n > 0 && last[n - 1] == '\n') last[n - 1] = '\0';
 }
 
 constexpr int kVoid = -1;           // an expression that opens no level
@@ -83,7 +88,7 @@ bool ReadDefinedTest(SourceFile* source, IfOperand& operand) {
   char name[kIfOperandCapacity];
   if (ReadLineToken(source, name, sizeof name) <= 0 || !IsIdentifier(name)) return false;
   if (ReadLineToken(source, token, sizeof token) <= 0 || !TokenIs(token, ")")) return false;
-  SetNumber(operand, gIsDefined != nullptr && gIsDefined(name) ? 1 : 0);
+  SetNumber(operand, IfState().isDefined != nullptr && IfState().isDefined(name) ? 1 : 0);
   return true;
 }
 
@@ -120,7 +125,7 @@ bool ReadIfOperand(SourceFile* source, IfOperand& operand) {
   if (IsIdentifier(token)) {
     // A name counts by its definition; one not defined, or defined as
     // nothing, is the number 0.
-    if (gExpandName == nullptr || !gExpandName(token, replacement, sizeof replacement) || replacement[0] == '\0') {
+    if (IfState().expandName == nullptr || !IfState().expandName(token, replacement, sizeof replacement) || replacement[0] == '\0') {
       SetNumber(operand, 0);
       return true;
     }
@@ -246,10 +251,10 @@ int EvaluateIfExpression(SourceFile* source, ConditionalStack* values, int line)
 // at the last token it read, or at the end of the line.
 void ReportVoidExpression(int line) {
   char where[kIfOperandCapacity + 2];
-  if (gLastToken[0] == '\0')
+  if (IfState().lastToken[0] == '\0')
     std::snprintf(where, sizeof where, "the end of the line");
   else
-    std::snprintf(where, sizeof where, "'%s'", gLastToken);
+    std::snprintf(where, sizeof where, "'%s'", IfState().lastToken);
   PpWarning(WarnIfNotUnderstood, line, where);
 }
 
@@ -258,7 +263,7 @@ void ReportVoidExpression(int line) {
 void IfDirective(SourceFile* source, ConditionalStack* stack) {
   const bool active = ConditionalStackCurrent(stack) != 0 && ConditionalStackEnclosing(stack) != 0;
   const int line = source->line;
-  gLastToken[0] = '\0';
+  IfState().lastToken[0] = '\0';
   ConditionalStackGuard values;
   const int result = EvaluateIfExpression(source, values.stack, line);
   if (result == kVoid) {
@@ -268,6 +273,6 @@ void IfDirective(SourceFile* source, ConditionalStack* stack) {
   ConditionalStackPush(stack, active ? result : 0, line);
 }
 
-void IfDirectiveSetNameExpander(IfNameExpander expand) { gExpandName = expand; }
+void IfDirectiveSetNameExpander(IfNameExpander expand) { IfState().expandName = expand; }
 
-void IfDirectiveSetDefinedTest(IfNameTest isDefined) { gIsDefined = isDefined; }
+void IfDirectiveSetDefinedTest(IfNameTest isDefined) { IfState().isDefined = isDefined; }

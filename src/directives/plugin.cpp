@@ -13,8 +13,6 @@
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp_options.h"
 
-PluginHookFunction PluginHook = nullptr;
-
 namespace {
 
 // Before a report goes to the host: no progress display, no pending output.
@@ -79,7 +77,7 @@ void LoadPlugin(char* library, char* entry, SourceFile* source) {
     Vk2Va2Error(ErrorCode(ErrPluginEntry), source->name, source->line, 0, entry, library);
     return;
   }
-  PluginHook = reinterpret_cast<PluginHookFunction>(function);
+  PluginHook() = reinterpret_cast<PluginHookFunction>(function);
 }
 
 void PluginDirective(const char* text, SourceFile* source) {
@@ -93,8 +91,8 @@ void PluginDirective(const char* text, SourceFile* source) {
   LoadPlugin(library, entry, source);
 }
 
-PluginCallScope::PluginCallScope() : hookBefore(PluginHook) {}
+PluginCallScope::PluginCallScope() : hookBefore(PluginHook()) {}
 
 PluginCallScope::~PluginCallScope() {
-  if (OptionIsSet(OptPluginsPerCall)) PluginHook = hookBefore;
+  if (OptionIsSet(OptPluginsPerCall)) PluginHook() = hookBefore;
 }

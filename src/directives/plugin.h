@@ -2,6 +2,7 @@
 // and takes one of its functions as the hook that the line processor
 // offers every statement line to. Loaded libraries are never released.
 #pragma once
+#include "source/context.h"
 
 struct SourceFile;
 
@@ -14,7 +15,7 @@ struct SourceFile;
 typedef int (*PluginHookFunction)(char* line, char** result);
 
 // The hook of the plug-in loaded last, or null while none is loaded.
-extern PluginHookFunction PluginHook;
+inline PluginHookFunction& PluginHook() { return ContextPartOf<PluginHookFunction>(PartPlugin); }
 
 // Loads `library` and finds `entry` in it; on success the function becomes
 // PluginHook (an earlier plug-in's library stays loaded). A library that

@@ -66,7 +66,7 @@ void WarnIfResultAbbreviatesKeyword(const Rule* rule, int line) {
 }
 
 SymbolTable* TableForKind(unsigned short kind) {
-  return kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable : Tables.translateTable;
+  return kind == RuleCommand || kind == RuleXCommand ? Tables().commandTable : Tables().translateTable;
 }
 
 }  // namespace

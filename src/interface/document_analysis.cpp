@@ -299,9 +299,9 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
   result.stopped = text == nullptr;
   if (text != nullptr) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
   CodeBufDelete(&text);
-  CollectRules(Tables.defineTable, result.rules);
-  CollectRules(Tables.translateTable, result.rules);
-  CollectRules(Tables.commandTable, result.rules);
+  CollectRules(Tables().defineTable, result.rules);
+  CollectRules(Tables().translateTable, result.rules);
+  CollectRules(Tables().commandTable, result.rules);
   UninstallPreProcessor();
   return result;
 }

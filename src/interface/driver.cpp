@@ -44,10 +44,10 @@ void CopyEmptyLine(SourceFile* source) {
 }
 
 int ExpandIfName(const char* name, char* out, std::uint32_t size) {
-  return ApplyTokenRules(name, out, size, Tables.defineTable, 1);
+  return ApplyTokenRules(name, out, size, Tables().defineTable, 1);
 }
 
-int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables.defineTable, name); }
+int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables().defineTable, name); }
 
 // Whether a run over `source` may be remembered, or replayed: it starts at
 // the beginning of a named text, with an output, no blanks pending and no
@@ -198,8 +198,8 @@ void DefinePredefinedIdentifiers() {
 // The origin is the rule's before it is stored, so that the same
 // identifier defined again by the same maker is recognised as the same rule.
 void DefineIdentifier(const char* name, const char* value, const char* originFile) {
-  if (name == nullptr || Tables.defineTable == nullptr) return;
-  RuleMemoryScope memory(Tables.defineTable->memory);  // declared first: the rule goes first
+  if (name == nullptr || Tables().defineTable == nullptr) return;
+  RuleMemoryScope memory(Tables().defineTable->memory);  // declared first: the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, originFile, 0);
   rule.held->source = PatternListCreate(RuleDefine);
@@ -207,8 +207,8 @@ void DefineIdentifier(const char* name, const char* value, const char* originFil
   PatternListAppendText(rule.held->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
   PatternListSeal(rule.held->result);
-  if (SymbolTableDefine(Tables.defineTable, rule.held->source->first, rule.held)) {
-    if (Tables.defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
+  if (SymbolTableDefine(Tables().defineTable, rule.held->source->first, rule.held)) {
+    if (Tables().defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
   }
 }

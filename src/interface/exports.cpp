@@ -45,7 +45,7 @@ void ResetCallState() {
   gContext->source.includeDepth = 0;
   gContext->source.pendingBlanks[0] = '\0';
   gContext->side.textIntoPending = 0;
-  FixListDelete(&RequiredFiles);
+  FixListDelete(&RequiredFiles());
 }
 
 // The stop value of running out of memory, reported as any such stop is
@@ -183,7 +183,7 @@ void ReadExtraHeaders(char* fileName) {
 // A host's -U: the newest definition of each name is switched off, the
 // predefined identifiers included.
 void UndefineHostNames() {
-  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables.defineTable, name.c_str()); });
+  ForEachOptionLine(OptUndefine, [](const std::string& name) { SymbolTableUndefine(Tables().defineTable, name.c_str()); });
 }
 
 // The source (loaded) after the headers, the required files, and the .ppo
@@ -331,7 +331,7 @@ void FreeInstalledState() {
   TablesDestroy();
   OutputForgetReads(true);
   IncludeDirsClear();
-  FixListDelete(&RequiredFiles);
+  FixListDelete(&RequiredFiles());
 }
 
 }  // namespace

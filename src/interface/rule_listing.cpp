@@ -44,8 +44,8 @@ void ListTable(const SymbolTable* table, std::FILE* out) {
 }  // namespace
 
 void RuleListingWrite(std::FILE* out) {
-  ListTable(Tables.defineTable, out);
-  ListTable(Tables.translateTable, out);
-  ListTable(Tables.commandTable, out);
+  ListTable(Tables().defineTable, out);
+  ListTable(Tables().translateTable, out);
+  ListTable(Tables().commandTable, out);
   std::fflush(out);
 }

@@ -9,6 +9,7 @@
 #include "source/memory.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
+#include "source/context.h"
 
 struct RuleMemoryBlock {
   RuleMemoryBlock* older;
@@ -19,7 +20,11 @@ struct RuleMemoryBlock {
 
 namespace {
 
-RuleMemory* gCurrent = nullptr;
+// This module's part of the context: the memory new rules are made in.
+struct RuleMemoryPart {
+  RuleMemory* current;
+};
+RuleMemoryPart& MemoryState() { return ContextPartOf<RuleMemoryPart>(PartRuleMemory); }
 
 constexpr std::size_t kAlignment = kRuleMemoryAlignment;
 constexpr std::size_t kHeader = (sizeof(RuleMemoryBlock) + kAlignment - 1) / kAlignment * kAlignment;
@@ -88,8 +93,8 @@ void RuleMemoryDestroy(RuleMemory* memory) {
 }
 
 void* RuleMemoryTake(std::size_t bytes, bool& fromMemory) {
-  fromMemory = gCurrent != nullptr;
-  if (fromMemory) return Carve(gCurrent, bytes);
+  fromMemory = MemoryState().current != nullptr;
+  if (fromMemory) return Carve(MemoryState().current, bytes);
   return MemoryAllocZeroed(1, static_cast<unsigned>(bytes));
 }
 
@@ -98,13 +103,13 @@ void RuleMemoryGive(void* block, bool fromMemory) {
 }
 
 RuleMemoryScope::RuleMemoryScope(RuleMemory* memory)
-    : memory_(memory), previous_(gCurrent), block_(memory != nullptr ? memory->newest : nullptr),
+    : memory_(memory), previous_(MemoryState().current), block_(memory != nullptr ? memory->newest : nullptr),
       used_(block_ != nullptr ? block_->used : 0) {
-  gCurrent = memory;
+  MemoryState().current = memory;
 }
 
 RuleMemoryScope::~RuleMemoryScope() {
-  gCurrent = previous_;
+  MemoryState().current = previous_;
   if (kept_ || memory_ == nullptr) return;
   while (memory_->newest != block_) {  // the blocks added since
     RuleMemoryBlock* block = memory_->newest;

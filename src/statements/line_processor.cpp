@@ -203,7 +203,7 @@ bool RestIsBlank(const char* p) {
 int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
   UnmatchedNearest nearest{};
   const CandidateOutcome outcome = TryCandidates(
-      Tables.commandTable, statement, statement, statement, true,
+      Tables().commandTable, statement, statement, statement, true,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
         const std::size_t resultFrom = static_cast<std::size_t>(end - out);
@@ -272,10 +272,10 @@ bool RunPass(Pass pass, PassTexts& texts) {
   LineState().unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
-      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables().defineTable, 1,
                        texts.workLength, &LineState().defineWalk) != 0;
     case Pass::Translate:
-      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
+      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables().translateTable, 0,
                        texts.workLength, &LineState().translateWalk) != 0;
     case Pass::Command:
       return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
@@ -534,9 +534,9 @@ namespace {
 // Offers the line to a loaded plug-in. False when the plug-in took the line
 // over and wrote its output itself.
 bool OfferToPlugin() {
-  if (PluginHook == nullptr) return true;
+  if (PluginHook() == nullptr) return true;
   char* answer = nullptr;
-  int result = PluginHook(Lines().statementLine, &answer);
+  int result = PluginHook()(Lines().statementLine, &answer);
   if (result == 1 && answer != nullptr) {
     CopyLine(Lines().statementLine, answer);
   } else if (result == 2) {

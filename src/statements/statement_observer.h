@@ -3,6 +3,7 @@
 // applied and the text after it) and then what the line was and what it
 // became. Nothing is told without an observer.
 #pragma once
+#include "source/context.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -68,9 +69,11 @@ void StatementObserverPass(const Rule* const* rules, int count, const char* text
 void StatementObserverStep(const MatchRecord* record, const char* output, std::size_t resultFrom,
                            std::size_t resultTo);
 // The observer in place, or null (read inline where rules are tried).
-extern const StatementObserver* gStatementObserver;
+inline const StatementObserver*& StatementObserverInPlace() {
+  return ContextPartOf<const StatementObserver*>(PartStatementObserver);
+}
 // Whether an observer asks for the candidates not taken.
-inline bool StatementObserverWantsMisses() { return gStatementObserver != nullptr && gStatementObserver->miss != nullptr; }
+inline bool StatementObserverWantsMisses() { return StatementObserverInPlace() != nullptr && StatementObserverInPlace()->miss != nullptr; }
 // Tells the observer of a candidate not taken (see ObservedMiss).
 void StatementObserverMiss(const Rule* rule, const char* statement, const char* start, const char* left);
 // Tells the observer of a processed line.

@@ -7,6 +7,7 @@
 #include "source/memory.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkerr.h"
+#include "source/context.h"
 
 namespace {
 
@@ -15,8 +16,12 @@ struct RememberedRuns {
   unsigned next;  // the slot the next run takes
 };
 
-RememberedRuns gRuns;
-DefinitionRecording* gInnermost = nullptr;
+// This module's part of the context: the runs remembered and the recordings open.
+struct DefinitionRunsPart {
+  RememberedRuns remembered;
+  DefinitionRecording* innermost;
+};
+DefinitionRunsPart& RunsState() { return ContextPartOf<DefinitionRunsPart>(PartDefinitionRuns); }
 
 void RunFree(DefinitionRun& run) {
   ndbgfree(run.name);
@@ -40,19 +45,19 @@ bool SameTables(const SymbolTables& a, const SymbolTables& b) {
 
 void DefinitionRecordingBegin(DefinitionRecording* recording, bool active) {
   recording->active = active;
-  recording->outer = gInnermost;
-  gInnermost = recording;
+  recording->outer = RunsState().innermost;
+  RunsState().innermost = recording;
 }
 
 void DefinitionRecordingEnd(DefinitionRecording* recording) {
-  gInnermost = recording->outer;
+  RunsState().innermost = recording->outer;
   ndbgfree(recording->steps);
   recording->steps = nullptr;
   recording->count = recording->capacity = 0;
 }
 
 void DefinitionRecordingNote(SymbolTable* table, SymbolEntry* entry) {
-  DefinitionRecording* r = gInnermost;
+  DefinitionRecording* r = RunsState().innermost;
   if (r == nullptr || !r->active) return;
   if (r->count == r->capacity) {
     const std::uint32_t capacity = r->capacity == 0 ? 64 : r->capacity * 2;
@@ -76,8 +81,8 @@ void DefinitionRunRemember(DefinitionRecording* recording, const char* name, cha
     ndbgfree(text);  // given to the run, which is not made
     throw;
   }
-  DefinitionRun& run = gRuns.runs[gRuns.next];
-  gRuns.next = (gRuns.next + 1) % kDefinitionRunsKept;
+  DefinitionRun& run = RunsState().remembered.runs[RunsState().remembered.next];
+  RunsState().remembered.next = (RunsState().remembered.next + 1) % kDefinitionRunsKept;
   RunFree(run);
   run.name = nameCopy;
   run.text = text;
@@ -89,19 +94,19 @@ void DefinitionRunRemember(DefinitionRecording* recording, const char* name, cha
   run.polls = polls;
   run.lines = lines;
   run.newlines = newlines;
-  run.tables = Tables;
+  run.tables = Tables();
 }
 
 const DefinitionRun* DefinitionRunFind(const char* name, const char* text, std::size_t length) {
   if (name == nullptr || text == nullptr) return nullptr;
-  for (const DefinitionRun& run : gRuns.runs)
-    if (run.name != nullptr && run.length == length && SameTables(run.tables, Tables) &&
+  for (const DefinitionRun& run : RunsState().remembered.runs)
+    if (run.name != nullptr && run.length == length && SameTables(run.tables, Tables()) &&
         std::strcmp(run.name, name) == 0 && std::memcmp(run.text, text, length) == 0)
       return &run;
   return nullptr;
 }
 
 void DefinitionRunsForget() {
-  for (DefinitionRun& run : gRuns.runs) RunFree(run);
-  gRuns.next = 0;
+  for (DefinitionRun& run : RunsState().remembered.runs) RunFree(run);
+  RunsState().remembered.next = 0;
 }

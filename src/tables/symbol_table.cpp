@@ -22,8 +22,6 @@
 #include "vrk_list.h"
 #include "vrk_scope_guard.h"
 
-SymbolTables Tables;
-
 namespace {
 
 // The first nodes are cleared as they are taken (node 0 at once), so that
@@ -827,16 +825,16 @@ int SymbolTableUndefine(SymbolTable* table, const char* keyText) {
 }
 
 bool TablesCreate() {
-  Tables.defineTable = SymbolTableCreate();
-  Tables.translateTable = SymbolTableCreate();
-  Tables.commandTable = SymbolTableCreate();
-  return Tables.defineTable != nullptr && Tables.translateTable != nullptr && Tables.commandTable != nullptr;
+  Tables().defineTable = SymbolTableCreate();
+  Tables().translateTable = SymbolTableCreate();
+  Tables().commandTable = SymbolTableCreate();
+  return Tables().defineTable != nullptr && Tables().translateTable != nullptr && Tables().commandTable != nullptr;
 }
 
 void TablesDestroy() {
-  SymbolTableDestroy(&Tables.commandTable);
-  SymbolTableDestroy(&Tables.translateTable);
-  SymbolTableDestroy(&Tables.defineTable);
+  SymbolTableDestroy(&Tables().commandTable);
+  SymbolTableDestroy(&Tables().translateTable);
+  SymbolTableDestroy(&Tables().defineTable);
   MatcherRelease();  // the storage of what the rules' matches took
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "vrk_limits.h"
+#include "source/context.h"
 
 struct PatternNode;
 struct Rule;
@@ -155,7 +156,8 @@ struct SymbolTables {
   SymbolTable* translateTable = nullptr;  // #translate, #xtranslate
   SymbolTable* commandTable = nullptr;    // #command, #xcommand
 };
-extern SymbolTables Tables;
+// The tables of the context in use.
+inline SymbolTables& Tables() { return ContextPartOf<SymbolTables>(PartSymbolTables); }
 
 // Creates the three tables; false when one could not be made (those made
 // stay, for TablesDestroy).

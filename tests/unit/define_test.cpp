@@ -27,12 +27,12 @@ TEST_P(DefineCaseTest, StoresTheDefinition) {
   const DefineCase& c = GetParam();
   SourceFile* source = Source(c.text);
   DefineName(source);
-  EXPECT_EQ(EntryCount(Tables.defineTable), 1);
-  EXPECT_EQ(Newest(Tables.defineTable), c.dump);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 1);
+  EXPECT_EQ(Newest(Tables().defineTable), c.dump);
   EXPECT_EQ(OutputText(), c.output);
   EXPECT_EQ(Rest(source), c.rest);
   EXPECT_EQ(ReportLines(), c.reports);
-  EXPECT_EQ(EntryCount(Tables.translateTable) + EntryCount(Tables.commandTable), 0);
+  EXPECT_EQ(EntryCount(Tables().translateTable) + EntryCount(Tables().commandTable), 0);
 }
 
 const DefineCase kDefinitions[] = {
@@ -91,9 +91,9 @@ using DefineTest = TableTest;
 
 TEST_F(DefineTest, NamesAreCaseSensitive) {
   DefineName(Source(" debug 1\n"));
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "debug"), 1);
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "DEBUG"), 0);
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "Debug"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "debug"), 1);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "DEBUG"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "Debug"), 0);
 }
 
 TEST_F(DefineTest, NameIsCutTo128Characters) {
@@ -101,8 +101,8 @@ TEST_F(DefineTest, NameIsCutTo128Characters) {
   DefineName(Source(" " + whole + " 1\n"));
   DefineName(Source(" " + std::string(128, 'm') + "x 2\n"));
   EXPECT_EQ(ReportLines(), "");
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, whole.c_str()), 1);
-  EXPECT_EQ(std::string(Tables.defineTable->newest->key->value.text), std::string(128, 'm'));
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, whole.c_str()), 1);
+  EXPECT_EQ(std::string(Tables().defineTable->newest->key->value.text), std::string(128, 'm'));
   EXPECT_EQ(OutputText(), "\n\n");
 }
 
@@ -112,12 +112,12 @@ TEST_F(DefineTest, RedefinitionWarnsAndIsTriedFirst) {
   EXPECT_EQ(ReportLines(), "test.prg:7: warning PP110\n");
   ASSERT_EQ(ReportMessages().size(), 1u);
   EXPECT_NE(ReportMessages()[0].find("'X'"), std::string::npos) << ReportMessages()[0];
-  EXPECT_EQ(EntryCount(Tables.defineTable), 2);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 2);
   SymbolEntry* entry = nullptr;
-  const Rule* newest = SymbolTableFind(Tables.defineTable, "X", entry);
+  const Rule* newest = SymbolTableFind(Tables().defineTable, "X", entry);
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(RuleText(newest), "RULE 8\nsource:\n  STRING 8 1 \"X\"\nresult:\n  CHAR 8 0 '2'\n");
-  const Rule* older = SymbolTableNext(Tables.defineTable, "X", entry);
+  const Rule* older = SymbolTableNext(Tables().defineTable, "X", entry);
   ASSERT_NE(older, nullptr);
   EXPECT_EQ(RuleText(older), "RULE 8\nsource:\n  STRING 8 1 \"X\"\nresult:\n  CHAR 8 0 '1'\n");
   EXPECT_EQ(OutputText(), "\n\n");
@@ -133,8 +133,8 @@ TEST_F(DefineTest, DefinitionsOfOneNameStandSideBySide) {
   SymbolEntry* entry = nullptr;
   int count = 0;
   std::string parameters;
-  for (const Rule* rule = SymbolTableNext(Tables.defineTable, "F", entry); rule != nullptr;
-       rule = SymbolTableNext(Tables.defineTable, "F", entry)) {
+  for (const Rule* rule = SymbolTableNext(Tables().defineTable, "F", entry); rule != nullptr;
+       rule = SymbolTableNext(Tables().defineTable, "F", entry)) {
     ++count;
     for (const PatternNode* n = rule->source->first; n != nullptr; n = n->next)
       if (ElementKindOf(n) == PAT_PARAM) parameters += n->value.text;
@@ -152,13 +152,13 @@ TEST_F(DefineTest, WarningUnderNoErrorIsDroppedButClearsTheDisplay) {
   DefineName(Source(" X 2\n"));
   EXPECT_EQ(OptionIsSet(OptQuiet), 1);
   EXPECT_EQ(ReportLines(), "");
-  EXPECT_EQ(EntryCount(Tables.defineTable), 2);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 2);
 }
 
 TEST_F(DefineTest, MissingParenthesisUnderNoErrorStops) {
   SetNoError(true);
   EXPECT_EQ(StopValueOf([&] { DefineName(Source(" F(a b\n")); }), 2);
-  EXPECT_EQ(EntryCount(Tables.defineTable), 0);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 0);
   EXPECT_EQ(ReportLines(), "");
 }
 
@@ -168,12 +168,12 @@ TEST_F(DefineTest, AfterAnUndefinedNameTheDefinitionsStay) {
   SourceFile* undef = Source(" X\nnext\n");
   UndefineName(undef);
   EXPECT_EQ(Rest(undef), "\nnext\n");  // the line end stays
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "X"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "X"), 0);
   SymbolEntry* entry = nullptr;
-  EXPECT_EQ(SymbolTableFind(Tables.defineTable, "X", entry), nullptr);
-  EXPECT_EQ(EntryCount(Tables.defineTable), 2);
+  EXPECT_EQ(SymbolTableFind(Tables().defineTable, "X", entry), nullptr);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 2);
   DefineName(Source(" X 3\n"));
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "X"), 1);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "X"), 1);
   // The defined-again name is not a redefinition.
   EXPECT_EQ(ReportLines(), "test.prg:1: warning PP110\n");
   EXPECT_EQ(OutputText(), "\n\n\n");  // #undef writes nothing
@@ -183,7 +183,7 @@ TEST_F(DefineTest, UndefiningUnknownNamesReportsNothing) {
   DefineName(Source(" X 1\n"));
   UndefineName(Source(" NEVERSEEN\n"));
   UndefineName(Source(" x\n"));
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "X"), 1);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "X"), 1);
   EXPECT_EQ(ReportLines(), "");
 }
 

@@ -51,12 +51,12 @@ TEST_F(DefinitionRunTest, AHeaderReadAgainLeavesWhatItsFirstReadingLeft) {
   const std::string written = OutputText();
   ASSERT_NE(Remembered(kHeader), nullptr);
   EXPECT_EQ(Remembered(kHeader)->stepCount, 3u);
-  EXPECT_EQ(Order(Tables.commandTable), "SAY CLS");
-  const Rule* headerCls = Tables.commandTable->oldest->data;
+  EXPECT_EQ(Order(Tables().commandTable), "SAY CLS");
+  const Rule* headerCls = Tables().commandTable->oldest->data;
   // The source defines a rule of the same first word in between: the header
   // read again makes its own rules the newest again, in their order.
   RunDriver(Named("#command CLS => Other()\n", "main.prg"));
-  EXPECT_EQ(Order(Tables.commandTable), "CLS SAY CLS");
+  EXPECT_EQ(Order(Tables().commandTable), "CLS SAY CLS");
   const std::string before = OutputText();
 
   SourceFile* again = Named(kHeader);
@@ -64,9 +64,9 @@ TEST_F(DefinitionRunTest, AHeaderReadAgainLeavesWhatItsFirstReadingLeft) {
   EXPECT_EQ(Rest(again), "");
   EXPECT_EQ(again->line, first->line);
   EXPECT_EQ(OutputText(), before + written);
-  EXPECT_EQ(Order(Tables.commandTable), "SAY CLS CLS");
-  EXPECT_EQ(Order(Tables.translateTable), "Twice");
-  EXPECT_EQ(Tables.commandTable->newest->older->data, headerCls);  // renewed, not compiled again
+  EXPECT_EQ(Order(Tables().commandTable), "SAY CLS CLS");
+  EXPECT_EQ(Order(Tables().translateTable), "Twice");
+  EXPECT_EQ(Tables().commandTable->newest->older->data, headerCls);  // renewed, not compiled again
   EXPECT_EQ(ReportLines(), "");
 }
 
@@ -90,8 +90,8 @@ TEST_F(DefinitionRunTest, TheSameTextUnderAnotherNameOrAnotherTextIsNotReplayed)
   EXPECT_NE(Remembered(kHeader), nullptr);
   EXPECT_EQ(Remembered(kHeader, "other/RULES.CH"), nullptr);
   EXPECT_EQ(Remembered(kHeader + "\n"), nullptr);
-  SymbolTableDestroy(&Tables.defineTable);  // a table destroyed forgets every run
-  Tables.defineTable = SymbolTableCreate();
+  SymbolTableDestroy(&Tables().defineTable);  // a table destroyed forgets every run
+  Tables().defineTable = SymbolTableCreate();
   EXPECT_EQ(Remembered(kHeader), nullptr);
 }
 
@@ -142,10 +142,10 @@ TEST_F(DefinitionRunTest, ANestedRunsDefinitionsAreNotItsIncludersOwn) {
   DefinitionRecording inner;
   DefinitionRecordingBegin(&outer, true);
   DefinitionRecordingBegin(&inner, false);
-  DefinitionRecordingNote(Tables.commandTable, nullptr);
+  DefinitionRecordingNote(Tables().commandTable, nullptr);
   DefinitionRecordingEnd(&inner);
   EXPECT_EQ(outer.count, 0u);
-  DefinitionRecordingNote(Tables.commandTable, nullptr);
+  DefinitionRecordingNote(Tables().commandTable, nullptr);
   EXPECT_EQ(outer.count, 1u);
   DefinitionRecordingEnd(&outer);
 }

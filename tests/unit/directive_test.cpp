@@ -58,18 +58,18 @@ class Directive : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    savedDefines_ = Tables.defineTable;
-    savedRequired_ = RequiredFiles;
-    Tables.defineTable = SymbolTableCreate();
-    RequiredFiles = nullptr;
+    savedDefines_ = Tables().defineTable;
+    savedRequired_ = RequiredFiles();
+    Tables().defineTable = SymbolTableCreate();
+    RequiredFiles() = nullptr;
     DriverConnectLayers();  // #include runs the driver, as in a processing call
   }
 
   void TearDown() override {
-    FixListDelete(&RequiredFiles);
-    SymbolTableDestroy(&Tables.defineTable);
-    Tables.defineTable = savedDefines_;
-    RequiredFiles = savedRequired_;
+    FixListDelete(&RequiredFiles());
+    SymbolTableDestroy(&Tables().defineTable);
+    Tables().defineTable = savedDefines_;
+    RequiredFiles() = savedRequired_;
     ScanTest::TearDown();
   }
 
@@ -94,8 +94,8 @@ class Directive : public ScanTest {
 
   static std::string RequiredNames() {
     std::string names;
-    if (RequiredFiles == nullptr) return "(no list)";
-    for (const struct FixNode* node = RequiredFiles->first; node != nullptr; node = node->next)
+    if (RequiredFiles() == nullptr) return "(no list)";
+    for (const struct FixNode* node = RequiredFiles()->first; node != nullptr; node = node->next)
       names += std::string(node->name) + ";";
     return names;
   }
@@ -599,7 +599,7 @@ TEST_F(DirectiveFiles, RequiredFilesAreIncludedInOrderThenForgotten) {
   EXPECT_EQ(OutputText(),
             "#line 1 \"two.prg\"@\"two.prg\" 2\n#line 9 \"test.prg\" "
             "#line 1 \"one.prg\"@\"one.prg\" 1\n#line 9 \"test.prg\" ");
-  EXPECT_EQ(RequiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles(), nullptr);
   ProcessRequiredFiles();  // nothing left
   EXPECT_EQ(ReportLines(), "");
 }
@@ -610,7 +610,7 @@ TEST_F(DirectiveFiles, RequiredFilesUnderOption9AreDroppedUnread) {
   OptionSet(OptNoRequiredFiles, 1);
   ProcessRequiredFiles();
   EXPECT_EQ(OutputText(), "");
-  EXPECT_EQ(RequiredFiles, nullptr);
+  EXPECT_EQ(RequiredFiles(), nullptr);
 }
 
 // ---- RunDirectiveText

@@ -58,9 +58,9 @@ TEST_F(StandAlone, NotInstalledCallsFail) {
 
 TEST_F(StandAlone, SecondInstallFailsAndChangesNothing) {
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  SymbolTable* tables = Tables.defineTable;
+  SymbolTable* tables = Tables().defineTable;
   EXPECT_EQ(PreProcessorInstall(nullptr), VRKPP_SETUP_FAILURE);
-  EXPECT_EQ(Tables.defineTable, tables);
+  EXPECT_EQ(Tables().defineTable, tables);
   EXPECT_NE(OptionIsSet(OptNoError), 0);  // NOERROR and Q start set
   EXPECT_NE(OptionIsSet(OptQuiet), 0);
 }
@@ -110,7 +110,7 @@ TEST_F(StandAlone, InstallingAfterTheCompilerFamilyFreesItsTables) {
   ASSERT_EQ(InstallPreProcessor(), 1);
   DMM_defineIdent(C("FROM_THE_COMPILER"), C("1"));
   ASSERT_EQ(PreProcessorInstall(nullptr), VRKPP_OK);
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "FROM_THE_COMPILER"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "FROM_THE_COMPILER"), 0);
   EXPECT_EQ(Line("FROM_THE_COMPILER"), "FROM_THE_COMPILER");
 }
 
@@ -247,10 +247,10 @@ TEST_F(StandAlone, ThreadsUninstallWaitsForTheRunningCall) {
   EXPECT_EQ(PreProcessFile(C("h.ch"), nullptr), VRKPP_SETUP_FAILURE);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(finished);
-  EXPECT_NE(Tables.defineTable, nullptr);  // nothing freed under the running call
+  EXPECT_NE(Tables().defineTable, nullptr);  // nothing freed under the running call
   PlatformLockRelease(held);
   uninstall.join();
-  EXPECT_EQ(Tables.defineTable, nullptr);
+  EXPECT_EQ(Tables().defineTable, nullptr);
   Line("TWICE(1)");
   EXPECT_EQ(last, VRKPP_SETUP_FAILURE);
   ASSERT_EQ(PreProcessorInstall(C("h.ch")), VRKPP_OK);
@@ -560,7 +560,7 @@ TEST_F(Compiler, ASecondInstallationStartsAfresh) {
   // and its definitions are gone.
   DMM_defineIdent(C("GONE"), C("1"));
   ASSERT_EQ(InstallPreProcessor(), 1);
-  EXPECT_EQ(SymbolTableIsDefined(Tables.defineTable, "GONE"), 0);
+  EXPECT_EQ(SymbolTableIsDefined(Tables().defineTable, "GONE"), 0);
 }
 
 TEST_F(Compiler, LongOutputIsWrittenWhole) {

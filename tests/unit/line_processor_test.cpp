@@ -56,7 +56,7 @@ class LineProcessor : public TableTest {
   };
   static Pass TokenPass(const std::string& line, int defineMode) {
     std::vector<char> out(kStatementCapacity, '?');
-    SymbolTable* table = defineMode ? Tables.defineTable : Tables.translateTable;
+    SymbolTable* table = defineMode ? Tables().defineTable : Tables().translateTable;
     const int changed = ApplyTokenRules(line.c_str(), out.data(), kStatementCapacity, table, defineMode);
     return {changed, out.data()};
   }
@@ -325,8 +325,8 @@ TEST_F(LineProcessor, ThePassLimitIs512) {
   EXPECT_EQ(Drive(chain(fits) + "x := D1\n"), std::string(fits, '\n') + "x := D" + std::to_string(fits + 1) + "\n");
   EXPECT_EQ(ReportLines(), "");
 
-  SymbolTableDestroy(&Tables.defineTable);
-  Tables.defineTable = SymbolTableCreate();
+  SymbolTableDestroy(&Tables().defineTable);
+  Tables().defineTable = SymbolTableCreate();
   EXPECT_EQ(Drive(chain(kMaxPasses) + "x := D1\n"), std::string(kMaxPasses, '\n') + "x := D1\n");
   EXPECT_EQ(ReportLines(), "test.prg:513: error PP521\n");
 }

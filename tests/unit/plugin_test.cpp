@@ -46,10 +46,10 @@ class Plugin : public TableTest {
     TableTest::SetUp();
     ASSERT_NE(kHook, nullptr);
     ASSERT_NE(kTakeAll, nullptr);
-    PluginHook = nullptr;
+    PluginHook() = nullptr;
   }
   void TearDown() override {
-    PluginHook = nullptr;
+    PluginHook() = nullptr;
     TableTest::TearDown();
   }
 
@@ -76,9 +76,9 @@ TEST_F(Plugin, AWellFormedClauseLoadsTheHook) {
   };
   for (const char* clause : clauses) {
     SCOPED_TRACE(clause);
-    PluginHook = nullptr;
+    PluginHook() = nullptr;
     Directive(clause);
-    EXPECT_EQ(PluginHook, kHook);
+    EXPECT_EQ(PluginHook(), kHook);
   }
   EXPECT_EQ(ReportLines(), "");
 }
@@ -101,9 +101,9 @@ TEST_F(Plugin, AMalformedClauseIsError257AndChangesNothing) {
   };
   for (const char* clause : clauses) {
     SCOPED_TRACE(clause);
-    PluginHook = kTakeAll;
+    PluginHook() = kTakeAll;
     Directive(clause);
-    EXPECT_EQ(PluginHook, kTakeAll);
+    EXPECT_EQ(PluginHook(), kTakeAll);
   }
   EXPECT_EQ(ReportNumbers(), std::vector<int>(std::size(clauses), ErrPluginClause));
 }
@@ -121,14 +121,14 @@ TEST_F(Plugin, ANameRunsOnToItsClosingQuote) {
             (std::vector<int>{ErrPluginEntry, ErrPluginLoad, ErrPluginClause, ErrPluginEntry, ErrPluginClause}));
   ASSERT_EQ(ReportMessages().size(), 5u);
   EXPECT_NE(ReportMessages()[0].find("TestPlugin\nHook"), std::string::npos);
-  EXPECT_EQ(PluginHook, nullptr);
+  EXPECT_EQ(PluginHook(), nullptr);
 }
 
 TEST_F(Plugin, AMissingLibraryOrEntryPointIsReportedWithItsNames) {
-  PluginHook = kTakeAll;
+  PluginHook() = kTakeAll;
   Directive("(\"no_such_plugin.so\", \"TestPluginHook\")");
   Directive("(\"@\", \"NoSuchHook\")");
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   EXPECT_EQ(ReportNumbers(), (std::vector<int>{ErrPluginLoad, ErrPluginEntry}));
   ASSERT_EQ(ReportMessages().size(), 2u);
   EXPECT_EQ(ReportMessages()[0], "cannot load plug-in library 'no_such_plugin.so'");
@@ -152,9 +152,9 @@ TEST_F(Plugin, TheReportsNeverStopProcessing) {
 TEST_F(Plugin, AHostThatRefusesPluginsLoadsNoneAndSaysHowToAllowThem) {
   OptionNew(OptPluginsRefused, const_cast<char*>("NOPLUGINS"), 1, 0);
   SetNoError(true);
-  PluginHook = kTakeAll;
+  PluginHook() = kTakeAll;
   EXPECT_EQ(StopValueOf([&] { Directive("(\"@\", \"TestPluginHook\")"); }), -1);  // processing goes on
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrPluginRefused});
   ASSERT_EQ(ReportMessages().size(), 1u);
   EXPECT_EQ(ReportMessages()[0], "plug-in library '" + kLibrary +
@@ -165,26 +165,26 @@ TEST_F(Plugin, AHostThatRefusesPluginsLoadsNoneAndSaysHowToAllowThem) {
 
 TEST_F(Plugin, APluginLoadedDuringACallIsDroppedWhenItEndsIfTheHostAsks) {
   OptionNew(OptPluginsPerCall, const_cast<char*>("PLUGINSPERCALL"), 1, 0);
-  PluginHook = kTakeAll;  // in force before the call: stays
+  PluginHook() = kTakeAll;  // in force before the call: stays
   {
     PluginCallScope call;
     Directive("(\"@\", \"TestPluginHook\")");
-    EXPECT_EQ(PluginHook, kHook);
+    EXPECT_EQ(PluginHook(), kHook);
   }
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   try {
     PluginCallScope call;
     Directive("(\"@\", \"TestPluginHook\")");
     throw FatalStop{7};
   } catch (const FatalStop&) {
   }
-  EXPECT_EQ(PluginHook, kTakeAll) << "a stopped call drops it too";
+  EXPECT_EQ(PluginHook(), kTakeAll) << "a stopped call drops it too";
   OptionSet(OptPluginsPerCall, 0);
   {
     PluginCallScope call;
     Directive("(\"@\", \"TestPluginHook\")");
   }
-  EXPECT_EQ(PluginHook, kHook) << "without the option the hook stays, as the library families have it";
+  EXPECT_EQ(PluginHook(), kHook) << "without the option the hook stays, as the library families have it";
 }
 
 TEST_F(Plugin, ALaterPluginReplacesTheHook) {
@@ -193,21 +193,21 @@ TEST_F(Plugin, ALaterPluginReplacesTheHook) {
   char hook[] = "TestPluginHook", takeAll[] = "TestPluginTakeAll", missing[] = "NoSuchHook";
   SourceFile* s = Source("", 9);
   LoadPlugin(library, hook, s);
-  EXPECT_EQ(PluginHook, kHook);
+  EXPECT_EQ(PluginHook(), kHook);
   LoadPlugin(library, takeAll, s);
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   LoadPlugin(library, missing, s);
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   EXPECT_EQ(ReportNumbers(), std::vector<int>{ErrPluginEntry});
 }
 
 TEST_F(Plugin, ThePragmaLoadsThePluginInAnyLetterCase) {
   EXPECT_EQ(Drive("#pragma ppplugin ( \"@\" , \"TestPluginHook\" ) rest\nz\n"), "\nz\n");
-  EXPECT_EQ(PluginHook, kHook);
-  PluginHook = nullptr;
+  EXPECT_EQ(PluginHook(), kHook);
+  PluginHook() = nullptr;
   gContext->output.current->text->count = 0;
   EXPECT_EQ(Drive("#PRAGMA PPPlugin(\"@\",\"TestPluginTakeAll\")\n"), "\n");
-  EXPECT_EQ(PluginHook, kTakeAll);
+  EXPECT_EQ(PluginHook(), kTakeAll);
   EXPECT_EQ(ReportLines(), "");
 }
 
@@ -226,19 +226,19 @@ TEST_F(Plugin, TheHookSeesEveryStatementLineBeforeTheRules) {
 // is quoted: "SET PATH TO a;" qualifies only once the hook has dropped the
 // word before it.
 TEST_F(Plugin, TheHookAnswersBeforeTheSetArgumentIsQuoted) {
-  PluginHook = kHook;
+  PluginHook() = kHook;
   EXPECT_EQ(Drive("STRIP SET PATH TO a;b\nSET PATH TO c;d\n"), "SET PATH TO \"a;b\"\nSET PATH TO \"c;d\"\n");
 }
 
 // A hook may answer with a text inside the line it was given.
 TEST_F(Plugin, TheAnswerMayLieInsideTheLine) {
-  PluginHook = kHook;
+  PluginHook() = kHook;
   EXPECT_EQ(Drive("DROP x := 1\nDROP DROP y\n"), "x := 1\nDROP y\n");
 }
 
 // An answer replaces the line with at most 20479 of its characters.
 TEST_F(Plugin, ARewrittenLineHolds20479Characters) {
-  PluginHook = kHook;
+  PluginHook() = kHook;
   auto body = [](std::size_t n) {
     std::string text;
     while (text.size() < n) text += "x ";
@@ -256,12 +256,12 @@ TEST_F(Plugin, ARewrittenLineHolds20479Characters) {
 // so its own answers are still written.
 TEST_F(Plugin, UnderOption29TheHooksAnswerIsStillWritten) {
   OptionSet(OptNoStatementOutput, 1);
-  PluginHook = kHook;
+  PluginHook() = kHook;
   EXPECT_EQ(Drive("TAKE x\nx := 1\n  TAKE y\n"), "taken x\n\n  taken y\n");
 }
 
 TEST_F(Plugin, AHookThatTakesEveryLineLeavesTheDirectivesWorking) {
-  PluginHook = kTakeAll;
+  PluginHook() = kTakeAll;
   EXPECT_EQ(Drive("x := 1\n#pragma pack(1)\n#ifdef NOPE\nhidden\n#endif\ny\n"),
             "all:x := 1\n#pragma pack(1)\n\nall:hidden\n\nall:y\n");
 }

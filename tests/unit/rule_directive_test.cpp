@@ -30,12 +30,12 @@ TEST_P(RuleCaseTest, StoresTheRule) {
   const RuleCase& c = GetParam();
   SourceFile* source = Source(c.text);
   DefineRule(source, c.kind);
-  const int commands = EntryCount(Tables.commandTable);
-  const int translates = EntryCount(Tables.translateTable);
+  const int commands = EntryCount(Tables().commandTable);
+  const int translates = EntryCount(Tables().translateTable);
   EXPECT_EQ(commands, c.table == 'C' ? 1 : 0);
   EXPECT_EQ(translates, c.table == 'T' ? 1 : 0);
-  EXPECT_EQ(EntryCount(Tables.defineTable), 0);
-  const SymbolTable* table = c.table == 'C' ? Tables.commandTable : Tables.translateTable;
+  EXPECT_EQ(EntryCount(Tables().defineTable), 0);
+  const SymbolTable* table = c.table == 'C' ? Tables().commandTable : Tables().translateTable;
   EXPECT_EQ(Newest(table), c.dump);
   EXPECT_EQ(OutputText(), c.output);
   EXPECT_EQ(Rest(source), c.rest);
@@ -96,13 +96,13 @@ using RuleDirectiveTest = TableTest;
 TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
   DefineRule(Source(" FOO => one\n"), RuleXTranslate);
   DefineRule(Source(" FOO => two\n"), RuleTranslate);
-  EXPECT_EQ(EntryCount(Tables.translateTable), 2);
+  EXPECT_EQ(EntryCount(Tables().translateTable), 2);
   SymbolEntry* entry = nullptr;
-  const Rule* newest = SymbolTableFind(Tables.translateTable, "FOO", entry);
+  const Rule* newest = SymbolTableFind(Tables().translateTable, "FOO", entry);
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(newest->kind, RuleTranslate);
   EXPECT_STREQ(newest->result->first->value.text, "two");
-  const Rule* older = SymbolTableNext(Tables.translateTable, "FOO", entry);
+  const Rule* older = SymbolTableNext(Tables().translateTable, "FOO", entry);
   ASSERT_NE(older, nullptr);
   EXPECT_EQ(older->kind, RuleXTranslate);
   EXPECT_EQ(ReportLines(), "");
@@ -112,7 +112,7 @@ TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
 TEST_F(RuleDirectiveTest, ArrowMissingUnderNoErrorStops) {
   SetNoError(true);
   EXPECT_EQ(StopValueOf([&] { DefineRule(Source(" A B\nnext\n"), RuleCommand); }), 10);
-  EXPECT_EQ(EntryCount(Tables.commandTable), 0);
+  EXPECT_EQ(EntryCount(Tables().commandTable), 0);
   EXPECT_EQ(ReportLines(), "");
 }
 
@@ -134,8 +134,8 @@ TEST_F(RememberedDefinitionTest, ADefinitionReadAgainIsRecognisedWithoutCompilin
   const std::string rest = Rest(first);
   const int line = first->line;
   const std::string written = OutputText();
-  ASSERT_EQ(EntryCount(Tables.commandTable), 1);
-  Rule* held = Tables.commandTable->newest->data;
+  ASSERT_EQ(EntryCount(Tables().commandTable), 1);
+  Rule* held = Tables().commandTable->newest->data;
   PatternListAppendText(held->result, PAT_STRING, "Marked");
 
   SourceFile* again = Source(text);
@@ -143,16 +143,16 @@ TEST_F(RememberedDefinitionTest, ADefinitionReadAgainIsRecognisedWithoutCompilin
   EXPECT_EQ(Rest(again), rest);
   EXPECT_EQ(again->line, line);
   EXPECT_EQ(OutputText(), written + written);
-  EXPECT_EQ(EntryCount(Tables.commandTable), 1);  // not compiled: no rule of its own
-  EXPECT_EQ(Tables.commandTable->newest->data, held);
+  EXPECT_EQ(EntryCount(Tables().commandTable), 1);  // not compiled: no rule of its own
+  EXPECT_EQ(Tables().commandTable->newest->data, held);
 
   // Another text, or the same text at another line, is compiled.
   SourceFile* other = Source(" CLS => Scroll( 1 ) ;\n   SetPos( 0, 0 )\nnext\n");
   DefineRule(other, RuleCommand);
-  EXPECT_EQ(EntryCount(Tables.commandTable), 2);
+  EXPECT_EQ(EntryCount(Tables().commandTable), 2);
   SourceFile* later = Source(text, 5);
   DefineRule(later, RuleCommand);
-  EXPECT_EQ(EntryCount(Tables.commandTable), 3);
+  EXPECT_EQ(EntryCount(Tables().commandTable), 3);
   EXPECT_EQ(ReportLines(), "");
 }
 

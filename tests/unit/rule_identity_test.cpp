@@ -30,11 +30,11 @@ class RuleIdentityTest : public TableTest, public ::testing::WithParamInterface<
     SourceFile* source = Source(text);
     if (kind == RuleDefine) {
       DefineName(source);
-      return Tables.defineTable->newest->data;
+      return Tables().defineTable->newest->data;
     }
     DefineRule(source, kind);
-    const SymbolTable* table = kind == RuleCommand || kind == RuleXCommand ? Tables.commandTable
-                                                                           : Tables.translateTable;
+    const SymbolTable* table = kind == RuleCommand || kind == RuleXCommand ? Tables().commandTable
+                                                                           : Tables().translateTable;
     return table->newest->data;
   }
 };
@@ -60,7 +60,7 @@ TEST_F(RuleIdentityTest, TheSameTextFromAnotherPlaceIsAnotherRule) {
   FreshTables other;
   SourceFile* later = Source(" CLS => Scroll()\n", 7);
   DefineRule(later, RuleCommand);
-  const Rule* b = Tables.commandTable->newest->data;
+  const Rule* b = Tables().commandTable->newest->data;
   EXPECT_FALSE(RulesIdentical(a, b));
   FreshTables third;
   const Rule* c = Compile(RuleCommand, " CLS => Scroll()\n");
@@ -71,13 +71,13 @@ TEST_F(RuleIdentityTest, TheSameTextFromAnotherPlaceIsAnotherRule) {
 // the same rules, made "<built-in>", and the table keeps one of each.
 TEST_F(RuleIdentityTest, PredefinedIdentifiersDefinedAgainAreRenewed) {
   DefinePredefinedIdentifiers();
-  EXPECT_EQ(EntryCount(Tables.defineTable), 4);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 4);
   DefinePredefinedIdentifiers();
-  EXPECT_EQ(EntryCount(Tables.defineTable), 4);
-  ASSERT_NE(Tables.defineTable->newest->data->originFile, nullptr);
-  EXPECT_STREQ(Tables.defineTable->newest->data->originFile, "<built-in>");
+  EXPECT_EQ(EntryCount(Tables().defineTable), 4);
+  ASSERT_NE(Tables().defineTable->newest->data->originFile, nullptr);
+  EXPECT_STREQ(Tables().defineTable->newest->data->originFile, "<built-in>");
   DMM_defineIdent(const_cast<char*>("__WIN32__"), nullptr);  // a host's: another maker
-  EXPECT_EQ(EntryCount(Tables.defineTable), 5);
+  EXPECT_EQ(EntryCount(Tables().defineTable), 5);
 }
 
 const IdentityCase kCases[] = {

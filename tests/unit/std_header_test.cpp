@@ -217,8 +217,8 @@ TEST(StdHeader, EveryRuleIsStoredWithoutAReportOrText) {
   const std::vector<std::string> translates = HeaderDefinitions("#translate");
   const std::vector<std::string> xtranslates = HeaderDefinitions("#xtranslate");
   ASSERT_GT(commands.size(), 200u);
-  EXPECT_EQ(EntryCount(Tables.commandTable), commands.size());
-  EXPECT_EQ(EntryCount(Tables.translateTable), translates.size() + xtranslates.size());
+  EXPECT_EQ(EntryCount(Tables().commandTable), commands.size());
+  EXPECT_EQ(EntryCount(Tables().translateTable), translates.size() + xtranslates.size());
   EXPECT_TRUE(HeaderDefinitions("#xcommand").empty());
   EXPECT_EQ(UninstallPreProcessor(), 1);
   IncludeDirsClear();

@@ -18,20 +18,20 @@
 // lives; the earlier ones come back afterwards.
 struct FreshTables {
   FreshTables() {
-    saved[0] = Tables.defineTable;
-    saved[1] = Tables.translateTable;
-    saved[2] = Tables.commandTable;
-    Tables.defineTable = SymbolTableCreate();
-    Tables.translateTable = SymbolTableCreate();
-    Tables.commandTable = SymbolTableCreate();
+    saved[0] = Tables().defineTable;
+    saved[1] = Tables().translateTable;
+    saved[2] = Tables().commandTable;
+    Tables().defineTable = SymbolTableCreate();
+    Tables().translateTable = SymbolTableCreate();
+    Tables().commandTable = SymbolTableCreate();
   }
   ~FreshTables() {
-    SymbolTableDestroy(&Tables.defineTable);
-    SymbolTableDestroy(&Tables.translateTable);
-    SymbolTableDestroy(&Tables.commandTable);
-    Tables.defineTable = saved[0];
-    Tables.translateTable = saved[1];
-    Tables.commandTable = saved[2];
+    SymbolTableDestroy(&Tables().defineTable);
+    SymbolTableDestroy(&Tables().translateTable);
+    SymbolTableDestroy(&Tables().commandTable);
+    Tables().defineTable = saved[0];
+    Tables().translateTable = saved[1];
+    Tables().commandTable = saved[2];
   }
   FreshTables(const FreshTables&) = delete;
   FreshTables& operator=(const FreshTables&) = delete;

@@ -76,10 +76,10 @@ TEST_F(WalkNotes, ALineGrownInItsMiddleComesOutAsWalkedWhole) {
   for (std::size_t from : {std::size_t{0}, kWalkMemoMinLength, SIZE_MAX}) {
     SCOPED_TRACE(from);
     WalkNotesFrom notes(from);
-    SymbolTableDestroy(&Tables.defineTable);
-    Tables.defineTable = SymbolTableCreate();
-    SymbolTableDestroy(&Tables.translateTable);
-    Tables.translateTable = SymbolTableCreate();
+    SymbolTableDestroy(&Tables().defineTable);
+    Tables().defineTable = SymbolTableCreate();
+    SymbolTableDestroy(&Tables().translateTable);
+    Tables().translateTable = SymbolTableCreate();
     EXPECT_EQ(Drive(rules + line), expected);
     EXPECT_EQ(ReportLines(), "");
   }
@@ -94,8 +94,8 @@ TEST_F(WalkNotes, ALineThatKeepsGrowingIsStillError521) {
   for (std::size_t from : {std::size_t{0}, SIZE_MAX}) {
     SCOPED_TRACE(from);
     WalkNotesFrom notes(from);
-    SymbolTableDestroy(&Tables.translateTable);
-    Tables.translateTable = SymbolTableCreate();
+    SymbolTableDestroy(&Tables().translateTable);
+    Tables().translateTable = SymbolTableCreate();
     EXPECT_EQ(Drive(rules + line), "\n" + line);
     reports += "test.prg:2: error PP521\n";
     EXPECT_EQ(ReportLines(), reports);
