@@ -12,6 +12,7 @@ inline constexpr std::size_t kLineTokenCapacity = 1024;   // ReadToken for the d
 inline constexpr std::size_t kStatementTokenCapacity = 1024;  // a token inside ReadStatement
 inline constexpr std::size_t kCompilerTokenCapacity = 512;    // ReadToken inside the rule compilers and ReadIdentifier
 inline constexpr std::size_t kFileNameCapacity = 256;     // CurrentFileName, output names: 255 characters and NUL
+inline constexpr std::size_t kDirectiveWordCapacity = 12;  // the longest directive word, "pushcollect", and NUL: a longer one does not compile
 inline constexpr std::size_t kDirectiveNameCapacity = 512;  // #include / #procreq file names: 511 characters
 inline constexpr std::size_t kErrorMessageCapacity = 2048;  // #error message: 2047 characters
 inline constexpr std::size_t kConditionalNameCapacity = 128;  // #ifdef / #ifndef identifier

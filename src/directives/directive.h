@@ -3,6 +3,7 @@
 // plain #pragma).
 #pragma once
 #include <cstdint>
+#include "vrk_limits.h"
 #include "source/context.h"
 
 struct SourceFile;
@@ -30,7 +31,7 @@ enum DirectiveNumber : std::int32_t {
 
 struct DirectiveEntry {
   std::int32_t number;
-  const char* keyword;  // lower case
+  char keyword[kDirectiveWordCapacity];  // lower case; held in the row, so that the table needs no relocation and stays read-only
 };
 // The directive words in lookup order, and their count.
 extern const DirectiveEntry DirectiveTable[];
