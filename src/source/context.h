@@ -33,7 +33,6 @@ enum ContextPart : unsigned {
   PartDirective,       // directives/directive.cpp: the files #procreq requested
   PartIfDirective,     // directives/if_directive.cpp: the layers' hooks and the last token
   PartPlugin,          // directives/plugin.cpp: the plug-in's hook
-  PartStatementObserver,  // statements/statement_observer.cpp: the observer
   kContextParts,
 };
 
@@ -70,6 +69,9 @@ struct LibraryContext {
   OutputState output;  // the running call's output and the files read
   ProgressDisplay progress;
   ContextSideChannels side;
+  // The statement observer in place (statements/statement_observer.h), or
+  // null: read where every candidate is tried, so held here, a load away.
+  const struct StatementObserver* observer;
   ContextSlot parts[kContextParts];
   std::size_t smallUsed;  // bytes of `small` given to parts
   alignas(std::max_align_t) unsigned char small[kContextSmallRoomBytes];

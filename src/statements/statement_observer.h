@@ -69,11 +69,12 @@ void StatementObserverPass(const Rule* const* rules, int count, const char* text
 void StatementObserverStep(const MatchRecord* record, const char* output, std::size_t resultFrom,
                            std::size_t resultTo);
 // The observer in place, or null (read inline where rules are tried).
-inline const StatementObserver*& StatementObserverInPlace() {
-  return ContextPartOf<const StatementObserver*>(PartStatementObserver);
-}
+inline const StatementObserver*& StatementObserverInPlace() { return gContext->observer; }
 // Whether an observer asks for the candidates not taken.
-inline bool StatementObserverWantsMisses() { return StatementObserverInPlace() != nullptr && StatementObserverInPlace()->miss != nullptr; }
+inline bool StatementObserverWantsMisses() {
+  const StatementObserver* observer = StatementObserverInPlace();
+  return observer != nullptr && observer->miss != nullptr;
+}
 // Tells the observer of a candidate not taken (see ObservedMiss).
 void StatementObserverMiss(const Rule* rule, const char* statement, const char* start, const char* left);
 // Tells the observer of a processed line.
