@@ -71,7 +71,7 @@ static_assert((kExtentMemoEntries & (kExtentMemoEntries - 1)) == 0, "the entry c
 static_assert(kExpressionMaxText < 65536, "extents fit 16 bits");
 static_assert(kLongEdge <= 64 && kShortReach % kShortEdge == 0, "the counts of a node fit its 64 bits");
 
-unsigned RootOf(ExtentForm form) { return form == ExtentPlain ? 1u : 2u; }
+unsigned RootOf(ExpressionForm form) { return form == ExpressionPlain ? 1u : 2u; }
 
 unsigned EntryIndex(unsigned node, std::uint64_t piece, unsigned count) {
   const std::uint64_t mixed = (piece * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{node} << 4 | count);
@@ -163,7 +163,7 @@ const MemoEntry* EndingHolding(unsigned node, std::uint64_t key, unsigned count,
 // The key of a recent text: its form, its length as far as the recognizer
 // reads it and its first 16 characters (of a shorter text its first and
 // last 8, or all).
-std::uint64_t RecentKey(ExtentForm form, const char* text, unsigned length) {
+std::uint64_t RecentKey(ExpressionForm form, const char* text, unsigned length) {
   std::uint64_t words[2] = {0, 0};
   if (length >= sizeof words[0]) {
     const unsigned second = length >= sizeof words ? sizeof words[0] : length - sizeof words[0];
@@ -192,7 +192,7 @@ int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
 // The ending whose part begins the text (of `length` characters as far as
 // the recognizer reads) and holds for it, or null: down the tree, a short
 // edge at a time and then a long one.
-const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) {
+const MemoEntry* EndingFind(ExpressionForm form, const char* text, unsigned length) {
   ExtentMemory& m = MemoState();
   unsigned node = RootOf(form);
   unsigned at = 0;
@@ -231,7 +231,7 @@ const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) 
 
 }  // namespace
 
-int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
+int ExtentMemoFind(ExpressionForm form, const char* text, unsigned* extent) {
   ExtentMemory& m = MemoState();
   if (text == nullptr || extent == nullptr || m.entriesUsed == 0) return 0;
   // As far as the recognizer reads: a text at the limit ends there for it.
@@ -249,7 +249,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   return 1;
 }
 
-void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
+void ExtentMemoStore(ExpressionForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
   ExtentMemory& m = MemoState();
   if (text == nullptr || examined > kExpressionMaxText || (extent & ~kExtentLimits) > examined) return;
   if (Full(examined) || m.nodesUsed == 0) ExtentMemoClear();

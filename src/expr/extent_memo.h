@@ -8,10 +8,13 @@
 // its answers through them and needs nothing of its own.
 #pragma once
 
-enum ExtentForm : unsigned char {
-  ExtentPlain = 0,   // PlainExpressionExtent
-  ExtentMarker = 1,  // MarkerExpressionExtent
+// Which recognizer entry measures an expression: the one numbering of the
+// forms, used by the recognizer, its memory and marker matching alike.
+enum ExpressionForm : unsigned char {
+  ExpressionPlain = 0,   // PlainExpressionExtent: the elements of list markers, the keyword walk
+  ExpressionMarker = 1,  // MarkerExpressionExtent: regular markers and #define parameters
 };
+inline constexpr unsigned kExpressionForms = 2;
 
 // An extent decided by one of the recognizer's limits is remembered with
 // its bit set, and found with it (extents are far shorter): the nesting
@@ -24,7 +27,7 @@ inline constexpr unsigned kExtentLimits = kExtentDepthLimited | kExtentLengthLim
 // extent's length, trailing white space already dropped, at most the
 // length of the text) when some remembered part begins `text` and, if that
 // part took in the end of its text, `text` ends there too; 0 otherwise.
-int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent);
+int ExtentMemoFind(ExpressionForm form, const char* text, unsigned* extent);
 
 // Remembers that under `form` the extent of every text that begins with the
 // first `examined` characters of `text` is `extent` characters long (extent
@@ -34,7 +37,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent);
 // limit. When the memory is full it forgets everything first. A part past
 // the first 64 characters whose place is taken by another one of the same
 // hash is not remembered.
-void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent);
+void ExtentMemoStore(ExpressionForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent);
 
 // Forgets every remembered extent.
 void ExtentMemoClear();

@@ -48,7 +48,7 @@ static_assert(kStatementCapacity <= 0xFFFF && kStopExpressionCapacity <= 0xFFFF,
 struct OpenText {
   const char* base;  // null when no text is open
   const char* end;   // its NUL
-  PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
+  PlaceMeasure measured[kExpressionForms][kStatementCapacity];  // by ExpressionForm
   std::uint16_t opening;  // counts the openings, so that they need not clear what was measured
   const char* searchedWord;  // null when nothing was searched for yet
   const char* searchedFrom;

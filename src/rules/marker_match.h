@@ -6,18 +6,13 @@
 #pragma once
 #include <cstdint>
 
+#include "expr/extent_memo.h"
 #include "vrk_scope_guard.h"
 
 struct MarkerRecord;
 struct MatchRecord;
 struct PatternList;
 struct PatternNode;
-
-// Which recognizer entry measures an expression.
-enum ExpressionForm : int {
-  ExpressionMarker = 0,  // MarkerExpressionExtent: regular markers
-  ExpressionPlain = 1,   // PlainExpressionExtent: the elements of list markers
-};
 
 // How many characters a restricted marker compares (L = the token length at
 // the text, W = the list word).
