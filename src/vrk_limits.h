@@ -65,6 +65,20 @@ inline constexpr int kBracketStackEntries = 512;  // brackets tracked by the tok
 // call each other, one store a pass.
 inline constexpr unsigned kWatchedPasses = 4;
 inline constexpr int kTraceRuleEntries = 64;      // rules the trace names per pass (a command pass may apply one per statement)
+// A token pass over a line of kWalkMemoMinLength characters or more notes
+// where its walk stood every kWalkCheckpointSpacing characters, so that the
+// next pass of its table over the grown line goes on from the last place
+// before the first change instead of walking the unchanged start again
+// (shorter lines are walked whole: the notes would cost more than they
+// save). A walk inside more than kWalkCheckpointBrackets open brackets
+// notes nothing (their saved flags are kept as the bits of one word).
+inline constexpr std::size_t kWalkMemoMinLength = 1024;
+inline constexpr std::size_t kWalkCheckpointSpacing = 64;
+inline constexpr int kWalkCheckpoints = static_cast<int>(kStatementCapacity / kWalkCheckpointSpacing) + 1;
+inline constexpr int kWalkCheckpointBrackets = 64;
+// What the tokenizer reads past a token's end: the character that ends it,
+// or the rest of a dotted word (".and.", five characters at most).
+inline constexpr std::size_t kTokenReadMargin = 8;
 
 // ---- TEXT blocks: the fields of a "text literal" marker, longer ones cut
 inline constexpr std::size_t kTextVariableCapacity = 256;  // field 1, the variable: 255 characters

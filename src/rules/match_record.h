@@ -41,6 +41,17 @@ struct MatchEntry {
   std::int32_t to;          // record's statement; -1 and -1 for a group's ends and its commas
 };
 
+// How far an attempt read into the record's statement: everything it
+// looked at lies before this offset (an upper bound; SIZE_MAX when it may
+// have read the text to its end). The matcher widens it only when a record
+// is given one (MatchRecord::reach), which only the token passes' notes of
+// a long line set (statements/walk_memo.h): an attempt that read nothing
+// beyond a place fails again on any text that begins as this one does up
+// to there.
+struct MatchReach {
+  std::size_t reach;
+};
+
 // Where a failed attempt stopped: the element it could not match and the
 // statement character it stood at, the furthest of the attempt (an optional
 // clause given up counts too). The matcher writes it only into the watch a
@@ -62,6 +73,7 @@ struct MatchRecord {
   std::uint32_t used;
   std::uint32_t room;
   MatchStop* stop = nullptr;  // the watch of failures, when one is set; left by Begin
+  MatchReach* reach = nullptr;  // how far the attempts read, when asked; left by Begin
 
   MatchRecord() = default;
   ~MatchRecord();  // MatchRecordRelease

@@ -5,6 +5,8 @@
 // matched in marker_match.cpp.
 #include "rules/matcher.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "rules/marker_match.h"
@@ -15,6 +17,42 @@
 #include "scan/text.h"
 
 namespace {
+
+// What an element that compares characters reads beyond the place where
+// it matched: the identifier character that ends a word, or the rest of a
+// dotted word (".and." and the other operators, five characters at most).
+constexpr std::size_t kElementReadMargin = 8;
+
+// Widens `reach` by what trying `node` at `p` of the record's `statement`
+// read. A keyword or character element reads the identifier run there or as
+// many characters as the keyword has, and the margin; a marker or parameter
+// may read the text to its end (beyond its NUL no walk reads); any other
+// kind, or no node, the character at p.
+[[gnu::noinline]] void NoteReach(MatchReach* reach, const char* statement, const PatternNode* node, const char* p) {
+  const std::uint16_t kind = node != nullptr ? ElementKindOf(node) : 0;
+  if (kind == PAT_MARKER || kind == PAT_PARAM) {
+    reach->reach = SIZE_MAX;
+    return;
+  }
+  std::size_t n = 0;
+  if (kind == PAT_CHAR || kind == PAT_STRING || kind == PAT_LIST) {
+    while (IsIdentChar(CharAt(p + n))) ++n;
+    if (kind != PAT_CHAR && node->value.text != nullptr) n = std::max(n, std::strlen(node->value.text));
+  }
+  const std::size_t end = static_cast<std::size_t>(p - statement) + n + kElementReadMargin;
+  if (end > reach->reach) reach->reach = end;
+}
+
+// What the walk read, when the record is asked (MatchRecord::reach). Only
+// the keywords, the markers and parameters, the walk's failures and the
+// optional runs given up are measured: any other element that matches
+// reads no further than the margin beyond where it ends, and every walk
+// that is given up ends in a failure, or in a look-ahead of its run at the
+// place it reached or beyond.
+inline void ReachOver(MatchRecord* record, const PatternNode* node, const char* p) {
+  if (record != nullptr && record->reach != nullptr) [[unlikely]]
+    NoteReach(record->reach, record->statement, node, p);
+}
 
 // Notes a failure of `element` at `at` in the watch when it lies furthest.
 [[gnu::noinline, gnu::cold]] void NoteStop(MatchStop* stop, const PatternNode* element, const char* at) {
@@ -74,6 +112,7 @@ const PatternNode* WalkOptionalRun(const PatternNode* option, const char** posit
   const char* reached = *position;
   const MatchMark mark = record != nullptr ? MatchRecordMark(record) : MatchMark{};
   if (!MatchOptionalRun(option, *position, mode, &next, &reached, record)) {
+    ReachOver(record, next, reached);  // the look-ahead that gave it up
     if (record != nullptr) MatchRecordRollback(record, mark);
     return option->next;
   }
@@ -96,12 +135,15 @@ const PatternNode* WalkNode(const PatternNode* node, const char** position, int 
     case PAT_STRING:
     case PAT_LIST:
       if (!TokenMatches(node, p)) break;
+      ReachOver(record, node, p);  // a keyword such as a quoted text may compare more than it takes
       *position = p + TokenLength(p);
       return node->next;
     case PAT_PARAM:
+      ReachOver(record, node, p);
       if (!MatchDefineParam(node, position, record)) break;
       return node->next;
     case PAT_MARKER:
+      ReachOver(record, node, p);
       if (!MatchMarker(node->value.marker, node, position, mode, record)) break;
       return node->next;
     case PAT_OPTION:
@@ -128,6 +170,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     // Every element advances within the text, so its end is where p meets the NUL.
     if (*p == '\0' && ElementKindOf(node) != PAT_OPTION) {
       if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, node, p);
+      ReachOver(record, nullptr, p);
       return false;
     }
     if (IsBlank(static_cast<unsigned char>(*p))) {
@@ -139,6 +182,7 @@ bool MatchRule(const PatternNode* node, const char** position, int mode, MatchRe
     node = WalkNode(node, &p, mode, record, failed);
     if (failed) {
       if (record != nullptr && record->stop != nullptr) [[unlikely]] NoteStop(record->stop, tried, p);
+      ReachOver(record, tried, p);
       return false;
     }
   }

@@ -28,7 +28,9 @@
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
 #include "statements/text_block.h"
+#include "statements/token_roles.h"
 #include "statements/unmatched.h"
+#include "statements/walk_memo.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
@@ -75,6 +77,9 @@ struct LineProcessorState {
   // pass that no candidate took, warned of when that pass is the last ("" for none).
   bool noteUnmatched;
   char unmatched[kStatementCapacity];
+  // The notes of the define pass's and the translate pass's walks over the current line.
+  WalkMemo defineWalk;
+  WalkMemo translateWalk;
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 LineBuffers& Lines() { return LineState().line; }
@@ -106,77 +111,26 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
 }
 
-// What the first character of a token tells a token pass, as a table built
-// at compile time: a bracket (the operand flag is kept across it), a blank,
-// a character that begins no replaceable token, and in the define pass the
-// beginning of a word.
-enum TokenRole : unsigned char {
-  kRoleBracket = 1,
-  kRoleBlank = 2,
-  kRoleNeverCandidate = 4,
-  kRoleWordStart = 8,
-  kRolePlain = 16,
-};
-
-struct TokenRoleTable {
-  unsigned char role[256];
-};
-
-constexpr TokenRoleTable MakeTokenRoleTable() {
-  TokenRoleTable t{};
-  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
-  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
-  for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
-  t.role[0] |= kRoleNeverCandidate;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.role[c] |= kRolePlain;
-  for (const char* p = " \t|*+-/%,!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRolePlain;
-  return t;
-}
-constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();
-
-// Skips the tokens of `line` that lie wholly before `limit` in a plain
-// stretch at its start: identifier characters, blanks and the operator
-// characters that are tokens by themselves, brackets, quotes, "&", ".",
-// ":" and ";" excepted. Every token there is a word, a number or one
-// character, so a token begins behind any character other than an
-// identifier character, and no bracket is open. Returns where the walk goes
-// on, and sets the operand flag and its saved copy as the walk over the
-// skipped tokens would: 1 when the last of them that is no blank is a word.
-const char* SkipPlainTokens(const char* line, const char* limit, int& flag, int& saved) {
-  const char* plainEnd = line;
-  while (plainEnd < limit && (kTokenRoles.role[static_cast<unsigned char>(*plainEnd)] & kRolePlain) != 0) ++plainEnd;
-  const char* resume = plainEnd;
-  while (resume > line && IsIdentChar(CharAt(resume - 1))) --resume;
-  const char* last = resume;
-  while (last > line && IsBlank(CharAt(last - 1))) --last;
-  bool word = false;  // a run of identifier characters holds a word unless it is all digits
-  for (; last > line && IsIdentChar(CharAt(last - 1)); --last) word = word || !IsDigit(CharAt(last - 1));
-  flag = saved = word ? 1 : 0;
-  return resume;
-}
-
 // Keeps the operand flag across brackets, so that "[" after a closing
-// bracket or a blank is judged by what came before it.
-void TrackBrackets(char first, int& flag, int& saved) {
+// bracket or a blank is judged by what came before it. True for a bracket.
+bool TrackBrackets(char first, int& flag, int& saved) {
   const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
   if ((role & kRoleBracket) == 0) {
     if ((role & kRoleBlank) != 0)
       flag = saved;
     else
       saved = flag;
-    return;
+    return false;
   }
   if (first == '{') saved = 1;
   if (first == '[' || first == '(' || first == '{') BracketPush(saved);
   if (first == ']' || first == ')' || first == '}') {
     flag = saved = BracketPop();
     if (first == ')') flag = saved = 1;
-    return;
+    return true;
   }
   saved = flag;  // an opening bracket is no blank
+  return true;
 }
 
 // The token of `n` characters at `token` may be replaced: not a blank, a
@@ -307,7 +261,7 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
 }
 
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength);
+              int defineMode, std::size_t& outLength, WalkMemo* memo);
 int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength);
 
 // Runs one pass over the line into the work text; true when it changed the
@@ -319,10 +273,10 @@ bool RunPass(Pass pass, PassTexts& texts) {
   switch (pass) {
     case Pass::Define:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.defineTable, 1,
-                       texts.workLength) != 0;
+                       texts.workLength, &LineState().defineWalk) != 0;
     case Pass::Translate:
       return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables.translateTable, 0,
-                       texts.workLength) != 0;
+                       texts.workLength, &LineState().translateWalk) != 0;
     case Pass::Command:
       return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
   }
@@ -375,7 +329,10 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // again, when one was.
 bool RunPasses(const SourceFile* source, PassTexts& texts) {
   texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
-  LineState().noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
+  LineProcessorState& state = LineState();
+  state.noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
+  WalkMemoForget(state.defineWalk);
+  WalkMemoForget(state.translateWalk);
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
     const ExpressionLimits limitsReached = ExpressionLimitsReached();
@@ -394,7 +351,10 @@ bool RunPasses(const SourceFile* source, PassTexts& texts) {
       return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
                            pass - 1, source, texts);
     }
-    RewriteWatchNote(LineState().watch, pass, LineState().applied.rules, LineState().applied.count);
+    RewriteWatchNote(state.watch, pass, state.applied.rules, state.applied.count);
+    if (state.defineWalk.count > 0 || state.translateWalk.count > 0)
+      WalkMemosLineChanged(state.defineWalk, state.translateWalk, texts.line, texts.length, texts.work,
+                           texts.workLength);
     PassTextsAdvance(texts, texts.workLength);
   }
   return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
@@ -417,9 +377,10 @@ namespace {
 
 // ApplyTokenRules over a line of `length` characters, but `out` is left
 // undefined when the line stays as it was (0); after a replacement
-// `outLength` is the length of `out`.
+// `outLength` is the length of `out`. A long line's walk is noted in
+// `memo` (when given) and goes on from its notes of the pass before.
 int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength) {
+              int defineMode, std::size_t& outLength, WalkMemo* memo) {
   out[0] = '\0';
   // A line in which no key of the table can begin stays as it is, as the
   // walk over its tokens would leave it; a line as long as the token buffer
@@ -437,27 +398,52 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   // No token is as long as the token buffer, whose fatal error the skip
   // would pass over.
   const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
+  // A shorter line is walked without notes; those of a longer line before
+  // stay valid for what the line kept of it. A noted walk looks at its notes
+  // again at `checkAt`.
+  if (memo != nullptr && !WalkMemoWanted(*memo, length)) memo = nullptr;
+  BracketStack& brackets = LineState().brackets;
+  const char* checkAt = lineEnd + 1;
+  if (memo != nullptr)
+    checkAt = position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
   for (;;) {
+    if (position >= checkAt) [[unlikely]] {
+      const std::size_t at = static_cast<std::size_t>(position - line);
+      const int open = brackets.overflow == 0 ? brackets.count : kBracketStackEntries;
+      if (WalkMemoBefore(*memo, at, flag, saved, open, brackets.entries)) {
+        position = lineEnd;  // the rest goes as it went in the pass before
+        break;
+      }
+      checkAt = line + WalkMemoNextCheck(*memo, at, length);
+    }
+    const int flagBefore = flag;
     const std::size_t n = TokenSpanAt(position, sizeof Lines().token, flag, mode);
     if (n == 0) break;
-    TrackBrackets(position[0], flag, saved);
+    if (TrackBrackets(position[0], flag, saved) && memo != nullptr)
+      WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
     if (IsCandidate(position, n, table, defineMode)) {
       std::memcpy(Lines().token, position, n);
       Lines().token[n] = '\0';
       const char* matchEnd = position;
-      CandidateOutcome outcome = ReplaceToken(table, position, output, matchEnd);
+      CandidateOutcome outcome = CandidateOutcome::NotReplaced;
+      {
+        WalkAttempt attempt(memo, line, position);
+        outcome = ReplaceToken(table, position, output, matchEnd);
+      }
       if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
         return std::strcmp(out, line) != 0 ? 1 : 0;
       }
       if (outcome == CandidateOutcome::SubstitutionFailed) {
+        if (memo != nullptr) WalkMemoSubstitutionFailed(*memo);
         position = matchEnd;  // the text it matched stays as it was
         continue;
       }
     }
     position += n;
   }
+  if (memo != nullptr) WalkMemoEnded(*memo);
   // Copying the line behind a failed substitution may run out of room,
   // which is fatal as in a copy of the whole pass.
   if (output.copied != line || length >= size) CatchUp(output, position);
@@ -469,7 +455,7 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
   const std::size_t length = std::strlen(line);
   std::size_t outLength = 0;
-  if (TokenPass(line, length, out, size, table, defineMode, outLength) != 0) return 1;
+  if (TokenPass(line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
   std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
   return 0;
 }
@@ -532,6 +518,11 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 }
 
 }  // namespace
+
+void LineProcessorSetWalkNotesFrom(std::size_t length) {
+  WalkMemoNoteFrom(LineState().defineWalk, length);
+  WalkMemoNoteFrom(LineState().translateWalk, length);
+}
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
   std::size_t outLength = 0;

@@ -1,6 +1,7 @@
 // The line processor: reads a statement line and rewrites it with the
 // definitions, translate rules and command rules until nothing changes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SourceFile;
@@ -20,3 +21,8 @@ int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable
 // as the line's pending directive, which ProcessStatement runs after the
 // line is written. 1 when `out` differs from `line`.
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size);
+// The token passes walk lines of at least `length` characters with notes
+// for the next pass (statements/walk_memo.h): kWalkMemoMinLength unless a
+// test asks for every line (0) or none (SIZE_MAX). The notes change no
+// output.
+void LineProcessorSetWalkNotesFrom(std::size_t length);

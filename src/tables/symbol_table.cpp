@@ -766,6 +766,21 @@ SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {
   return probe;
 }
 
+std::size_t SymbolProbeReach(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (IsBlank(CharAt(p))) ++p;
+  if (*p == '\0') return static_cast<std::size_t>(p - text) + 1;
+  // TokenLength reads the key's identifier run and the character after it,
+  // or a dotted word of five characters at most; then the blanks are
+  // walked, and four characters packed.
+  const std::size_t key = static_cast<std::size_t>(p - text);
+  p += TokenLength(p);
+  while (IsBlank(CharAt(p))) ++p;
+  const std::size_t walked = static_cast<std::size_t>(p - text) + 4;
+  return (walked > key + 6 ? walked : key + 6) + 1;
+}
+
 bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe) {
   return (probe.secondWord & entry->secondMask) == entry->secondWord;
 }

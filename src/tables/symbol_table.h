@@ -203,6 +203,8 @@ bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);
+// An upper bound on the characters from `text` that SymbolProbeAt reads.
+std::size_t SymbolProbeReach(const char* text);
 // False when the entry's rule cannot match the probed text because its
 // second word cannot stand there; true when it may.
 bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);

@@ -170,7 +170,9 @@ std::string FuzzLine(const std::string& input) {
   return problem;
 }
 
-int FuzzRules(const std::string& input) {
+int FuzzRules(const std::string& input) { return FuzzPreprocess(FuzzRulesInput(input)); }
+
+std::string FuzzRulesInput(const std::string& input) {
   static const char* const kDirectives[] = {"#command ", "#xcommand ", "#translate ", "#xtranslate ", "#define "};
   std::size_t nul = input.find('\0');
   std::string rules = nul == std::string::npos ? input : input.substr(0, nul);
@@ -186,5 +188,5 @@ int FuzzRules(const std::string& input) {
     start = end + 1;
   }
   std::string statements = nul == std::string::npos ? std::string() : input.substr(nul + 1);
-  return FuzzPreprocess(header + std::string(1, '\0') + statements);
+  return header + std::string(1, '\0') + statements;
 }

@@ -36,3 +36,5 @@ std::string FuzzLine(const std::string& input);
 // #translate, #xtranslate or #define) and the rest its text; the lines after
 // the NUL are statements. Runs as FuzzPreprocess does; the same result.
 int FuzzRules(const std::string& input);
+// The input of FuzzPreprocess that FuzzRules makes of `input`.
+std::string FuzzRulesInput(const std::string& input);
