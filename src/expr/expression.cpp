@@ -144,11 +144,9 @@ static unsigned WorkPlainExtent(unsigned& examined) {
 }
 
 // Either entry: the remembered extent of `text`, or the one `work` finds
-// (and then remembers), copied out.
-static int Extent(ExpressionForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
-                  std::size_t outSize, unsigned* outLen) {
+// (and then remembers).
+static unsigned ExtentOf(ExpressionForm form, unsigned (*work)(unsigned& examined), const char* text) {
   ExpressionWork& w = Work();
-  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
   unsigned extent = 0;
   if (!ExtentMemoFind(form, text, &extent)) {
     WorkLoad(text);
@@ -164,7 +162,14 @@ static int Extent(ExpressionForm form, unsigned (*work)(unsigned& examined), con
     if (extent & kExtentLengthLimited) ++w.limitsReached.length;
     extent &= ~kExtentLimits;
   }
-  CopyOut(text, extent, out, outSize, outLen);
+  return extent;
+}
+
+// Either entry, the extent copied out.
+static int Extent(ExpressionForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
+                  std::size_t outSize, unsigned* outLen) {
+  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
+  CopyOut(text, ExtentOf(form, work, text), out, outSize, outLen);
   return 1;
 }
 
@@ -291,4 +296,9 @@ static unsigned WorkMarkerExtent(unsigned& examined) {
 
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
   return Extent(ExpressionMarker, WorkMarkerExtent, text, out, outSize, outLen);
+}
+
+unsigned ExpressionExtentLength(ExpressionForm form, const char* text) {
+  if (text == nullptr) return 0;
+  return ExtentOf(form, form == ExpressionPlain ? WorkPlainExtent : WorkMarkerExtent, text);
 }

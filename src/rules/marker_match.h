@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "expr/extent_memo.h"
+#include "expr/expression.h"
 #include "vrk_scope_guard.h"
 
 struct MarkerRecord;
@@ -64,12 +64,11 @@ bool InsideStringLiteral(const char* text, const char* position);
 bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
                      const char** captured, unsigned* consumed);
 
-// Opens `text` (the statement that the rules of a pass are tried on) and
-// gives it back: until it is closed, the extents that marker matching
-// measures at places of it are remembered by their place, so that the
-// attempts of many rules measure each place once. The text must not change
-// while it is open. Opening a text closes the one open before; a text of
-// kStatementCapacity characters or more is not opened (null), nor is null.
+// Opens `text` (the statement that the rules of a pass are tried on) in the
+// memory of extents (ExtentMemoOpen, which says what that keeps and when it
+// opens nothing) and gives it back; until it is closed, the last search for
+// a stop word in it is remembered too. The text must not change while it is
+// open.
 const char* MatchTextOpen(const char* text);
 // Closes the open text; matches measure every text as it comes again.
 void MatchTextClose(const char* text);

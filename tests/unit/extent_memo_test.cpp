@@ -206,4 +206,57 @@ TEST(ExtentMemo, ASelfNestingTextIsAnsweredForEveryLaterTail) {
   }
 }
 
+// A measure is the recognizer's extent of the text cut where asked, at a
+// place of an open text as anywhere else, asked first or again.
+TEST(ExtentMemo, AMeasureIsTheExtentOfTheCutText) {
+  MemoScope scope;
+  struct Case {
+    ExpressionForm form;
+    const char* text;
+    std::size_t kept;
+    unsigned extent;
+  };
+  const Case kCases[] = {
+      {ExpressionPlain, "a + b TO c", kExtentUncut, 5}, {ExpressionPlain, "a + b TO c", 6, 5},
+      {ExpressionPlain, "a + b TO c", 3, 3},            {ExpressionPlain, "a +", kExtentUncut, 3},
+      {ExpressionMarker, "a +", kExtentUncut, 1},       {ExpressionMarker, "x {1} y", kExtentUncut, 5},
+      {ExpressionMarker, "x {1} y", 2, 1},              {ExpressionMarker, ")abc", kExtentUncut, 0},
+      {ExpressionPlain, "a b", 0, 0},
+  };
+  for (bool open : {false, true}) {
+    for (const Case& c : kCases) {
+      const std::string text = c.text;
+      const std::string cut = c.kept == kExtentUncut ? text : text.substr(0, c.kept);
+      if (open) ASSERT_EQ(ExtentMemoOpen(text.c_str()), text.c_str());
+      for (int again = 0; again < 2; ++again) {
+        // The whole text measured between, so that a cut may be answered from it.
+        if (again == 1) ExtentMemoMeasure(ExpressionPlain, text.c_str(), kExtentUncut);
+        EXPECT_EQ(ExtentMemoMeasure(c.form, text.c_str(), c.kept), c.extent) << c.text << " " << c.kept << open;
+        EXPECT_EQ(Extent(c.form, cut).size(), c.extent) << c.text;
+      }
+      ExtentMemoClose(text.c_str());
+    }
+  }
+}
+
+TEST(ExtentMemo, AnOpenTextKnowsItsPlacesUntilClosed) {
+  const char text[] = "abc";
+  const char other[] = "abc";
+  EXPECT_EQ(ExtentMemoOpenEnd(text), nullptr);
+  ASSERT_EQ(ExtentMemoOpen(text), text);
+  EXPECT_EQ(ExtentMemoOpenEnd(text), text + 3);
+  EXPECT_EQ(ExtentMemoOpenEnd(text + 3), text + 3);  // its end is a place of it
+  EXPECT_EQ(ExtentMemoOpenEnd(other), nullptr);
+  ASSERT_EQ(ExtentMemoOpen(other), other);  // closes the one before
+  EXPECT_EQ(ExtentMemoOpenEnd(text), nullptr);
+  ExtentMemoClose(other);
+  EXPECT_EQ(ExtentMemoOpenEnd(other), nullptr);
+  EXPECT_EQ(ExtentMemoOpen(nullptr), nullptr);
+  const std::string full(kStatementCapacity, 'a');
+  EXPECT_EQ(ExtentMemoOpen(full.c_str()), nullptr);  // too long to be opened
+  EXPECT_EQ(ExtentMemoOpenEnd(full.c_str()), nullptr);
+  EXPECT_EQ(ExtentMemoOpen(full.c_str() + 1), full.c_str() + 1);  // one less fits
+  ExtentMemoClose(full.c_str() + 1);
+}
+
 }  // namespace
