@@ -17,6 +17,7 @@
 #include <cstddef>
 
 #include "expr/expression.h"
+#include "vrk_scope_guard.h"
 
 // An extent decided by one of the recognizer's limits is remembered with
 // its bit set, and found with it (extents are far shorter): the nesting
@@ -54,6 +55,8 @@ void ExtentMemoClear();
 const char* ExtentMemoOpen(const char* text);
 // Closes the open text; its places are measured as any text again.
 void ExtentMemoClose(const char* text);
+// Keeps a text open until the scope ends, a stop included.
+using ExtentMemoOpenGuard = ScopeGuard<const char, ExtentMemoClose>;
 // The end (the NUL) of the open text when `text` lies in it, its end
 // included; null when it lies outside or no text is open.
 const char* ExtentMemoOpenEnd(const char* text);

@@ -25,43 +25,16 @@ struct MarkerScratch {
   char words[kMatchTokenCapacity];               // the words a restricted marker matched
 };
 
-// The last search for a word in the open text: a later search for the
-// same word from a place not beyond the occurrence found (or from any later
-// place when there was none) finds the same. Forgotten when a text is
-// opened.
-struct WordSearch {
-  const char* word;  // null when nothing was searched for yet
-  const char* from;
-  const char* found;
-};
 // The matcher's part of the library's context.
 struct MarkerMatchState {
   MarkerScratch scratch;
-  WordSearch search;
 };
 MarkerMatchState& MatchState() { return ContextPartOf<MarkerMatchState>(PartMarkerMatch); }
 MarkerScratch& Scratch() { return MatchState().scratch; }
 
-// Whether `text` lies in the open text.
-bool InOpenText(const char* text) { return ExtentMemoOpenEnd(text) != nullptr; }
-
-const char* FindNoCaseIn(const char* text, const char* word, std::size_t length);
-
 // The first occurrence of `word` (`length` characters) in `text`, case
-// ignored, or null; `open` tells that `text` lies in the open text.
-[[gnu::always_inline]] inline const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
-  if (!open) return FindNoCaseIn(text, word, length);
-  WordSearch& last = MatchState().search;
-  if (word != last.word || text < last.from || (last.found != nullptr && text > last.found)) {
-    last.word = word;
-    last.from = text;
-    last.found = FindNoCaseIn(text, word, length);
-  }
-  return last.found;
-}
-
-// FindNoCase by the library's search for the places of the first letter.
-const char* FindNoCaseIn(const char* text, const char* word, std::size_t length) {
+// ignored, or null.
+const char* FindNoCase(const char* text, const char* word, std::size_t length) {
   if (length == 0) return text;
   // The places where the first letter stands in either case, found by the
   // library's search.
@@ -93,15 +66,15 @@ bool BeginsNoExpression(int c) { return c == '\0' || c == ';' || c == ',' || c =
 // ends early where the keyword no longer occurs; a place that begins with a
 // word begins an expression (a name or NIL), so the keyword found there
 // needs no measuring. The walk stays in `text`, so within the open text
-// when `open`.
-const char* FindKeyword(const char* text, const char* word, bool open) {
+// when `text` lies in it, where the memory of extents knows its places.
+const char* FindKeyword(const char* text, const char* word) {
   const std::size_t wordLength = std::strlen(word);
-  const char* next = FindNoCase(text, word, wordLength, open);  // the first occurrence not before q
+  const char* next = FindNoCase(text, word, wordLength);  // the first occurrence not before q
   const char* q = text;
   while (next != nullptr) {
     while (IsWhiteSpace(CharAt(q))) ++q;
     if (next < q) {
-      next = FindNoCase(q, word, wordLength, open);
+      next = FindNoCase(q, word, wordLength);
       continue;
     }
     const bool atKeyword =
@@ -130,20 +103,20 @@ bool RunIsListWord(const PatternList* words, const char* text) {
   return false;
 }
 
-// FindWord, `open` telling that `text` lies in the open text.
-const char* FindWordIn(const char* text, const char* word, bool open) {
-  const char* found = FindNoCase(text, word, std::strlen(word), open);
+// FindWord of a word and a text that are not null.
+const char* FindWordIn(const char* text, const char* word) {
+  const char* found = FindNoCase(text, word, std::strlen(word));
   if (found == nullptr || InsideStringLiteral(text, found)) return nullptr;
   return found;
 }
 
 // A restricted marker as a stop element: its first word that FindWord finds,
 // when the whole identifier-led run there is one of its words.
-const char* FindRestricted(const char* text, const PatternList* words, bool open) {
+const char* FindRestricted(const char* text, const PatternList* words) {
   if (words == nullptr) return nullptr;
   for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
     if (!IsWord(entry)) continue;
-    const char* found = FindWordIn(text, entry->value.text, open);
+    const char* found = FindWordIn(text, entry->value.text);
     if (found == nullptr) continue;
     const char* start = found;
     while (start > text && IsIdentChar(CharAt(start - 1))) --start;
@@ -152,7 +125,7 @@ const char* FindRestricted(const char* text, const PatternList* words, bool open
   return nullptr;
 }
 
-const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) {
+const char* FindStopCharacter(const char* text, std::uintptr_t code) {
   switch (code) {
     case ',':
     case ')':
@@ -164,24 +137,26 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) 
     case OpAnd:
     case OpOr:
     case OpNot: {
-      const char* found = FindWordIn(text, OperatorSpelling(code), open);
+      const char* found = FindWordIn(text, OperatorSpelling(code));
       const char* other = LexOperatorOtherSpelling(LexOperatorOfCode(code));
-      return found != nullptr || other == nullptr ? found : FindWordIn(text, other, open);
+      return found != nullptr || other == nullptr ? found : FindWordIn(text, other);
     }
-    case '\0':
-      return open ? ExtentMemoOpenEnd(text) : text + std::strlen(text);  // the end of the text
+    case '\0': {  // the end of the text
+      const char* end = ExtentMemoOpenEnd(text);
+      return end != nullptr ? end : text + std::strlen(text);
+    }
     default:
       return std::strchr(text, static_cast<char>(code & 0xFF));
   }
 }
 
-// FindStopElement, `open` telling that `text` lies in the open text.
-const char* FindStop(const char* text, const PatternNode* element, bool open) {
+// FindStopElement of an element and a text that are not null.
+const char* FindStop(const char* text, const PatternNode* element) {
   std::uint16_t kind = ElementKindOf(element);
-  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code, open);
-  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text, open);
+  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code);
+  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text);
   if (kind == PAT_MARKER && element->value.marker->type == MarkerRestricted) {
-    return FindRestricted(text, element->value.marker->words, open);
+    return FindRestricted(text, element->value.marker->words);
   }
   return nullptr;
 }
@@ -406,12 +381,11 @@ bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecor
 bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
                        unsigned* length) {
   // An open text is shorter than that.
-  const bool open = InOpenText(text);
-  if (!open && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
+  if (ExtentMemoOpenEnd(text) == nullptr && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
   const char* cut = nullptr;
   if (stopList != nullptr) {
     for (const PatternNode* element = stopList->first; element != nullptr; element = element->next) {
-      const char* found = FindStop(text, element, open);
+      const char* found = FindStop(text, element);
       if (found == text) return false;  // the marker cannot begin on what should follow it
       if (found != nullptr && (cut == nullptr || found < cut)) cut = found;
     }
@@ -422,21 +396,14 @@ bool LimitedExpression(const PatternList* stopList, const char* text, Expression
   return true;
 }
 
-const char* MatchTextOpen(const char* text) {
-  MatchState().search.word = nullptr;
-  return ExtentMemoOpen(text);
-}
-
-void MatchTextClose(const char* text) { ExtentMemoClose(text); }
-
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;
-  return FindStop(text, element, InOpenText(text));
+  return FindStop(text, element);
 }
 
 const char* FindWord(const char* text, const char* word) {
   if (text == nullptr || word == nullptr) return nullptr;
-  return FindWordIn(text, word, InOpenText(text));
+  return FindWordIn(text, word);
 }
 
 bool InsideStringLiteral(const char* text, const char* position) {

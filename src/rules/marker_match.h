@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "expr/expression.h"
-#include "vrk_scope_guard.h"
 
 struct MarkerRecord;
 struct MatchRecord;
@@ -63,14 +62,3 @@ bool InsideStringLiteral(const char* text, const char* position);
 // kMatchTokenCapacity - 1 characters are fatal error 523.
 bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
                      const char** captured, unsigned* consumed);
-
-// Opens `text` (the statement that the rules of a pass are tried on) in the
-// memory of extents (ExtentMemoOpen, which says what that keeps and when it
-// opens nothing) and gives it back; until it is closed, the last search for
-// a stop word in it is remembered too. The text must not change while it is
-// open.
-const char* MatchTextOpen(const char* text);
-// Closes the open text; matches measure every text as it comes again.
-void MatchTextClose(const char* text);
-// Keeps a text open until the scope ends, a stop included.
-using MatchTextGuard = ScopeGuard<const char, MatchTextClose>;
