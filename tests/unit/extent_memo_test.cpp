@@ -227,7 +227,9 @@ TEST(ExtentMemo, AMeasureIsTheExtentOfTheCutText) {
     for (const Case& c : kCases) {
       const std::string text = c.text;
       const std::string cut = c.kept == kExtentUncut ? text : text.substr(0, c.kept);
-      if (open) ASSERT_EQ(ExtentMemoOpen(text.c_str()), text.c_str());
+      if (open) {
+        ASSERT_EQ(ExtentMemoOpen(text.c_str()), text.c_str());
+      }
       for (int again = 0; again < 2; ++again) {
         // The whole text measured between, so that a cut may be answered from it.
         if (again == 1) ExtentMemoMeasure(ExpressionPlain, text.c_str(), kExtentUncut);
