@@ -62,9 +62,12 @@ Step StepOf(AnalysisMatch& match, const std::string& after, RuleTexts& texts) {
   step.input = std::move(match.tried);
   step.matchFrom = match.matchFrom;
   step.matchTo = match.matchTo;
-  for (AnalysisCapture& c : match.captures) {
-    Capture capture{std::move(c.marker), std::move(c.kind), {}};
-    for (AnalysisCaptureItem& item : c.items) capture.values.push_back(Value{std::move(item.text), item.from, item.to});
+  // Each marker of the rule (and the match's extra ones) by its number.
+  for (std::size_t m = 0; m < AnalysisMarkerCount(match); ++m) {
+    const AnalysisMarker& marker = AnalysisMarkerOf(match, m);
+    Capture capture{marker.name, marker.kind, {}};
+    for (AnalysisCaptureItem& item : match.captures)
+      if (item.marker == m) capture.values.push_back(Value{std::move(item.text), item.from, item.to});
     step.captures.push_back(std::move(capture));
   }
   step.after = after;

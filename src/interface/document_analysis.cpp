@@ -108,13 +108,14 @@ void PassSink(const ObservedPass& p) {
   gRun.steps.push_back(std::move(step));
 }
 
-// A rule as the explanation names it: kind, origin and listing, made once
-// for each rule and shared by every match and miss that names it.
+// A rule as the explanation names it: kind, origin, listing and markers,
+// made once for each rule and shared by every match and miss that names it.
 std::shared_ptr<const AnalysisRule> ExplainedRule(const Rule* rule) {
   auto [it, added] = gRun.explained.try_emplace(rule);
   if (added) {
     auto made = std::make_shared<AnalysisRule>(RuleOrigin(rule));
     made->listing = RuleListingWords(rule->source);
+    made->markers = ExplainMarkers(rule);
     it->second = std::move(made);
   }
   return it->second;
@@ -269,6 +270,15 @@ struct HooksInPlace {
 };
 
 }  // namespace
+
+std::size_t AnalysisMarkerCount(const AnalysisMatch& match) {
+  return (match.rule != nullptr ? match.rule->markers.size() : 0) + match.extraMarkers.size();
+}
+
+const AnalysisMarker& AnalysisMarkerOf(const AnalysisMatch& match, std::size_t index) {
+  const std::size_t own = match.rule != nullptr ? match.rule->markers.size() : 0;
+  return index < own ? match.rule->markers[index] : match.extraMarkers[index - own];
+}
 
 AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettings& settings) {
   AnalysisResult result;

@@ -67,43 +67,58 @@ struct AnalysisWord {
 // listing gives them, and its words: first its key (the first element, a
 // word or a character such as "@"), then every other literal word of the
 // pattern, the keywords of optional clauses included.
+// A marker (or #define parameter) of a rule: its name and its kind
+// ("regular", "list", "restricted", "wild", "blank", "parameter").
+struct AnalysisMarker {
+  std::string name;
+  std::string kind;
+};
+
 struct AnalysisRule {
   std::string kind;
   AnalysisPlace origin;
   std::string listing;
   std::vector<AnalysisWord> words;
   bool hasParameters = false;  // a #define with a parameter list
+  // For a rule a match names: its markers and parameters in the order
+  // written (those of optional clauses at their clause), each once.
+  std::vector<AnalysisMarker> markers;
 };
 
-// What one marker (or #define parameter) of an applied rule took: its name,
-// its kind ("regular", "list", "restricted", "wild", "blank", "parameter")
-// and each value in order, every item of a list marker, with the characters
-// [from, to) of the text the rule was tried on (-1 and -1 for none).
+// A value a marker (or #define parameter) of an applied rule took, one for
+// every item of a list marker: the marker (an index of AnalysisMarkerOf),
+// the text and the characters [from, to) of the text the rule was tried on
+// (-1 and -1 for none).
 struct AnalysisCaptureItem {
   std::string text;
   int from = -1;
   int to = -1;
-};
-struct AnalysisCapture {
-  std::string marker;
-  std::string kind;
-  std::vector<AnalysisCaptureItem> items;
+  std::uint32_t marker = 0;
 };
 
-// An applied rule with its match: the rule (kind, origin, listing; one
-// copy for each rule, shared by every match and miss naming it), the text
-// it was tried on and the characters [matchFrom, matchTo) it matched there,
-// what each marker took, and the characters [resultFrom, resultTo) its
-// result occupies in the step's text.
+// An applied rule with its match: the rule (kind, origin, listing,
+// markers; one copy for each rule, shared by every match and miss naming
+// it), the text it was tried on and the characters [matchFrom, matchTo) it
+// matched there, the values the markers took, in order, and the characters
+// [resultFrom, resultTo) its result occupies in the step's text. A marker
+// the record names that is not among the rule's own is kept in
+// `extraMarkers`, after the rule's in the numbering of markers, in the
+// order the record first names them.
 struct AnalysisMatch {
   std::shared_ptr<const AnalysisRule> rule;
   std::string tried;
   int matchFrom = 0;
   int matchTo = 0;
-  std::vector<AnalysisCapture> captures;
+  std::vector<AnalysisCaptureItem> captures;
+  std::vector<AnalysisMarker> extraMarkers;
   int resultFrom = 0;
   int resultTo = 0;
 };
+
+// How many markers a match numbers: the rule's own, then its extra ones.
+std::size_t AnalysisMarkerCount(const AnalysisMatch& match);
+// The marker numbered `index` (below AnalysisMarkerCount) of a match.
+const AnalysisMarker& AnalysisMarkerOf(const AnalysisMatch& match, std::size_t index);
 
 // A candidate rule tried on a statement and not taken: the text it was
 // tried on and where the attempt began, where matching stopped (`at`, a

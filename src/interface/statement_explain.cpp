@@ -1,6 +1,7 @@
 // The explanation of a statement's rewrites, read from match records.
 #include "interface/statement_explain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,28 +22,48 @@ std::string NodeKind(const PatternNode* node) {
   return "parameter";
 }
 
-// The capture of `node` in `list`, added at its first value.
-AnalysisCapture& CaptureOf(std::vector<AnalysisCapture>& list, std::vector<const PatternNode*>& nodes,
-                           const PatternNode* node) {
-  for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i] == node) return list[i];
-  nodes.push_back(node);
-  list.push_back(AnalysisCapture{NodeName(node), NodeKind(node), {}});
-  return list.back();
-}
+// The marker or parameter `node`, by its name and kind.
+AnalysisMarker MarkerOf(const PatternNode* node) { return AnalysisMarker{NodeName(node), NodeKind(node)}; }
 
 // Every marker and parameter of the pattern from `node` on, in the order
-// written (those of optional clauses at their clause), each with no value
-// yet: a marker that took nothing is shown so.
-void ListMarkers(const PatternNode* node, std::vector<AnalysisCapture>& list, std::vector<const PatternNode*>& nodes) {
+// written (those of optional clauses at their clause), each once.
+void ListMarkers(const PatternNode* node, std::vector<const PatternNode*>& nodes) {
   for (; node != nullptr; node = node->next) {
     const std::uint16_t kind = ElementKindOf(node);
-    if (kind == PAT_MARKER || kind == PAT_PARAM) CaptureOf(list, nodes, node);
-    if (kind == PAT_OPTION && node->value.clause != nullptr) ListMarkers(node->value.clause->first, list, nodes);
+    if ((kind == PAT_MARKER || kind == PAT_PARAM) && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+      nodes.push_back(node);
+    if (kind == PAT_OPTION && node->value.clause != nullptr) ListMarkers(node->value.clause->first, nodes);
   }
 }
 
+std::vector<const PatternNode*> MarkerNodes(const Rule* rule) {
+  std::vector<const PatternNode*> nodes;
+  if (rule != nullptr && rule->source != nullptr) ListMarkers(rule->source->first, nodes);
+  return nodes;
+}
+
+// The number of `node` among the rule's markers (`nodes`) and then the
+// match's extra ones (`extra`), the latter added at its first value.
+std::uint32_t MarkerIndex(const std::vector<const PatternNode*>& nodes, std::vector<const PatternNode*>& extra,
+                          AnalysisMatch& match, const PatternNode* node) {
+  auto at = std::find(nodes.begin(), nodes.end(), node);
+  if (at != nodes.end()) return static_cast<std::uint32_t>(at - nodes.begin());
+  at = std::find(extra.begin(), extra.end(), node);
+  if (at == extra.end()) {
+    extra.push_back(node);
+    match.extraMarkers.push_back(MarkerOf(node));
+    at = extra.end() - 1;
+  }
+  return static_cast<std::uint32_t>(nodes.size() + static_cast<std::size_t>(at - extra.begin()));
+}
+
 }  // namespace
+
+std::vector<AnalysisMarker> ExplainMarkers(const Rule* rule) {
+  std::vector<AnalysisMarker> markers;
+  for (const PatternNode* node : MarkerNodes(rule)) markers.push_back(MarkerOf(node));
+  return markers;
+}
 
 AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, std::size_t resultTo) {
   AnalysisMatch match;
@@ -51,20 +72,19 @@ AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, st
   match.matchTo = record.end;
   match.resultFrom = static_cast<int>(resultFrom);
   match.resultTo = static_cast<int>(resultTo);
-  std::vector<const PatternNode*> nodes;
-  if (record.rule != nullptr && record.rule->source != nullptr)
-    ListMarkers(record.rule->source->first, match.captures, nodes);
+  const std::vector<const PatternNode*> nodes = MarkerNodes(record.rule);
+  std::vector<const PatternNode*> extra;
   for (std::uint32_t i = 0; i < record.count; ++i) {
     const MatchEntry& entry = record.entries[i];
-    AnalysisCapture& capture = CaptureOf(match.captures, nodes, entry.node);
+    const std::uint32_t marker = MarkerIndex(nodes, extra, match, entry.node);
     if (entry.kind == PAT_LIST) continue;  // a group's ends: its elements follow or came
     const char* text = record.texts + entry.text;
     if (entry.from < 0 && std::strcmp(text, ",") == 0) continue;  // the comma between a list's items
-    capture.items.push_back(AnalysisCaptureItem{text, entry.from, entry.to});
+    match.captures.push_back(AnalysisCaptureItem{text, entry.from, entry.to, marker});
   }
   // Kept for as long as the document is open: no room to spare.
   match.captures.shrink_to_fit();
-  for (AnalysisCapture& capture : match.captures) capture.items.shrink_to_fit();
+  match.extraMarkers.shrink_to_fit();
   return match;
 }
 

@@ -3,16 +3,24 @@
 // Used by document analysis only when its host asks for it.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "interface/document_analysis.h"
 
 struct MatchRecord;
+struct Rule;
 struct ObservedMiss;
 
+// The markers and parameters of `rule`'s pattern, in the order written
+// (those of optional clauses at their clause), each once: the numbering
+// ExplainMatch gives them.
+std::vector<AnalysisMarker> ExplainMarkers(const Rule* rule);
+
 // The match of the record's rule: the text it was tried on, the span it
-// matched, each marker's values in the order the markers first took one,
-// and the result's span [resultFrom, resultTo) of the pass output. The
-// rule's own fields are left to the caller.
+// matched, every value its markers took, in order, each with its marker's
+// number (one of ExplainMarkers(record.rule), or one of the match's extra
+// markers after them), and the result's span [resultFrom, resultTo) of the
+// pass output. The rule's own fields are left to the caller.
 AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, std::size_t resultTo);
 
 // Where the candidate of `miss` stopped: its pattern is tried again on the

@@ -186,10 +186,12 @@ std::string WhatMarkersTook(const AnalysisMatch& match) {
   const int size = static_cast<int>(match.tried.size());
   if (match.matchFrom >= 0 && match.matchFrom < match.matchTo && match.matchTo <= size)
     out += "   - matched " + InlineCode(match.tried.substr(match.matchFrom, match.matchTo - match.matchFrom)) + "\n";
-  for (const AnalysisCapture& c : match.captures) {
-    out += "   - " + InlineCode("<" + c.marker + ">") + " took ";
-    if (c.items.empty()) out += "nothing";
-    for (std::size_t i = 0; i < c.items.size(); ++i) out += (i > 0 ? ", " : "") + InlineCode(c.items[i].text);
+  for (std::size_t m = 0; m < AnalysisMarkerCount(match); ++m) {
+    out += "   - " + InlineCode("<" + AnalysisMarkerOf(match, m).name + ">") + " took ";
+    std::size_t took = 0;
+    for (const AnalysisCaptureItem& item : match.captures)
+      if (item.marker == m) out += (took++ > 0 ? ", " : "") + InlineCode(item.text);
+    if (took == 0) out += "nothing";
     out += "\n";
   }
   return out;
