@@ -127,7 +127,7 @@ static void CopyOut(const char* text, unsigned extent, char* out, std::size_t ou
 // Remembers the extent of the loaded text: it depended on the characters
 // before `examined`, and on where the text ends when they take in the ";"
 // or NUL after it.
-static void WorkRemember(ExtentForm form, const char* text, unsigned examined, unsigned extent) {
+static void WorkRemember(ExpressionForm form, const char* text, unsigned examined, unsigned extent) {
   ExpressionWork& w = Work();
   bool end = examined > w.length;
   ExtentMemoStore(form, text, end ? w.length : examined, end, extent);
@@ -144,11 +144,9 @@ static unsigned WorkPlainExtent(unsigned& examined) {
 }
 
 // Either entry: the remembered extent of `text`, or the one `work` finds
-// (and then remembers), copied out.
-static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
-                  std::size_t outSize, unsigned* outLen) {
+// (and then remembers).
+static unsigned ExtentOf(ExpressionForm form, unsigned (*work)(unsigned& examined), const char* text) {
   ExpressionWork& w = Work();
-  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
   unsigned extent = 0;
   if (!ExtentMemoFind(form, text, &extent)) {
     WorkLoad(text);
@@ -164,12 +162,19 @@ static int Extent(ExtentForm form, unsigned (*work)(unsigned& examined), const c
     if (extent & kExtentLengthLimited) ++w.limitsReached.length;
     extent &= ~kExtentLimits;
   }
-  CopyOut(text, extent, out, outSize, outLen);
+  return extent;
+}
+
+// Either entry, the extent copied out.
+static int Extent(ExpressionForm form, unsigned (*work)(unsigned& examined), const char* text, char* out,
+                  std::size_t outSize, unsigned* outLen) {
+  if (text == nullptr || out == nullptr || outLen == nullptr) return 0;
+  CopyOut(text, ExtentOf(form, work, text), out, outSize, outLen);
   return 1;
 }
 
 int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
-  return Extent(ExtentPlain, WorkPlainExtent, text, out, outSize, outLen);
+  return Extent(ExpressionPlain, WorkPlainExtent, text, out, outSize, outLen);
 }
 
 // Past the first `close` after the bracket at `stop`, or the ";" ending the
@@ -290,5 +295,10 @@ static unsigned WorkMarkerExtent(unsigned& examined) {
 }
 
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen) {
-  return Extent(ExtentMarker, WorkMarkerExtent, text, out, outSize, outLen);
+  return Extent(ExpressionMarker, WorkMarkerExtent, text, out, outSize, outLen);
+}
+
+unsigned ExpressionExtentLength(ExpressionForm form, const char* text) {
+  if (text == nullptr) return 0;
+  return ExtentOf(form, form == ExpressionPlain ? WorkPlainExtent : WorkMarkerExtent, text);
 }

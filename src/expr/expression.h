@@ -4,6 +4,14 @@
 #pragma once
 #include <cstddef>
 
+// Which recognizer entry measures an expression: the one numbering of the
+// forms, used by the recognizer, its memory of extents and marker matching.
+enum ExpressionForm : unsigned char {
+  ExpressionPlain = 0,   // PlainExpressionExtent: the elements of list markers, the keyword walk
+  ExpressionMarker = 1,  // MarkerExpressionExtent: regular markers and #define parameters
+};
+inline constexpr unsigned kExpressionForms = 2;
+
 // The extent of the expression at the start of `text`: the text up to the
 // first token that cannot continue an Expression begun by the tokens before
 // it (or up to where the parse would nest deeper than the parser allows),
@@ -21,6 +29,10 @@ int PlainExpressionExtent(const char* text, char* out, std::size_t outSize, unsi
 // of the text, cut one character at a time, that is a complete expression
 // (empty when there is none).
 int MarkerExpressionExtent(const char* text, char* out, std::size_t outSize, unsigned* outLen);
+
+// The length of the extent of `text` under the entry of `form`, copied
+// nowhere (0 for a null text).
+unsigned ExpressionExtentLength(ExpressionForm form, const char* text);
 
 // How many times since the process started an extent was decided by a
 // limit of the recognizer, by a parse or by the memory of extents found

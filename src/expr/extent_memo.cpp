@@ -1,4 +1,5 @@
-// The memory of extents: a tree of the remembered parts. Each form has a
+// The memory of extents. The open text keeps, per form and place, the cut
+// measured there last and its extent. Below it, a tree of the remembered parts. Each form has a
 // root node; an edge leads from a node over the next characters to the next
 // node (eight characters to an edge for the first 64, then 64), and a part
 // ends at the node its whole edges reach, in an entry for its last
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan/lexicon.h"
 #include "source/context.h"
 #include "vrk_limits.h"
 
@@ -53,6 +55,29 @@ struct RecentText {
 constexpr std::uint8_t kEndsOpen = 1;
 constexpr std::uint8_t kEndsAtEnd = 2;
 
+// What was measured at a place of the open text, in one form: the cut it
+// was measured with (its length + 1, or kMeasuredWhole for the text to its
+// end; 0 when nothing was) and the extent found, for the opening of the
+// text that `opening` names (an entry of an earlier one measured nothing).
+struct PlaceMeasure {
+  std::uint16_t cut;
+  std::uint16_t extent;
+  std::uint16_t opening;
+};
+constexpr std::uint16_t kMeasuredWhole = kExtentUncut;
+static_assert(kExpressionMaxText + 1 < kMeasuredWhole, "a cut's length + 1 differs from the mark of the whole text");
+static_assert(kStatementCapacity <= 0xFFFF, "places and extents fit 16 bits");
+
+// The text opened by ExtentMemoOpen, and the extents measured at its
+// places. An extent depends only on the characters from its place to the
+// end (or to the cut), which stay as they are while the text is open.
+struct OpenText {
+  const char* base;  // null when no text is open
+  const char* end;   // its NUL
+  PlaceMeasure measured[kExpressionForms][kStatementCapacity];
+  std::uint16_t opening;  // counts the openings, so that they need not clear what was measured
+};
+
 struct ExtentMemory {
   MemoEntry entries[kExtentMemoEntries];
   unsigned entriesUsed;
@@ -63,6 +88,8 @@ struct ExtentMemory {
   std::size_t keysUsed;
   std::uint32_t clears;  // clearings so far
   RecentText recent[kExtentMemoRecentTexts];
+  OpenText open;
+  char cutText[kExpressionWorkCapacity];  // a text cut before a stop: at most kExpressionMaxText characters
 };
 // The memo's part of the library's context.
 ExtentMemory& MemoState() { return ContextPartOf<ExtentMemory>(PartExtentMemo); }
@@ -71,7 +98,7 @@ static_assert((kExtentMemoEntries & (kExtentMemoEntries - 1)) == 0, "the entry c
 static_assert(kExpressionMaxText < 65536, "extents fit 16 bits");
 static_assert(kLongEdge <= 64 && kShortReach % kShortEdge == 0, "the counts of a node fit its 64 bits");
 
-unsigned RootOf(ExtentForm form) { return form == ExtentPlain ? 1u : 2u; }
+unsigned RootOf(ExpressionForm form) { return form == ExpressionPlain ? 1u : 2u; }
 
 unsigned EntryIndex(unsigned node, std::uint64_t piece, unsigned count) {
   const std::uint64_t mixed = (piece * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{node} << 4 | count);
@@ -163,7 +190,7 @@ const MemoEntry* EndingHolding(unsigned node, std::uint64_t key, unsigned count,
 // The key of a recent text: its form, its length as far as the recognizer
 // reads it and its first 16 characters (of a shorter text its first and
 // last 8, or all).
-std::uint64_t RecentKey(ExtentForm form, const char* text, unsigned length) {
+std::uint64_t RecentKey(ExpressionForm form, const char* text, unsigned length) {
   std::uint64_t words[2] = {0, 0};
   if (length >= sizeof words[0]) {
     const unsigned second = length >= sizeof words ? sizeof words[0] : length - sizeof words[0];
@@ -192,7 +219,7 @@ int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
 // The ending whose part begins the text (of `length` characters as far as
 // the recognizer reads) and holds for it, or null: down the tree, a short
 // edge at a time and then a long one.
-const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) {
+const MemoEntry* EndingFind(ExpressionForm form, const char* text, unsigned length) {
   ExtentMemory& m = MemoState();
   unsigned node = RootOf(form);
   unsigned at = 0;
@@ -229,9 +256,27 @@ const MemoEntry* EndingFind(ExtentForm form, const char* text, unsigned length) 
   }
 }
 
+// What was measured at `place` of the open text in `form`.
+PlaceMeasure& MeasuredAt(OpenText& o, ExpressionForm form, std::ptrdiff_t place) {
+  PlaceMeasure& memo = o.measured[form][place];
+  if (memo.opening != o.opening) memo = PlaceMeasure{0, 0, o.opening};
+  return memo;
+}
+
+// Whether the plain extent of `text` cut after `kept` characters is the
+// plain extent of the whole text, `memo`: the cut leaves the tokens before
+// that extent's end as they are and only white space after them, none of
+// which continues the expression.
+bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t kept) {
+  if (memo->cut != kMeasuredWhole || memo->extent > kept) return false;
+  for (std::size_t i = memo->extent; i < kept; ++i)
+    if (!IsWhiteSpace(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
 }  // namespace
 
-int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
+int ExtentMemoFind(ExpressionForm form, const char* text, unsigned* extent) {
   ExtentMemory& m = MemoState();
   if (text == nullptr || extent == nullptr || m.entriesUsed == 0) return 0;
   // As far as the recognizer reads: a text at the limit ends there for it.
@@ -249,7 +294,7 @@ int ExtentMemoFind(ExtentForm form, const char* text, unsigned* extent) {
   return 1;
 }
 
-void ExtentMemoStore(ExtentForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
+void ExtentMemoStore(ExpressionForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
   ExtentMemory& m = MemoState();
   if (text == nullptr || examined > kExpressionMaxText || (extent & ~kExtentLimits) > examined) return;
   if (Full(examined) || m.nodesUsed == 0) ExtentMemoClear();
@@ -288,4 +333,52 @@ void ExtentMemoClear() {
   m.nodesUsed = 2;
   m.keysUsed = 0;
   ++m.clears;
+}
+
+const char* ExtentMemoOpen(const char* text) {
+  ExtentMemoClose(nullptr);
+  if (text == nullptr) return nullptr;
+  const std::size_t length = strnlen(text, kStatementCapacity);
+  if (length >= kStatementCapacity) return nullptr;
+  OpenText& o = MemoState().open;
+  if (++o.opening == 0) {  // the count went round: what its earlier values measured is cleared
+    for (PlaceMeasure* measured : o.measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
+    o.opening = 1;
+  }
+  o.base = text;
+  o.end = text + length;
+  return text;
+}
+
+void ExtentMemoClose(const char*) {
+  OpenText& o = MemoState().open;
+  o.base = o.end = nullptr;
+}
+
+const char* ExtentMemoOpenEnd(const char* text) {
+  const OpenText& o = MemoState().open;
+  return text >= o.base && text <= o.end ? o.end : nullptr;
+}
+
+unsigned ExtentMemoMeasure(ExpressionForm form, const char* text, std::size_t kept) {
+  ExtentMemory& m = MemoState();
+  if (kept != kExtentUncut && kept > kExpressionMaxText) kept = kExpressionMaxText;
+  const std::uint16_t cut = kept == kExtentUncut ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
+  OpenText& o = m.open;
+  PlaceMeasure* memo = text >= o.base && text <= o.end ? &MeasuredAt(o, form, text - o.base) : nullptr;
+  if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
+    return memo->extent;
+  }
+  const char* measured = text;
+  if (cut != kMeasuredWhole) {
+    std::memcpy(m.cutText, text, kept);
+    m.cutText[kept] = '\0';
+    measured = m.cutText;
+  }
+  const unsigned length = ExpressionExtentLength(form, measured);
+  if (memo != nullptr) {
+    memo->cut = cut;
+    memo->extent = static_cast<std::uint16_t>(length);
+  }
+  return length;
 }

@@ -1,11 +1,12 @@
-// Marker matching over the recognizer's extents. The scratch buffers are
-// the module's part of the library's context; nothing here allocates except the match record. A
-// text cut at a stop element is copied only as far as the recognizer looks.
+// Marker matching over the recognizer's extents, every one of them asked of
+// the memory of extents (ExtentMemoMeasure). The scratch buffers are the
+// module's part of the library's context; nothing here allocates except the
+// match record.
 #include "rules/marker_match.h"
 
 #include <cstring>
 
-#include "expr/expression.h"
+#include "expr/extent_memo.h"
 #include "rules/match_record.h"
 #include "rules/matcher.h"
 #include "rules/pattern.h"
@@ -20,82 +21,20 @@ namespace {
 struct MarkerScratch {
   char markerText[kStatementCapacity];           // where the recognizer copies an extent out; a macro capture
   char listText[kStatementCapacity];             // the joined text of one list match
-  char cutText[kStatementCapacity];              // the text before the nearest stop element
-  char paramText[kStatementCapacity];            // one #define argument
   char stopExpression[kStopExpressionCapacity];  // the expressions of the keyword search
   char words[kMatchTokenCapacity];               // the words a restricted marker matched
 };
 
-// What was measured at a place of the open text, in one form: the cut it
-// was measured with (its length + 1, or kMeasuredWhole for the text to its
-// end; 0 when nothing was) and the extent found, for the opening of the
-// text that `opening` names (an entry of an earlier one measured nothing).
-struct PlaceMeasure {
-  std::uint16_t cut;
-  std::uint16_t extent;
-  std::uint16_t opening;
-};
-constexpr std::uint16_t kMeasuredWhole = 0xFFFF;
-static_assert(kExpressionMaxText + 1 < kMeasuredWhole, "a cut's length + 1 differs from the mark of the whole text");
-static_assert(kStatementCapacity <= 0xFFFF && kStopExpressionCapacity <= 0xFFFF, "extents fit 16 bits");
-
-// The text opened by MatchTextOpen, and the extents measured at its places.
-// An extent depends only on the characters from its place to the end (or to
-// the cut), which stay as they are while the text is open.
-// The last search for a word in it is remembered too: a later search for
-// the same word from a place not beyond the occurrence found (or from any
-// later place when there was none) finds the same.
-struct OpenText {
-  const char* base;  // null when no text is open
-  const char* end;   // its NUL
-  PlaceMeasure measured[2][kStatementCapacity];  // by ExpressionForm
-  std::uint16_t opening;  // counts the openings, so that they need not clear what was measured
-  const char* searchedWord;  // null when nothing was searched for yet
-  const char* searchedFrom;
-  const char* searchedFound;
-};
 // The matcher's part of the library's context.
 struct MarkerMatchState {
   MarkerScratch scratch;
-  OpenText open;
 };
 MarkerMatchState& MatchState() { return ContextPartOf<MarkerMatchState>(PartMarkerMatch); }
 MarkerScratch& Scratch() { return MatchState().scratch; }
-OpenText& Open() { return MatchState().open; }
-
-// The place of `text` in the open text, or -1 when it lies outside (or no
-// text is open).
-std::ptrdiff_t PlaceOf(const char* text) {
-  const OpenText& o = Open();
-  if (text < o.base || text > o.end) return -1;
-  return text - o.base;
-}
-
-// What was measured at `place` of the open text in `form`.
-PlaceMeasure& MeasuredAt(ExpressionForm form, std::ptrdiff_t place) {
-  OpenText& o = Open();
-  PlaceMeasure& memo = o.measured[form][place];
-  if (memo.opening != o.opening) memo = PlaceMeasure{0, 0, o.opening};
-  return memo;
-}
-
-const char* FindNoCaseIn(const char* text, const char* word, std::size_t length);
 
 // The first occurrence of `word` (`length` characters) in `text`, case
-// ignored, or null; `open` tells that `text` lies in the open text.
-[[gnu::always_inline]] inline const char* FindNoCase(const char* text, const char* word, std::size_t length, bool open) {
-  if (!open) return FindNoCaseIn(text, word, length);
-  OpenText& o = Open();
-  if (word != o.searchedWord || text < o.searchedFrom || (o.searchedFound != nullptr && text > o.searchedFound)) {
-    o.searchedWord = word;
-    o.searchedFrom = text;
-    o.searchedFound = FindNoCaseIn(text, word, length);
-  }
-  return o.searchedFound;
-}
-
-// FindNoCase by the library's search for the places of the first letter.
-const char* FindNoCaseIn(const char* text, const char* word, std::size_t length) {
+// ignored, or null.
+const char* FindNoCase(const char* text, const char* word, std::size_t length) {
   if (length == 0) return text;
   // The places where the first letter stands in either case, found by the
   // library's search.
@@ -112,23 +51,10 @@ bool IsKeywordKind(std::uint16_t kind) { return kind == PAT_STRING || kind == PA
 std::size_t Larger(std::size_t a, std::size_t b) { return a > b ? a : b; }
 
 // The plain extent at `q` as the keyword walk sees it: at most
-// kStopExpressionCapacity - 1 characters. At a place of the open text it is
-// the plain extent of the whole text there, measured once (`open` tells
-// that `q` lies in the open text).
-unsigned WalkExtent(const char* q, bool open) {
-  MarkerScratch& scratch = Scratch();
-  unsigned length = 0;
-  if (!open) {
-    PlainExpressionExtent(q, scratch.stopExpression, sizeof scratch.stopExpression, &length);
-    return length;
-  }
-  PlaceMeasure& memo = MeasuredAt(ExpressionPlain, q - Open().base);
-  if (memo.cut != kMeasuredWhole) {
-    PlainExpressionExtent(q, scratch.markerText, sizeof scratch.markerText, &length);
-    memo.cut = kMeasuredWhole;
-    memo.extent = static_cast<std::uint16_t>(length);
-  }
-  return memo.extent < kStopExpressionCapacity - 1 ? memo.extent : kStopExpressionCapacity - 1;
+// kStopExpressionCapacity - 1 characters.
+unsigned WalkExtent(const char* q) {
+  const unsigned length = ExtentMemoMeasure(ExpressionPlain, q, kExtentUncut);
+  return length < kStopExpressionCapacity - 1 ? length : kStopExpressionCapacity - 1;
 }
 
 // No expression begins at the end, at the ";" that ends the recognizer's
@@ -140,22 +66,22 @@ bool BeginsNoExpression(int c) { return c == '\0' || c == ';' || c == ',' || c =
 // ends early where the keyword no longer occurs; a place that begins with a
 // word begins an expression (a name or NIL), so the keyword found there
 // needs no measuring. The walk stays in `text`, so within the open text
-// when `open`.
-const char* FindKeyword(const char* text, const char* word, bool open) {
+// when `text` lies in it, where the memory of extents knows its places.
+const char* FindKeyword(const char* text, const char* word) {
   const std::size_t wordLength = std::strlen(word);
-  const char* next = FindNoCase(text, word, wordLength, open);  // the first occurrence not before q
+  const char* next = FindNoCase(text, word, wordLength);  // the first occurrence not before q
   const char* q = text;
   while (next != nullptr) {
     while (IsWhiteSpace(CharAt(q))) ++q;
     if (next < q) {
-      next = FindNoCase(q, word, wordLength, open);
+      next = FindNoCase(q, word, wordLength);
       continue;
     }
     const bool atKeyword =
         q == next && EqualsNoCase(q, word, Larger(static_cast<std::size_t>(TokenLength(q)), wordLength));
     if (atKeyword && IsIdentStart(CharAt(q))) return q;
     if (BeginsNoExpression(CharAt(q))) return nullptr;
-    const unsigned length = WalkExtent(q, open);
+    const unsigned length = WalkExtent(q);
     if (length == 0) return nullptr;
     if (atKeyword) return q;
     q += length;
@@ -177,20 +103,20 @@ bool RunIsListWord(const PatternList* words, const char* text) {
   return false;
 }
 
-// FindWord, `open` telling that `text` lies in the open text.
-const char* FindWordIn(const char* text, const char* word, bool open) {
-  const char* found = FindNoCase(text, word, std::strlen(word), open);
+// FindWord of a word and a text that are not null.
+const char* FindWordIn(const char* text, const char* word) {
+  const char* found = FindNoCase(text, word, std::strlen(word));
   if (found == nullptr || InsideStringLiteral(text, found)) return nullptr;
   return found;
 }
 
 // A restricted marker as a stop element: its first word that FindWord finds,
 // when the whole identifier-led run there is one of its words.
-const char* FindRestricted(const char* text, const PatternList* words, bool open) {
+const char* FindRestricted(const char* text, const PatternList* words) {
   if (words == nullptr) return nullptr;
   for (const PatternNode* entry = words->first; entry != nullptr; entry = entry->next) {
     if (!IsWord(entry)) continue;
-    const char* found = FindWordIn(text, entry->value.text, open);
+    const char* found = FindWordIn(text, entry->value.text);
     if (found == nullptr) continue;
     const char* start = found;
     while (start > text && IsIdentChar(CharAt(start - 1))) --start;
@@ -199,7 +125,7 @@ const char* FindRestricted(const char* text, const PatternList* words, bool open
   return nullptr;
 }
 
-const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) {
+const char* FindStopCharacter(const char* text, std::uintptr_t code) {
   switch (code) {
     case ',':
     case ')':
@@ -211,76 +137,32 @@ const char* FindStopCharacter(const char* text, std::uintptr_t code, bool open) 
     case OpAnd:
     case OpOr:
     case OpNot: {
-      const char* found = FindWordIn(text, OperatorSpelling(code), open);
+      const char* found = FindWordIn(text, OperatorSpelling(code));
       const char* other = LexOperatorOtherSpelling(LexOperatorOfCode(code));
-      return found != nullptr || other == nullptr ? found : FindWordIn(text, other, open);
+      return found != nullptr || other == nullptr ? found : FindWordIn(text, other);
     }
-    case '\0':
-      return open ? Open().end : text + std::strlen(text);  // the end of the text
+    case '\0': {  // the end of the text
+      const char* end = ExtentMemoOpenEnd(text);
+      return end != nullptr ? end : text + std::strlen(text);
+    }
     default:
       return std::strchr(text, static_cast<char>(code & 0xFF));
   }
 }
 
-// FindStopElement, `open` telling that `text` lies in the open text.
-const char* FindStop(const char* text, const PatternNode* element, bool open) {
+// FindStopElement of an element and a text that are not null.
+const char* FindStop(const char* text, const PatternNode* element) {
   std::uint16_t kind = ElementKindOf(element);
-  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code, open);
-  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text, open);
+  if (kind == PAT_CHAR) return FindStopCharacter(text, element->value.code);
+  if (IsKeywordKind(kind)) return FindKeyword(text, element->value.text);
   if (kind == PAT_MARKER && element->value.marker->type == MarkerRestricted) {
-    return FindRestricted(text, element->value.marker->words, open);
+    return FindRestricted(text, element->value.marker->words);
   }
   return nullptr;
 }
 
 // Its length when the text is shorter than `limit`, else `limit`.
 std::size_t LengthBelow(const char* text, std::size_t limit) { return strnlen(text, limit); }
-
-void Measure(ExpressionForm form, const char* text, char* out, std::size_t size, unsigned* length) {
-  if (form == ExpressionPlain) {
-    PlainExpressionExtent(text, out, size, length);
-  } else {
-    MarkerExpressionExtent(text, out, size, length);
-  }
-}
-
-// Whether the plain extent of `text` cut after `kept` characters is the
-// plain extent of the whole text, `memo`: the cut leaves the tokens before
-// that extent's end as they are and only white space after them, none of
-// which continues the expression.
-bool CutKeepsPlainExtent(const PlaceMeasure* memo, const char* text, std::size_t kept) {
-  if (memo->cut != kMeasuredWhole || memo->extent > kept) return false;
-  for (std::size_t i = memo->extent; i < kept; ++i)
-    if (!IsWhiteSpace(CharAt(text + i))) return false;
-  return true;
-}
-
-// The length of the extent of `text` in `form`, cut after `kept` characters
-// (the whole text when `kept` is kMeasuredWhole); every extent is the
-// leading part of the text. At a place of the open text an extent measured
-// before with the same cut is not measured again, nor is a plain one that
-// the cut keeps.
-unsigned MeasureCut(ExpressionForm form, const char* text, std::size_t kept, bool open) {
-  MarkerScratch& scratch = Scratch();
-  const std::uint16_t cut = kept == kMeasuredWhole ? kMeasuredWhole : static_cast<std::uint16_t>(kept + 1);
-  PlaceMeasure* memo = open ? &MeasuredAt(form, text - Open().base) : nullptr;
-  if (memo != nullptr && (memo->cut == cut || (form == ExpressionPlain && CutKeepsPlainExtent(memo, text, kept)))) {
-    return memo->extent;
-  }
-  const char* measured = text;
-  if (cut != kMeasuredWhole) {
-    std::memcpy(scratch.cutText, text, kept);
-    scratch.cutText[kept] = '\0';
-    measured = scratch.cutText;
-  }
-  unsigned length = 0;
-  Measure(form, measured, scratch.markerText, sizeof scratch.markerText, &length);
-  if (memo != nullptr) {
-    memo->cut = cut;
-    memo->extent = static_cast<std::uint16_t>(length);
-  }
-  return length;
-}
 
 // Records an entry of a list that is no value (a group's end, a comma).
 void Capture(MatchRecord* taken, const PatternNode* node, std::uint16_t kind, const char* text, std::size_t length) {
@@ -430,7 +312,6 @@ bool AbbreviatesWords(std::uint16_t ruleKind) { return ruleKind == RuleTranslate
 
 bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, const char** position,
                            MatchRecord* taken) {
-  MarkerScratch& scratch = Scratch();
   const char* start = *position;
   RestrictedVariant variant =
       !IsDigit(CharAt(start)) && AbbreviatesWords(RuleKindOf(node)) ? RestrictedAbbreviating : RestrictedExact;
@@ -441,11 +322,9 @@ bool MatchRestrictedMarker(const MarkerRecord* record, const PatternNode* node, 
   const char* end = start + consumed;
   if (captured[0] == '&') {
     // A macro: the whole expression from the marker's start, without stops.
-    unsigned extent = 0;
-    PlainExpressionExtent(start, scratch.markerText, sizeof scratch.markerText, &extent);
-    captured = scratch.markerText;
-    length = extent;
-    end = start + extent;
+    length = ExtentMemoMeasure(ExpressionPlain, start, kExtentUncut);
+    captured = start;
+    end = start + length;
   }
   if (taken != nullptr) MatchRecordAdd(taken, node, PAT_STRING, captured, length, start, end - start);
   *position = end;
@@ -492,11 +371,9 @@ bool MatchMarker(const MarkerRecord* record, const PatternNode* node, const char
 }
 
 bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecord* taken) {
-  MarkerScratch& scratch = Scratch();
   if (node == nullptr || position == nullptr || *position == nullptr) return false;
-  unsigned length = 0;
-  MarkerExpressionExtent(*position, scratch.paramText, sizeof scratch.paramText, &length);
-  if (taken != nullptr) CaptureSpan(taken, node, scratch.paramText, length, *position);
+  const unsigned length = ExtentMemoMeasure(ExpressionMarker, *position, kExtentUncut);
+  if (taken != nullptr) CaptureSpan(taken, node, *position, length, *position);
   *position += length;
   return true;
 }
@@ -504,52 +381,29 @@ bool MatchDefineParam(const PatternNode* node, const char** position, MatchRecor
 bool LimitedExpression(const PatternList* stopList, const char* text, ExpressionForm form, const char** recognized,
                        unsigned* length) {
   // An open text is shorter than that.
-  const bool open = PlaceOf(text) >= 0;
-  if (!open && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
+  if (ExtentMemoOpenEnd(text) == nullptr && LengthBelow(text, kStatementCapacity) >= kStatementCapacity) return false;
   const char* cut = nullptr;
   if (stopList != nullptr) {
     for (const PatternNode* element = stopList->first; element != nullptr; element = element->next) {
-      const char* found = FindStop(text, element, open);
+      const char* found = FindStop(text, element);
       if (found == text) return false;  // the marker cannot begin on what should follow it
       if (found != nullptr && (cut == nullptr || found < cut)) cut = found;
     }
   }
-  std::size_t kept = kMeasuredWhole;
-  if (cut != nullptr && *cut != '\0') {
-    // The recognizer looks no further than kExpressionMaxText characters.
-    kept = static_cast<std::size_t>(cut - text);
-    if (kept > kExpressionMaxText) kept = kExpressionMaxText;
-  }
-  *length = MeasureCut(form, text, kept, open);
+  const std::size_t kept = cut != nullptr && *cut != '\0' ? static_cast<std::size_t>(cut - text) : kExtentUncut;
+  *length = ExtentMemoMeasure(form, text, kept);
   *recognized = text;  // every extent is the leading part of the text
   return true;
 }
 
-const char* MatchTextOpen(const char* text) {
-  MatchTextClose(nullptr);
-  if (text == nullptr) return nullptr;
-  const std::size_t length = strnlen(text, kStatementCapacity);
-  if (length >= kStatementCapacity) return nullptr;
-  if (++Open().opening == 0) {  // the count went round: what its earlier values measured is cleared
-    for (PlaceMeasure* measured : Open().measured) std::memset(measured, 0, kStatementCapacity * sizeof measured[0]);
-    Open().opening = 1;
-  }
-  Open().base = text;
-  Open().end = text + length;
-  Open().searchedWord = nullptr;
-  return text;
-}
-
-void MatchTextClose(const char*) { Open().base = Open().end = nullptr; }
-
 const char* FindStopElement(const char* text, const PatternNode* element) {
   if (text == nullptr || element == nullptr) return nullptr;
-  return FindStop(text, element, PlaceOf(text) >= 0);
+  return FindStop(text, element);
 }
 
 const char* FindWord(const char* text, const char* word) {
   if (text == nullptr || word == nullptr) return nullptr;
-  return FindWordIn(text, word, PlaceOf(text) >= 0);
+  return FindWordIn(text, word);
 }
 
 bool InsideStringLiteral(const char* text, const char* position) {

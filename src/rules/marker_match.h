@@ -6,18 +6,12 @@
 #pragma once
 #include <cstdint>
 
-#include "vrk_scope_guard.h"
+#include "expr/expression.h"
 
 struct MarkerRecord;
 struct MatchRecord;
 struct PatternList;
 struct PatternNode;
-
-// Which recognizer entry measures an expression.
-enum ExpressionForm : int {
-  ExpressionMarker = 0,  // MarkerExpressionExtent: regular markers
-  ExpressionPlain = 1,   // PlainExpressionExtent: the elements of list markers
-};
 
 // How many characters a restricted marker compares (L = the token length at
 // the text, W = the list word).
@@ -68,15 +62,3 @@ bool InsideStringLiteral(const char* text, const char* position);
 // kMatchTokenCapacity - 1 characters are fatal error 523.
 bool MatchRestricted(const PatternList* words, const char* position, RestrictedVariant variant,
                      const char** captured, unsigned* consumed);
-
-// Opens `text` (the statement that the rules of a pass are tried on) and
-// gives it back: until it is closed, the extents that marker matching
-// measures at places of it are remembered by their place, so that the
-// attempts of many rules measure each place once. The text must not change
-// while it is open. Opening a text closes the one open before; a text of
-// kStatementCapacity characters or more is not opened (null), nor is null.
-const char* MatchTextOpen(const char* text);
-// Closes the open text; matches measure every text as it comes again.
-void MatchTextClose(const char* text);
-// Keeps a text open until the scope ends, a stop included.
-using MatchTextGuard = ScopeGuard<const char, MatchTextClose>;

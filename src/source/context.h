@@ -20,9 +20,9 @@
 // The parts, one per module that keeps state.
 enum ContextPart : unsigned {
   PartExpressionWork,  // expr/expression.cpp: the recognizer's text and checkpoints
-  PartExtentMemo,      // expr/extent_memo.cpp: the extents remembered
+  PartExtentMemo,      // expr/extent_memo.cpp: the extents remembered, the open text's among them
   PartExpressionParser,  // expr/expression_parser.cpp: the parses stopped at the nesting limit
-  PartMarkerMatch,     // rules/marker_match.cpp: the open text and the matcher's scratch
+  PartMarkerMatch,     // rules/marker_match.cpp: the matcher's scratch and last word search
   PartMatchRecord,     // rules/matcher.cpp: the record of the attempt under way
   PartLineProcessor,   // statements/line_processor.cpp: the pass texts and the bracket stack
   PartTextBlock,       // statements/text_block.cpp: a TEXT block's lines

@@ -3,6 +3,7 @@
 // and the command pass alike. Each attempt begins the matcher's record,
 // matches, and on a match hands the record to the caller's writer.
 #pragma once
+#include "expr/extent_memo.h"
 #include "rules/match_record.h"
 #include "rules/marker_match.h"
 #include "rules/matcher.h"
@@ -44,7 +45,7 @@ template <typename Accepts, typename Write>
 // The one place where rules are tried on a statement: the candidates of
 // `table` for the key `keyText` at `position` of the pass input `text`, as
 // TryEachCandidate tries them. With `openText` the text is opened for the
-// attempts (MatchTextOpen), so that they share what they measure.
+// attempts (ExtentMemoOpen), so that they share the extents they measure.
 template <typename Accepts, typename Write>
 CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
                            bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
@@ -52,6 +53,6 @@ CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const ch
   Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
   if (rule == nullptr) return CandidateOutcome::NotReplaced;
   if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
-  MatchTextGuard open(MatchTextOpen(text));
+  ExtentMemoOpenGuard open(ExtentMemoOpen(text));
   return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
 }

@@ -20,73 +20,73 @@ struct MemoScope {
 };
 
 // The remembered extent of `text`, or -1.
-int Remembered(ExtentForm form, const char* text) {
+int Remembered(ExpressionForm form, const char* text) {
   unsigned extent = 0;
   return ExtentMemoFind(form, text, &extent) ? static_cast<int>(extent) : -1;
 }
 
-int Remembered(ExtentForm form, const std::string& text) { return Remembered(form, text.c_str()); }
+int Remembered(ExpressionForm form, const std::string& text) { return Remembered(form, text.c_str()); }
 
 TEST(ExtentMemo, APartIsFoundAtTheStartOfLongerTexts) {
   MemoScope scope;
-  ExtentMemoStore(ExtentMarker, "abc def", 4, false, 3);
-  EXPECT_EQ(Remembered(ExtentMarker, "abc def"), 3);
-  EXPECT_EQ(Remembered(ExtentMarker, "abc xyz + 1"), 3);
-  EXPECT_EQ(Remembered(ExtentMarker, "abc "), 3);
-  EXPECT_EQ(Remembered(ExtentMarker, "abc"), -1);   // shorter than the part
-  EXPECT_EQ(Remembered(ExtentMarker, "abd def"), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, "abc def"), -1);  // another form
+  ExtentMemoStore(ExpressionMarker, "abc def", 4, false, 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, "abc def"), 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, "abc xyz + 1"), 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, "abc "), 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, "abc"), -1);   // shorter than the part
+  EXPECT_EQ(Remembered(ExpressionMarker, "abd def"), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, "abc def"), -1);  // another form
 }
 
 TEST(ExtentMemo, APartThatTookInTheEndHoldsOnlyForTextsEndingThere) {
   MemoScope scope;
-  ExtentMemoStore(ExtentPlain, "x + y", 5, true, 5);
-  EXPECT_EQ(Remembered(ExtentPlain, "x + y"), 5);
-  EXPECT_EQ(Remembered(ExtentPlain, "x + yz"), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, "x + y "), -1);
-  ExtentMemoStore(ExtentPlain, "", 0, true, 0);
-  EXPECT_EQ(Remembered(ExtentPlain, ""), 0);
-  EXPECT_EQ(Remembered(ExtentPlain, " "), -1);
+  ExtentMemoStore(ExpressionPlain, "x + y", 5, true, 5);
+  EXPECT_EQ(Remembered(ExpressionPlain, "x + y"), 5);
+  EXPECT_EQ(Remembered(ExpressionPlain, "x + yz"), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, "x + y "), -1);
+  ExtentMemoStore(ExpressionPlain, "", 0, true, 0);
+  EXPECT_EQ(Remembered(ExpressionPlain, ""), 0);
+  EXPECT_EQ(Remembered(ExpressionPlain, " "), -1);
   // At the recognizer's limit the text may go on: it is not looked at.
   const std::string limit(kExpressionMaxText, 'q');
-  ExtentMemoStore(ExtentMarker, limit.c_str(), static_cast<unsigned>(limit.size()), true, 7);
-  EXPECT_EQ(Remembered(ExtentMarker, limit), 7);
-  EXPECT_EQ(Remembered(ExtentMarker, limit + "more"), 7);
+  ExtentMemoStore(ExpressionMarker, limit.c_str(), static_cast<unsigned>(limit.size()), true, 7);
+  EXPECT_EQ(Remembered(ExpressionMarker, limit), 7);
+  EXPECT_EQ(Remembered(ExpressionMarker, limit + "more"), 7);
   ExtentMemoClear();
-  EXPECT_EQ(Remembered(ExtentMarker, limit), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, "x + y"), -1);
+  EXPECT_EQ(Remembered(ExpressionMarker, limit), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, "x + y"), -1);
 }
 
 // A text rewritten in place is given a remembered extent only while it still
 // begins (and ends) as the part.
 TEST(ExtentMemo, ATextRewrittenInPlaceIsLookedUpAgain) {
   MemoScope scope;
-  ExtentMemoStore(ExtentMarker, "abc def", 4, false, 3);
-  ExtentMemoStore(ExtentPlain, "x + y", 5, true, 5);
+  ExtentMemoStore(ExpressionMarker, "abc def", 4, false, 3);
+  ExtentMemoStore(ExpressionPlain, "x + y", 5, true, 5);
   char text[16] = "abc def";
-  EXPECT_EQ(Remembered(ExtentMarker, text), 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, text), 3);
   std::memcpy(text, "abd def", 8);
-  EXPECT_EQ(Remembered(ExtentMarker, text), -1);
+  EXPECT_EQ(Remembered(ExpressionMarker, text), -1);
   std::memcpy(text, "abc", 4);
-  EXPECT_EQ(Remembered(ExtentMarker, text), -1);
+  EXPECT_EQ(Remembered(ExpressionMarker, text), -1);
   std::memcpy(text, "abc q", 6);
-  EXPECT_EQ(Remembered(ExtentMarker, text), 3);
+  EXPECT_EQ(Remembered(ExpressionMarker, text), 3);
   std::memcpy(text, "x + y", 6);
-  EXPECT_EQ(Remembered(ExtentPlain, text), 5);
+  EXPECT_EQ(Remembered(ExpressionPlain, text), 5);
   std::memcpy(text, "x + yz", 7);
-  EXPECT_EQ(Remembered(ExtentPlain, text), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, text), -1);
   std::memcpy(text, "x + y", 6);
-  EXPECT_EQ(Remembered(ExtentPlain, text), 5);
+  EXPECT_EQ(Remembered(ExpressionPlain, text), 5);
   ExtentMemoClear();
-  EXPECT_EQ(Remembered(ExtentPlain, text), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, text), -1);
 }
 
 // Texts of the same length that share their first characters with a
 // remembered part are given its extent only when they begin with all of it.
 TEST(ExtentMemo, ATextLikeARememberedOneIsCheckedToItsPartsEnd) {
   MemoScope scope;
-  ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqrst", 20, false, 9);
-  ExtentMemoStore(ExtentPlain, "abcdefghijklmnopqXY", 19, true, 4);
+  ExtentMemoStore(ExpressionPlain, "abcdefghijklmnopqrst", 20, false, 9);
+  ExtentMemoStore(ExpressionPlain, "abcdefghijklmnopqXY", 19, true, 4);
   const struct {
     const char* text;
     int extent;
@@ -98,7 +98,7 @@ TEST(ExtentMemo, ATextLikeARememberedOneIsCheckedToItsPartsEnd) {
       {"abcdefghijklmnopqXZ", -1},
       {"abcdefghijklmnopqXY", 4},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Remembered(ExtentPlain, c.text), c.extent) << c.text;
+  for (const auto& c : kCases) EXPECT_EQ(Remembered(ExpressionPlain, c.text), c.extent) << c.text;
 }
 
 // Parts are remembered eight characters at a time: parts that end on such a
@@ -106,56 +106,56 @@ TEST(ExtentMemo, ATextLikeARememberedOneIsCheckedToItsPartsEnd) {
 // other form are told apart.
 TEST(ExtentMemo, PartsSharingTheirFirstCharactersAreToldApart) {
   MemoScope scope;
-  ExtentMemoStore(ExtentPlain, "abcdefgh", 8, false, 5);
-  ExtentMemoStore(ExtentPlain, "12345678abcdefgh", 16, true, 7);
-  ExtentMemoStore(ExtentMarker, "12345678ab", 10, false, 2);
+  ExtentMemoStore(ExpressionPlain, "abcdefgh", 8, false, 5);
+  ExtentMemoStore(ExpressionPlain, "12345678abcdefgh", 16, true, 7);
+  ExtentMemoStore(ExpressionMarker, "12345678ab", 10, false, 2);
   const struct {
-    ExtentForm form;
+    ExpressionForm form;
     const char* text;
     int extent;
   } kCases[] = {
-      {ExtentPlain, "abcdefgh", 5},          {ExtentPlain, "abcdefgh + 1", 5},
-      {ExtentPlain, "abcdefg", -1},          {ExtentMarker, "abcdefgh", -1},
-      {ExtentPlain, "12345678abcdefgh", 7},  {ExtentPlain, "12345678abcdefghi", -1},
-      {ExtentPlain, "12345678abcdefg", -1},  {ExtentPlain, "12345678ab", -1},
-      {ExtentMarker, "12345678abc", 2},      {ExtentMarker, "12345678ab", 2},
-      {ExtentMarker, "12345678a", -1},       {ExtentMarker, "12345678abcdefgh", 2},
+      {ExpressionPlain, "abcdefgh", 5},          {ExpressionPlain, "abcdefgh + 1", 5},
+      {ExpressionPlain, "abcdefg", -1},          {ExpressionMarker, "abcdefgh", -1},
+      {ExpressionPlain, "12345678abcdefgh", 7},  {ExpressionPlain, "12345678abcdefghi", -1},
+      {ExpressionPlain, "12345678abcdefg", -1},  {ExpressionPlain, "12345678ab", -1},
+      {ExpressionMarker, "12345678abc", 2},      {ExpressionMarker, "12345678ab", 2},
+      {ExpressionMarker, "12345678a", -1},       {ExpressionMarker, "12345678abcdefgh", 2},
   };
   for (const auto& c : kCases) EXPECT_EQ(Remembered(c.form, c.text), c.extent) << c.text;
   // Past the first 64 characters, 64 at a time.
   const std::string a130(130, 'a');
   const std::string q128(128, 'q');
-  ExtentMemoStore(ExtentPlain, (a130 + "b").c_str(), 131, false, 3);
-  ExtentMemoStore(ExtentPlain, q128.c_str(), 128, true, 6);
-  EXPECT_EQ(Remembered(ExtentPlain, a130 + "b"), 3);
-  EXPECT_EQ(Remembered(ExtentPlain, a130 + "b + 1"), 3);
-  EXPECT_EQ(Remembered(ExtentPlain, a130 + "c"), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, a130), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, "a" + a130), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, q128), 6);
-  EXPECT_EQ(Remembered(ExtentPlain, q128 + "q"), -1);
-  EXPECT_EQ(Remembered(ExtentPlain, q128.substr(1)), -1);
+  ExtentMemoStore(ExpressionPlain, (a130 + "b").c_str(), 131, false, 3);
+  ExtentMemoStore(ExpressionPlain, q128.c_str(), 128, true, 6);
+  EXPECT_EQ(Remembered(ExpressionPlain, a130 + "b"), 3);
+  EXPECT_EQ(Remembered(ExpressionPlain, a130 + "b + 1"), 3);
+  EXPECT_EQ(Remembered(ExpressionPlain, a130 + "c"), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, a130), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, "a" + a130), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, q128), 6);
+  EXPECT_EQ(Remembered(ExpressionPlain, q128 + "q"), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, q128.substr(1)), -1);
 }
 
 TEST(ExtentMemo, AFullMemoryStartsAfresh) {
   MemoScope scope;
   for (unsigned i = 0; i < kExtentMemoEntries; ++i) {
     std::string text = "w" + std::to_string(i);
-    ExtentMemoStore(ExtentPlain, text.c_str(), static_cast<unsigned>(text.size()), true, 1);
-    ASSERT_EQ(Remembered(ExtentPlain, text), 1) << i;  // the newest is always there
+    ExtentMemoStore(ExpressionPlain, text.c_str(), static_cast<unsigned>(text.size()), true, 1);
+    ASSERT_EQ(Remembered(ExpressionPlain, text), 1) << i;  // the newest is always there
   }
-  EXPECT_EQ(Remembered(ExtentPlain, "w0"), -1);
+  EXPECT_EQ(Remembered(ExpressionPlain, "w0"), -1);
 }
 
-std::string Extent(ExtentForm form, const std::string& text) {
+std::string Extent(ExpressionForm form, const std::string& text) {
   static char out[kStatementCapacity];
   unsigned length = 0;
-  auto entry = form == ExtentPlain ? PlainExpressionExtent : MarkerExpressionExtent;
+  auto entry = form == ExpressionPlain ? PlainExpressionExtent : MarkerExpressionExtent;
   EXPECT_EQ(entry(text.c_str(), out, sizeof out, &length), 1);
   return std::string(out, length);
 }
 
-std::string Fresh(ExtentForm form, const std::string& text) {
+std::string Fresh(ExpressionForm form, const std::string& text) {
   ExtentMemoClear();
   return Extent(form, text);
 }
@@ -177,7 +177,7 @@ TEST(ExtentMemo, RememberedExtentsAreTheParsedOnes) {
   std::mt19937 rng(20480);
   for (int round = 0; round < 1500; ++round) {
     const std::string text = RandomText(rng, 1 + static_cast<int>(rng() % 24));
-    for (ExtentForm form : {ExtentPlain, ExtentMarker}) {
+    for (ExpressionForm form : {ExpressionPlain, ExpressionMarker}) {
       for (int variant = 0; variant < 4; ++variant) {
         std::size_t keep = rng() % (text.size() + 1);
         std::string other = text.substr(0, keep) + RandomText(rng, static_cast<int>(rng() % 6));
@@ -199,11 +199,66 @@ TEST(ExtentMemo, ASelfNestingTextIsAnsweredForEveryLaterTail) {
   std::string text = start + "A(, 2)";
   for (int pass = 0; pass < 20; ++pass) {
     text += " 44";
-    std::string remembered = Extent(ExtentMarker, text);
-    ASSERT_EQ(remembered, Fresh(ExtentMarker, text)) << pass;
-    Extent(ExtentMarker, text);
-    EXPECT_GE(Remembered(ExtentMarker, text + " 44"), 0) << pass;
+    std::string remembered = Extent(ExpressionMarker, text);
+    ASSERT_EQ(remembered, Fresh(ExpressionMarker, text)) << pass;
+    Extent(ExpressionMarker, text);
+    EXPECT_GE(Remembered(ExpressionMarker, text + " 44"), 0) << pass;
   }
+}
+
+// A measure is the recognizer's extent of the text cut where asked, at a
+// place of an open text as anywhere else, asked first or again.
+TEST(ExtentMemo, AMeasureIsTheExtentOfTheCutText) {
+  MemoScope scope;
+  struct Case {
+    ExpressionForm form;
+    const char* text;
+    std::size_t kept;
+    unsigned extent;
+  };
+  const Case kCases[] = {
+      {ExpressionPlain, "a + b TO c", kExtentUncut, 5}, {ExpressionPlain, "a + b TO c", 6, 5},
+      {ExpressionPlain, "a + b TO c", 3, 3},            {ExpressionPlain, "a +", kExtentUncut, 3},
+      {ExpressionMarker, "a +", kExtentUncut, 1},       {ExpressionMarker, "x {1} y", kExtentUncut, 5},
+      {ExpressionMarker, "x {1} y", 2, 1},              {ExpressionMarker, ")abc", kExtentUncut, 0},
+      {ExpressionPlain, "a b", 0, 0},
+  };
+  for (bool open : {false, true}) {
+    for (const Case& c : kCases) {
+      const std::string text = c.text;
+      const std::string cut = c.kept == kExtentUncut ? text : text.substr(0, c.kept);
+      if (open) {
+        ASSERT_EQ(ExtentMemoOpen(text.c_str()), text.c_str());
+      }
+      for (int again = 0; again < 2; ++again) {
+        // The whole text measured between, so that a cut may be answered from it.
+        if (again == 1) ExtentMemoMeasure(ExpressionPlain, text.c_str(), kExtentUncut);
+        EXPECT_EQ(ExtentMemoMeasure(c.form, text.c_str(), c.kept), c.extent) << c.text << " " << c.kept << open;
+        EXPECT_EQ(Extent(c.form, cut).size(), c.extent) << c.text;
+      }
+      ExtentMemoClose(text.c_str());
+    }
+  }
+}
+
+TEST(ExtentMemo, AnOpenTextKnowsItsPlacesUntilClosed) {
+  const char text[] = "abc";
+  const char other[] = "abc";
+  EXPECT_EQ(ExtentMemoOpenEnd(text), nullptr);
+  ASSERT_EQ(ExtentMemoOpen(text), text);
+  EXPECT_EQ(ExtentMemoOpenEnd(text), text + 3);
+  EXPECT_EQ(ExtentMemoOpenEnd(text + 3), text + 3);  // its end is a place of it
+  EXPECT_EQ(ExtentMemoOpenEnd(other), nullptr);
+  ASSERT_EQ(ExtentMemoOpen(other), other);  // closes the one before
+  EXPECT_EQ(ExtentMemoOpenEnd(text), nullptr);
+  ExtentMemoClose(other);
+  EXPECT_EQ(ExtentMemoOpenEnd(other), nullptr);
+  EXPECT_EQ(ExtentMemoOpen(nullptr), nullptr);
+  const std::string full(kStatementCapacity, 'a');
+  EXPECT_EQ(ExtentMemoOpen(full.c_str()), nullptr);  // too long to be opened
+  EXPECT_EQ(ExtentMemoOpenEnd(full.c_str()), nullptr);
+  EXPECT_EQ(ExtentMemoOpen(full.c_str() + 1), full.c_str() + 1);  // one less fits
+  ExtentMemoClose(full.c_str() + 1);
 }
 
 }  // namespace

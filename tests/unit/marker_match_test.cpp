@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expr/expression.h"
+#include "expr/extent_memo.h"
 #include "match_support.h"
 #include "rules/marker_match.h"
 
@@ -295,7 +296,7 @@ TEST_F(StopElementTest, AnOpenTextMeasuresAsAClosedOne) {
     for (const char* at = text; *at != '\0'; ++at) closed.push_back(measures(at));
     const std::vector<int> closedFinds = finds(true);
     {
-      MatchTextGuard open(MatchTextOpen(text));
+      ExtentMemoOpenGuard open(ExtentMemoOpen(text));
       ASSERT_EQ(open.held, text);
       for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
       for (std::size_t i = closed.size(); i-- > 0;) EXPECT_EQ(measures(text + i), closed[i]) << text + i;
@@ -314,13 +315,13 @@ TEST_F(StopElementTest, ManyOpeningsLaterATextIsMeasuredAnew) {
   const char* recognized = nullptr;
   unsigned length = 0;
   {
-    MatchTextGuard open(MatchTextOpen(text));
+    ExtentMemoOpenGuard open(ExtentMemoOpen(text));
     ASSERT_TRUE(LimitedExpression(nullptr, text, ExpressionPlain, &recognized, &length));
     EXPECT_EQ(length, 5u);  // "a + b"
   }
-  for (int i = 0; i < 0xFFFF; ++i) MatchTextClose(MatchTextOpen("x"));
+  for (int i = 0; i < 0xFFFF; ++i) ExtentMemoClose(ExtentMemoOpen("x"));
   std::memcpy(text, "a + bc + d", sizeof text);
-  MatchTextGuard open(MatchTextOpen(text));
+  ExtentMemoOpenGuard open(ExtentMemoOpen(text));
   ASSERT_TRUE(LimitedExpression(nullptr, text, ExpressionPlain, &recognized, &length));
   EXPECT_EQ(length, 10u);  // the whole text
 }
