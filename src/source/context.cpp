@@ -28,6 +28,7 @@ void* ContextPartMake(ContextSlot& slot, std::size_t bytes, void (*destroy)(void
     slot.state = gContext->small + gContext->smallUsed;  // zero-filled: the room is zeroed when its parts go
     gContext->smallUsed += rounded;
   } else {
+    VRK_CHECK(bytes > kContextSmallPartBytes, "the context's own room holds every small part");
     slot.state = MemoryAllocZeroed(1, bytes);
   }
   slot.destroy = destroy;
