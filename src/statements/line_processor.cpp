@@ -477,8 +477,11 @@ bool Differs(const char* out, std::size_t outLength, const char* line, std::size
   return outLength != length || std::memcmp(out, line, length) != 0;
 }
 
-// ApplyCommandRules over a line of `length` characters; `outLength` is set
-// to the length of `out`.
+// The command pass over a line of `length` characters: every statement of
+// it that a command rule matches is replaced; a statement that begins with
+// "#" leaves the line and is kept as the line's pending directive, which
+// ProcessStatement runs after the line is written. 1 when `out` differs
+// from `line`; `outLength` is set to the length of `out`.
 int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength) {
   out[0] = '\0';
   char* end = out;
@@ -522,11 +525,6 @@ int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t s
 void LineProcessorSetWalkNotesFrom(std::size_t length) {
   WalkMemoNoteFrom(LineState().defineWalk, length);
   WalkMemoNoteFrom(LineState().translateWalk, length);
-}
-
-int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
-  std::size_t outLength = 0;
-  return CommandPass(line, std::strlen(line), out, size, outLength);
 }
 
 namespace {

@@ -16,11 +16,6 @@ void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressO
 // DefineTable (identifier tokens, define-mode tokens), 0 for the
 // TranslateTable. 1 when `out` differs from `line`.
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode);
-// The command pass: every statement of `line` that a command rule matches
-// is replaced; a statement that begins with "#" leaves the line and is kept
-// as the line's pending directive, which ProcessStatement runs after the
-// line is written. 1 when `out` differs from `line`.
-int ApplyCommandRules(const char* line, char* out, std::uint32_t size);
 // The token passes walk lines of at least `length` characters with notes
 // for the next pass (statements/walk_memo.h): kWalkMemoMinLength unless a
 // test asks for every line (0) or none (SIZE_MAX). The notes change no

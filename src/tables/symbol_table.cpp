@@ -377,16 +377,6 @@ void ListAppend(SymbolEntry*& newest, SymbolEntry* entry) {
   newest = entry;
 }
 
-void ChainUnlink(SymbolTable* table, SymbolEntry* entry) {
-  ListUnlink<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
-      table->newestByInitial[KeyInitial(entry->key)], entry);
-}
-
-void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
-  ListAppend<&SymbolEntry::newerSameInitial, &SymbolEntry::olderSameInitial>(
-      table->newestByInitial[KeyInitial(entry->key)], entry);
-}
-
 // The low five bits of each letter (folded, so that every pair of letters
 // or "_" has a bucket of its own; a digit or another character shares one).
 std::uint32_t BucketOf(unsigned char initial, std::uint32_t secondLetter) {
@@ -420,7 +410,6 @@ SymbolEntry* BucketOlderThan(const SymbolTable* table, std::uint32_t bucket, con
 }
 
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
-  ChainUnlink(table, entry);
   BucketUnlink(table, entry);
   (entry->newer != nullptr ? entry->newer->older : table->newest) = entry->older;
   (entry->older != nullptr ? entry->older->newer : table->oldest) = entry->newer;
@@ -429,7 +418,6 @@ void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
 }
 
 void EntryAppend(SymbolTable* table, SymbolEntry* entry) {
-  ChainAppend(table, entry);
   BucketAppend(table, entry);
   LinkAppend(table->oldest, table->newest, entry, &SymbolEntry::older, &SymbolEntry::newer);
 }
@@ -478,12 +466,11 @@ void DefinitionsDestroy(SymbolDefinitionCache* cache) {
 }
 
 // The zero-filled arrays of a table in one block, in this order: the
-// chains by initial, the bucket chains, the key prefixes and the lookups
-// (which installation does not touch). So large a block is given fresh from the system, which zero-fills it itself
+// bucket chains, the key prefixes and the lookups (which installation does
+// not touch). So large a block is given fresh from the system, which zero-fills it itself
 // page by page as it is first touched, so that a table touches only the
 // parts of them it uses.
 struct TableArrays {
-  SymbolEntry* newestByInitial[256];
   SymbolEntry* newestByBucket[kCandidateBuckets];
   SymbolKeyPrefixes prefixes;
   SymbolLookupCache lookups;
@@ -491,8 +478,7 @@ struct TableArrays {
 
 void TableArraysCreate(SymbolTable* table) {
   auto* arrays = static_cast<TableArrays*>(MemoryAllocZeroed(1, sizeof(TableArrays)));
-  table->newestByInitial = arrays->newestByInitial;  // the block's start, which frees it
-  table->newestByBucket = arrays->newestByBucket;
+  table->newestByBucket = arrays->newestByBucket;  // the block's start, which frees it
   table->lookups = &arrays->lookups;
   table->prefixes = &arrays->prefixes;
 }
@@ -531,7 +517,7 @@ void SymbolTableDestroy(SymbolTable** table) {
     ndbgfree(index->nodes);
     ndbgfree(index);
   }
-  ndbgfree((*table)->newestByInitial);  // with the other arrays of its block
+  ndbgfree((*table)->newestByBucket);  // with the other arrays of its block
   DefinitionsDestroy((*table)->definitions);
   for (SymbolRuleSet* set : {(*table)->rules, (*table)->origins}) {
     if (set == nullptr) continue;
@@ -544,11 +530,13 @@ void SymbolTableDestroy(SymbolTable** table) {
   DefinitionRunsForget();  // a run may name the entries just freed
 }
 
-// What can run out of memory comes first (the entry, the index's node, the
+namespace {
+
+// Appends a definition keyed by `keyNode` as a new entry, the newest. What
+// can run out of memory comes first (the entry, the index's node, the
 // filing of the rule): a stop leaves the table as it was, and the rule the
 // caller's.
-int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
-  if (table == nullptr || keyNode == nullptr) return 0;
+void SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   ScopeGuard<void, ndbgfree> block(MemoryAllocZeroed(1, sizeof(SymbolEntry)));
   auto* entry = static_cast<SymbolEntry*>(block.held);
   entry->key = keyNode;
@@ -563,13 +551,17 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   char single[2];
   entry->indexNode = IndexInsert(table->index, keyNode, KeyText(keyNode, single), entry);
   LookupsForget(table, keyNode);
-  return 1;
 }
+
+}  // namespace
 
 int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   if (table == nullptr || keyNode == nullptr) return 0;
   SymbolEntry* held = data != nullptr ? HeldIdentical(table, data) : nullptr;
-  if (held == nullptr) return SymbolTableInsert(table, keyNode, data);
+  if (held == nullptr) {
+    SymbolTableInsert(table, keyNode, data);
+    return 1;
+  }
   RuleDestroy(data);
   SymbolTableRenew(table, held);
   return 1;
@@ -629,36 +621,6 @@ Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& ent
   if (table == nullptr || keyText == nullptr) return nullptr;
   entry = FindEntry(table, keyText);
   return entry != nullptr && entry->active != 0 ? entry->data : nullptr;
-}
-
-namespace {
-
-// The next older entry whose key matches `keyText`, from `entry` (the
-// newest when null). The entries of the text's initial form a chain of
-// their own, which holds every entry that can match.
-SymbolEntry* NextMatching(const SymbolTable* table, const char* keyText, const SymbolEntry* entry) {
-  const unsigned char initial = TextInitial(keyText);
-  SymbolEntry* candidate = nullptr;
-  if (entry == nullptr)
-    candidate = table->newestByInitial[initial];
-  else if (KeyInitial(entry->key) == initial)
-    candidate = entry->olderSameInitial;
-  else
-    for (candidate = entry->older; candidate != nullptr && KeyInitial(candidate->key) != initial;)
-      candidate = candidate->older;
-  while (candidate != nullptr && !TokenMatches(candidate->key, keyText)) candidate = candidate->olderSameInitial;
-  return candidate;
-}
-
-}  // namespace
-
-Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry) {
-  if (table == nullptr || keyText == nullptr) {
-    entry = nullptr;
-    return nullptr;
-  }
-  entry = NextMatching(table, keyText, entry);
-  return entry != nullptr ? entry->data : nullptr;
 }
 
 namespace {

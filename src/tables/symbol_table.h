@@ -17,11 +17,6 @@ struct SymbolEntry {
   std::int32_t active;  // 1 when made, 0 after #undef
   SymbolEntry* newer;
   SymbolEntry* older;
-  // The entries whose keys begin with the same letter (case folded) or
-  // character, in definition order: only they can match a text that begins
-  // with it.
-  SymbolEntry* newerSameInitial;
-  SymbolEntry* olderSameInitial;
   // When the rule begins with two words: the first letters of its second
   // word that every text it matches shows there (up to four, case folded,
   // packed), and the mask of those letters; a mask of 0 tells nothing.
@@ -134,7 +129,6 @@ struct SymbolTable {
   SymbolRuleSet* rules;    // by fingerprint: the rules whose origin another rule shares
   SymbolRuleSet* origins;  // by origin key: the first rule of each origin
   SymbolLookupCache* lookups;
-  SymbolEntry** newestByInitial;  // 256 chains, by folded first character
   SymbolKeyPrefixes* prefixes;
   SymbolEntry** newestByBucket;  // kCandidateBuckets chains
   std::uint32_t nextOrder;
@@ -170,11 +164,9 @@ SymbolTable* SymbolTableCreate();
 // table; sets *table to null, and forgets the remembered runs of definitions
 // (tables/definition_runs.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
-// Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
-int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
-// Stores a definition as SymbolTableInsert does, except that a rule
-// identical to one the table holds (the same header read again before the
-// next source) is recognised: the new copy is freed, and the held entry
+// Appends a definition keyed by `keyNode` as the newest entry, except that
+// a rule identical to one the table holds (the same header read again
+// before the next source) is recognised: the new copy is freed, and the held entry
 // becomes the newest and active again. Every lookup then gives what a new
 // entry would: an older identical copy is only reached after the newer one
 // has failed on the same text. 1, or 0 for a null table or key; the table
@@ -183,9 +175,6 @@ int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data);
 // The newest definition whose key equals the word at `keyText`: sets
 // `entry` (null when none) and returns its rule when active, else null.
 Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
-// The next older definition (from `entry`, or the newest when null) whose
-// key matches `keyText`, active or not; sets `entry`, null when none.
-Rule* SymbolTableNext(SymbolTable* table, const char* keyText, SymbolEntry*& entry);
 // The first place in the first `length` characters of `text` (a
 // NUL-terminated statement line, split as the token passes split it) at
 // which a token that begins there may be matched by a rule of the table: a
@@ -210,8 +199,10 @@ std::size_t SymbolProbeReach(const char* text);
 // False when the entry's rule cannot match the probed text because its
 // second word cannot stand there; true when it may.
 bool SymbolEntryMayMatch(const SymbolEntry* entry, const SymbolProbe& probe);
-// SymbolTableNext for the probe's key, passing over the entries whose rules
-// cannot match the probed text: the next candidate that could match.
+// The next older definition (from `entry`, or the newest when null) whose
+// key matches the probe's key, active or not, passing over the entries
+// whose rules cannot match the probed text: the next candidate that could
+// match; sets `entry`, null when none.
 Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, SymbolEntry*& entry);
 // The rules that may match at one place of a text: the candidates of one
 // key, newest first, with every filter of the table behind them (the key

@@ -117,8 +117,10 @@ TEST_F(DefineTest, RedefinitionWarnsAndIsTriedFirst) {
   const Rule* newest = SymbolTableFind(Tables().defineTable, "X", entry);
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(RuleText(newest), "RULE 8\nsource:\n  STRING 8 1 \"X\"\nresult:\n  CHAR 8 0 '2'\n");
-  const Rule* older = SymbolTableNext(Tables().defineTable, "X", entry);
-  ASSERT_NE(older, nullptr);
+  const std::vector<Rule*> candidates = CandidatesAt(Tables().defineTable, "X");
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0], newest);
+  const Rule* older = candidates[1];
   EXPECT_EQ(RuleText(older), "RULE 8\nsource:\n  STRING 8 1 \"X\"\nresult:\n  CHAR 8 0 '1'\n");
   EXPECT_EQ(OutputText(), "\n\n");
 }
@@ -130,11 +132,9 @@ TEST_F(DefineTest, DefinitionsOfOneNameStandSideBySide) {
   DefineName(Source(" F(a) a\n"));
   DefineName(Source(" F(a,b) a+b\n"));
   EXPECT_EQ(ReportLines(), "test.prg:1: warning PP110\ntest.prg:1: warning PP110\n");
-  SymbolEntry* entry = nullptr;
   int count = 0;
   std::string parameters;
-  for (const Rule* rule = SymbolTableNext(Tables().defineTable, "F", entry); rule != nullptr;
-       rule = SymbolTableNext(Tables().defineTable, "F", entry)) {
+  for (const Rule* rule : CandidatesAt(Tables().defineTable, "F")) {
     ++count;
     for (const PatternNode* n = rule->source->first; n != nullptr; n = n->next)
       if (ElementKindOf(n) == PAT_PARAM) parameters += n->value.text;

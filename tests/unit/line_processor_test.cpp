@@ -10,6 +10,7 @@
 #include <vector>
 #include "source/context.h"
 #include "directives/collect.h"
+#include "directives/plugin.h"
 #include "interface/driver.h"
 #include "vrkpp/vrkpp_options.h"
 #include "statements/line_processor.h"
@@ -60,10 +61,35 @@ class LineProcessor : public TableTest {
     const int changed = ApplyTokenRules(line.c_str(), out.data(), kStatementCapacity, table, defineMode);
     return {changed, out.data()};
   }
-  static Pass CommandPass(const std::string& line) {
-    std::vector<char> out(kStatementCapacity, '?');
-    const int changed = ApplyCommandRules(line.c_str(), out.data(), kStatementCapacity);
-    return {changed, out.data()};
+  // The command pass over `line`, as the driver runs it, read from the
+  // trace: its output, and 1 when it changed the line (a pass that changes
+  // nothing is not traced, and the line is then written as it stands). The
+  // driver reads a source line statement by statement; a plug-in hands the
+  // passes a line of several statements, or one with leading white space,
+  // as it stands: the line comes from a plug-in hook.
+  Pass CommandPass(const std::string& line) {
+    static std::string answer;
+    answer = line;
+    const PluginHookFunction before = PluginHook();
+    PluginHook() = [](char*, char** result) {
+      *result = const_cast<char*>(answer.c_str());
+      return 1;  // the answer replaces the line
+    };
+    OptionSet(OptTrace, 1);
+    testing::internal::CaptureStdout();
+    const std::string written = Drive("statement\n");
+    const std::string trace = testing::internal::GetCapturedStdout();
+    OptionSet(OptTrace, 0);
+    PluginHook() = before;
+    const std::string input = "(X)COMMAND-DIRECTIVE: File: (line)  Line: 1\nINPUT :>" + line + "<\nOUTPUT:>";
+    const std::size_t from = trace.find(input);
+    if (from == std::string::npos) {
+      EXPECT_EQ(trace, "");
+      EXPECT_EQ(written, line + "\n");
+      return {0, line};
+    }
+    const std::size_t begin = from + input.size();
+    return {1, trace.substr(begin, trace.find("<\n", begin) - begin)};
   }
 
   // Each row's line through `pass` gives its output and change flag.
@@ -81,8 +107,8 @@ class LineProcessor : public TableTest {
     ExpectRows(rows, [defineMode](const char* line) { return TokenPass(line, defineMode); });
   }
   template <std::size_t N>
-  static void ExpectCommandPass(const PassRow (&rows)[N]) {
-    ExpectRows(rows, [](const char* line) { return CommandPass(line); });
+  void ExpectCommandPass(const PassRow (&rows)[N]) {
+    ExpectRows(rows, [this](const char* line) { return CommandPass(line); });
   }
 };
 

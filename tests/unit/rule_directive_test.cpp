@@ -102,9 +102,10 @@ TEST_F(RuleDirectiveTest, RulesWithOneFirstWordStaySideBySide) {
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(newest->kind, RuleTranslate);
   EXPECT_STREQ(newest->result->first->value.text, "two");
-  const Rule* older = SymbolTableNext(Tables().translateTable, "FOO", entry);
-  ASSERT_NE(older, nullptr);
-  EXPECT_EQ(older->kind, RuleXTranslate);
+  const std::vector<Rule*> candidates = CandidatesAt(Tables().translateTable, "FOO");
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0], newest);
+  EXPECT_EQ(candidates[1]->kind, RuleXTranslate);
   EXPECT_EQ(ReportLines(), "");
   EXPECT_EQ(OutputText(), "\n\n");
 }

@@ -1,5 +1,5 @@
-// The identifier tables: newest-first lookup through the index, the walk to
-// older definitions, #undef, growth of the index array, operator keys, and
+// The identifier tables: newest-first lookup through the index, the
+// candidates of a place (older definitions after newer ones), #undef, growth of the index array, operator keys, and
 // keys compared by the comparison of their rule kind.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "tables/symbol_table.h"
+#include "table_support.h"
 
 namespace {
 
@@ -41,16 +42,23 @@ class SymbolTableTest : public ::testing::Test {
   void SetUp() override { table_ = SymbolTableCreate(); }
   void TearDown() override { SymbolTableDestroy(&table_); }
 
+  // Stores `rule` as a directive does. A rule without an origin is given
+  // a line of its own, as each directive line of a header has: rules that
+  // are otherwise alike stay apart, each in an entry of its own.
   Rule* Define(Rule* rule) {
-    EXPECT_EQ(SymbolTableInsert(table_, rule->source->first, rule), 1);
+    if (rule->originFile == nullptr) RuleSetOrigin(rule, "table.ch", ++line_);
+    EXPECT_EQ(SymbolTableDefine(table_, rule->source->first, rule), 1);
     return rule;
   }
+  // The rules the line processor would try at `text`, newest first.
+  std::vector<Rule*> Candidates(const char* text) { return CandidatesAt(table_, text); }
   Rule* Find(const char* text) {
     SymbolEntry* entry = nullptr;
     return SymbolTableFind(table_, text, entry);
   }
 
   SymbolTable* table_ = nullptr;
+  int line_ = 0;
 };
 
 TEST_F(SymbolTableTest, CreatedEmptyWithFiveHundredTwelveNodes) {
@@ -72,12 +80,8 @@ TEST_F(SymbolTableTest, TwoDefinitionsUnderOneWordAreFoundNewestFirst) {
   EXPECT_EQ(SymbolTableFind(table_, "CLS", entry), newer);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->data, newer);
-  EXPECT_EQ(SymbolTableNext(table_, "cls", entry), older);
-  EXPECT_EQ(entry->data, older);
-  EXPECT_EQ(SymbolTableNext(table_, "cls", entry), nullptr);
-  EXPECT_EQ(entry, nullptr);
-  // From a null entry the walk starts at the newest.
-  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), newer);
+  EXPECT_EQ(Candidates("cls"), (std::vector<Rule*>{newer, older}));
+  EXPECT_EQ(Candidates("CLS x"), (std::vector<Rule*>{newer, older}));
   // Two keys equal to each other share one index node.
   EXPECT_EQ(table_->index->nextFree, 3u);
 }
@@ -85,19 +89,23 @@ TEST_F(SymbolTableTest, TwoDefinitionsUnderOneWordAreFoundNewestFirst) {
 // A header read again stores its rules again: an identical rule renews the
 // entry that holds it instead of adding a copy behind which nothing new waits.
 TEST_F(SymbolTableTest, DefineRenewsTheEntryOfAnIdenticalRule) {
-  Rule* first = Define(WordRule(RuleCommand, "CLS"));
-  Rule* between = Define(WordRule(RuleCommand, "CLS"));
+  auto fromLine = [](Rule* rule, int line) {
+    RuleSetOrigin(rule, "a.ch", line);
+    return rule;
+  };
+  Rule* first = Define(fromLine(WordRule(RuleCommand, "CLS"), 1));
+  Rule* between = WordRule(RuleCommand, "CLS");
   PatternListAppendText(between->result, PAT_STRING, "Other");  // another result: another rule
-  Define(WordRule(RuleCommand, "EJECT"));
-  Rule* again = WordRule(RuleCommand, "CLS");
+  Define(fromLine(between, 1));
+  Define(fromLine(WordRule(RuleCommand, "EJECT"), 2));
+  Rule* again = fromLine(WordRule(RuleCommand, "CLS"), 1);
   EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);  // `again` is freed
   // The held entry is the newest, then the different rule, then nothing.
   ASSERT_NE(table_->newest, nullptr);
   EXPECT_EQ(table_->newest->data, first);
   SymbolEntry* entry = nullptr;
   EXPECT_EQ(SymbolTableFind(table_, "CLS", entry), first);
-  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), between);
-  EXPECT_EQ(SymbolTableNext(table_, "CLS", entry), nullptr);
+  EXPECT_EQ(Candidates("CLS"), (std::vector<Rule*>{first, between}));
   int entries = 0;
   for (const SymbolEntry* e = table_->oldest; e != nullptr; e = e->newer) ++entries;
   EXPECT_EQ(entries, 3);
@@ -105,8 +113,9 @@ TEST_F(SymbolTableTest, DefineRenewsTheEntryOfAnIdenticalRule) {
 }
 
 // Only a rule of the same kind and origin can be identical: the first rule
-// of an origin is filed without a fingerprint, and an identical rule is
-// recognised whether it came first or later in its origin.
+// of an origin is filed without a fingerprint until another rule of that
+// origin comes, and an identical rule is recognised whether it came first
+// or later in its origin.
 TEST_F(SymbolTableTest, AnIdenticalRuleIsRecognisedFirstOrLaterInItsOrigin) {
   auto made = [](const char* word, const char* file, int line) {
     Rule* rule = WordRule(RuleCommand, word);
@@ -114,9 +123,11 @@ TEST_F(SymbolTableTest, AnIdenticalRuleIsRecognisedFirstOrLaterInItsOrigin) {
     return rule;
   };
   Rule* first = Define(made("CLS", "a.ch", 3));
-  Rule* second = Define(made("EJECT", "a.ch", 3));
-  Define(made("CLS", "a.ch", 4));
   EXPECT_FALSE(table_->oldest->fingerprinted);
+  Rule* second = Define(made("EJECT", "a.ch", 3));
+  EXPECT_TRUE(table_->oldest->fingerprinted);
+  EXPECT_TRUE(table_->newest->fingerprinted);
+  Define(made("CLS", "a.ch", 4));
   EXPECT_FALSE(table_->newest->fingerprinted);  // an origin of its own
   Rule* again = made("EJECT", "a.ch", 3);
   EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
@@ -138,6 +149,7 @@ TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
   EXPECT_EQ(SymbolTableUndefine(table_, "DEBUG"), 1);
   EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 0);
   Rule* again = WordRule(RuleDefine, "DEBUG");
+  RuleSetOrigin(again, value->originFile, value->originLine);  // the same line read again
   EXPECT_EQ(SymbolTableDefine(table_, again->source->first, again), 1);
   EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 1);
   EXPECT_EQ(Find("DEBUG"), value);
@@ -149,17 +161,17 @@ TEST_F(SymbolTableTest, DefineOfAnUndefinedNameMakesItDefinedAgain) {
   EXPECT_EQ(SymbolTableDefine(nullptr, fresh->source->first, fresh), 0);
 }
 
-// The walk to older definitions keeps to the keys that begin like the text,
-// also when it starts from an entry of another key.
-TEST_F(SymbolTableTest, NextFromAnEntryOfAnotherKeyFindsTheOlderMatch) {
+// The candidates of a place keep to the keys that match its text, however
+// many definitions of other keys stand between them.
+TEST_F(SymbolTableTest, CandidatesPassOverTheDefinitionsOfOtherKeys) {
   Rule* older = Define(WordRule(RuleCommand, "CLEAR"));
   Define(WordRule(RuleCommand, "ACCEPT"));
-  Rule* other = Define(WordRule(RuleCommand, "OTHER"));
-  Define(WordRule(RuleCommand, "clear"));
-  SymbolEntry* entry = table_->newest->older;  // OTHER
-  ASSERT_EQ(entry->data, other);
-  EXPECT_EQ(SymbolTableNext(table_, "CLEA", entry), older);
-  EXPECT_EQ(SymbolTableNext(table_, "CLEA", entry), nullptr);
+  Define(WordRule(RuleCommand, "CLOSE"));  // the same initial, another key
+  Define(WordRule(RuleCommand, "OTHER"));
+  Rule* newer = Define(WordRule(RuleCommand, "clear"));
+  EXPECT_EQ(Candidates("CLEA"), (std::vector<Rule*>{newer, older}));
+  EXPECT_EQ(Candidates("clos"), (std::vector<Rule*>{table_->newest->older->older->data}));
+  EXPECT_EQ(Candidates("CLE"), (std::vector<Rule*>{}));
 }
 
 // A candidate whose second word cannot stand in the text is passed over:
@@ -308,11 +320,11 @@ TEST_F(SymbolTableTest, UndefineSwitchesOffTheNewestOnly) {
   ASSERT_NE(entry, nullptr);  // still reported
   EXPECT_EQ(entry->data, newer);
   EXPECT_EQ(entry->active, 0);
-  // The walk hands out inactive and active definitions alike.
-  entry = nullptr;
-  EXPECT_EQ(SymbolTableNext(table_, "DEBUG", entry), newer);
-  EXPECT_EQ(SymbolTableNext(table_, "DEBUG", entry), older);
-  EXPECT_EQ(entry->active, 1);
+  // With the newest switched off a place has no candidates, though the
+  // older definition is still active.
+  EXPECT_EQ(Candidates("DEBUG"), (std::vector<Rule*>{}));
+  EXPECT_EQ(table_->oldest->data, older);
+  EXPECT_EQ(table_->oldest->active, 1);
   // A later definition makes the name defined again.
   Rule* again = Define(WordRule(RuleDefine, "DEBUG"));
   EXPECT_EQ(SymbolTableIsDefined(table_, "DEBUG"), 1);
@@ -330,15 +342,15 @@ TEST_F(SymbolTableTest, NullArgumentsGiveNullOrZero) {
   SymbolEntry* entry = table_->newest;
   EXPECT_EQ(SymbolTableFind(nullptr, "X", entry), nullptr);
   EXPECT_EQ(SymbolTableFind(table_, nullptr, entry), nullptr);
-  EXPECT_EQ(SymbolTableNext(nullptr, "X", entry), nullptr);
   EXPECT_EQ(SymbolTableIsDefined(nullptr, "X"), 0);
   EXPECT_EQ(SymbolTableIsDefined(table_, nullptr), 0);
   EXPECT_EQ(SymbolTableUndefine(nullptr, "X"), 0);
   EXPECT_EQ(SymbolTableUndefine(table_, nullptr), 0);
   Rule* rule = WordRule(RuleDefine, "X");
-  EXPECT_EQ(SymbolTableInsert(nullptr, rule->source->first, rule), 0);
-  EXPECT_EQ(SymbolTableInsert(table_, nullptr, rule), 0);
+  EXPECT_EQ(SymbolTableDefine(nullptr, rule->source->first, rule), 0);
+  EXPECT_EQ(SymbolTableDefine(table_, nullptr, rule), 0);
   RuleDestroy(rule);
+  EXPECT_EQ(table_->newest, nullptr);
   SymbolTableDestroy(nullptr);
   SymbolTable* none = nullptr;
   SymbolTableDestroy(&none);
@@ -398,7 +410,7 @@ struct KindCase {
   const char* key;
   const char* text;
   bool found;    // by the index
-  bool matches;  // by the walk
+  bool matches;  // by the comparison of the candidates
 };
 
 class SymbolTableKindTest : public ::testing::TestWithParam<KindCase> {};
@@ -407,11 +419,18 @@ TEST_P(SymbolTableKindTest, KeysCompareByTheirRuleKind) {
   const KindCase& c = GetParam();
   SymbolTable* table = SymbolTableCreate();
   Rule* rule = WordRule(c.kind, c.key);
-  SymbolTableInsert(table, rule->source->first, rule);
+  EXPECT_EQ(SymbolTableDefine(table, rule->source->first, rule), 1);
   SymbolEntry* entry = nullptr;
   EXPECT_EQ(SymbolTableFind(table, c.text, entry) == rule, c.found) << c.key << " / " << c.text;
-  entry = nullptr;
-  EXPECT_EQ(SymbolTableNext(table, c.text, entry) == rule, c.matches) << c.key << " / " << c.text;
+  // With a newer definition of the key (another result), both are the
+  // candidates of the text, newest first, when their comparison takes it;
+  // else neither is, though the index may find them.
+  Rule* newer = WordRule(c.kind, c.key);
+  PatternListAppendText(newer->result, PAT_STRING, "newer");
+  EXPECT_EQ(SymbolTableDefine(table, newer->source->first, newer), 1);
+  std::vector<Rule*> expected;
+  if (c.matches) expected = {newer, rule};
+  EXPECT_EQ(CandidatesAt(table, c.text), expected) << c.key << " / " << c.text;
   SymbolTableDestroy(&table);
   EXPECT_EQ(table, nullptr);
 }
@@ -423,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{RuleCommand, "DISPLAY", "disp", true, true},
                       KindCase{RuleCommand, "DISPLAY", "Display all", true, true},
                       KindCase{RuleCommand, "DISPLAY", "DISPLAYX", false, false},
-                      // the index compares only the text's length; the walk needs four
+                      // the index compares only the text's length; the candidates need four
                       KindCase{RuleCommand, "DISPLAY", "dis", true, false},
                       KindCase{RuleTranslate, "COLOUR", "colo", true, false},
                       KindCase{RuleTranslate, "COLOUR", "colou", true, true},

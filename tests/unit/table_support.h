@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include "source/context.h"
 #include "interface/driver.h"
 #include "rules/compile_support.h"
@@ -13,6 +14,17 @@
 #include "rules/pattern_dump.h"
 #include "scan_support.h"
 #include "tables/symbol_table.h"
+
+// The rules of `table` that the line processor tries at `text` (the key
+// token begins it), newest first.
+inline std::vector<Rule*> CandidatesAt(SymbolTable* table, const char* text) {
+  std::vector<Rule*> found;
+  SymbolCandidates candidates;
+  for (Rule* rule = SymbolCandidatesFirst(candidates, table, text, text); rule != nullptr;
+       rule = SymbolCandidatesNext(candidates))
+    found.push_back(rule);
+  return found;
+}
 
 // Fresh DefineTable, TranslateTable and CommandTable (Tables) while it
 // lives; the earlier ones come back afterwards.
