@@ -1,6 +1,7 @@
-// The text tokenizer: one token at a position of a statement text held in
-// memory, and the split of such a text into its ";"-separated statements.
-// The text has lost its comments already, so no comment is known here.
+// The text tokenizer: the state machine of the tokens whose extent their
+// first character does not decide, and the split of a statement text held
+// in memory into its ";"-separated statements. The text has lost its
+// comments already, so no comment is known here.
 #include "scan/tokenizer.h"
 
 #include <cstdint>
@@ -11,50 +12,7 @@
 
 namespace {
 
-// The characters that end a token of the other state once written, as a
-// table built at compile time (the test is made for every character).
-struct OperatorTable {
-  bool ends[256];
-};
-
-constexpr OperatorTable MakeOperatorTable() {
-  OperatorTable t{};
-  for (const char* p = "()[]{}|;:*+-/%&.,\"'!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.ends[static_cast<unsigned char>(*p)] = true;
-  return t;
-}
-constexpr OperatorTable kOperatorChars = MakeOperatorTable();
-
-int IsOperatorChar(int c) { return static_cast<unsigned>(c) < 256u && kOperatorChars.ends[c]; }
-
-// How a token begins, by its first character, for the tokens whose extent
-// that decides at once: a word (not a macro word), a number, a blank, or an
-// operator character that is a token by itself. Every other beginning goes
-// through the whole state machine.
-enum class TokenStart : unsigned char { General, Word, Number, Blank, Single };
-
-struct TokenStartTable {
-  TokenStart start[256];
-};
-
-constexpr TokenStartTable MakeTokenStartTable() {
-  TokenStartTable t{};
-  for (int c = 0; c < 256; ++c) {
-    TokenStart s = TokenStart::General;
-    if (kOperatorChars.ends[c]) s = TokenStart::Single;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') s = TokenStart::Word;
-    if (c >= '0' && c <= '9') s = TokenStart::Number;
-    if (c == ' ' || c == '\t') s = TokenStart::Blank;
-    t.start[c] = s;
-  }
-  // The operator characters whose token can be longer, or that open a
-  // string, a macro word or a separator of their own.
-  for (const char* p = "\"'.:;[&"; *p != '\0'; ++p) t.start[static_cast<unsigned char>(*p)] = TokenStart::General;
-  return t;
-}
-constexpr TokenStartTable kTokenStarts = MakeTokenStartTable();
-
-// A word's characters after its first: identifier characters and "&".
-bool IsWordRest(int c) { return IsIdentChar(c) || c == '&'; }
+int IsOperatorChar(int c) { return (TokenCharBits(c) & kTokenOperator) != 0; }
 
 // The length of the dotted word at `text`: a logical operator or literal,
 // or 1 for a "." that begins none.
@@ -234,9 +192,9 @@ void TokenScanQuoted(TokenScan& t) {
   }
 }
 
-// The state machine of a token, for any beginning; `wasOperand` is the
-// operand flag on entry, which has been set to 0.
-std::size_t GeneralTokenSpan(const char* text, std::size_t capacity, int wasOperand, int& operand, int mode) {
+}  // namespace
+
+std::size_t TokenSpanGeneral(const char* text, std::size_t capacity, int wasOperand, int& operand, int mode) {
   TokenScan t{text, capacity, wasOperand, mode, 0, TokenState::Start, false, '\0', 0, false, false, false};
   while (!t.done && text[t.n] != '\0' && t.n < capacity) {
     switch (t.state) {
@@ -250,27 +208,16 @@ std::size_t GeneralTokenSpan(const char* text, std::size_t capacity, int wasOper
   return t.cut ? t.bracketAt + 1 : t.n;
 }
 
-}  // namespace
+void TokenSpanOverflow() { PpFatalError(ErrBufferOverflow, 0, nullptr); }
 
-std::size_t TokenSpanAt(const char* text, std::size_t capacity, int& operand, int mode) {
-  const int wasOperand = operand;
-  operand = 0;
-  if (capacity == 0) return 0;  // not even the NUL fits
-  std::size_t n = 0;
-  switch (kTokenStarts.start[CharAt(text)]) {
-    case TokenStart::Word:
-      operand = 1;
-      while (n < capacity && IsWordRest(CharAt(text + n))) ++n;
-      break;
-    case TokenStart::Number:
-      while (n < capacity && IsDigit(CharAt(text + n))) ++n;
-      break;
-    case TokenStart::Blank:
-    case TokenStart::Single: n = 1; break;
-    case TokenStart::General: n = GeneralTokenSpan(text, capacity, wasOperand, operand, mode); break;
-  }
-  if (n >= capacity) PpFatalError(ErrBufferOverflow, 0, nullptr);
-  return n;
+std::size_t TokenSpanReach(const char* text, std::size_t n, int wasOperand, int mode) {
+  // In rule mode a "[" that begins a bracket string gives way to a "(" met
+  // before its "]": the token is the "[" alone, found by reading up to the
+  // "(".
+  if (text[0] == '[' && n == 1 && wasOperand == 0 && mode == TokenRuleMode) return SIZE_MAX;
+  // A token reads its own characters and the one after it, and a "." the
+  // dotted word it may begin (five characters at most).
+  return n + kTokenReadMargin;
 }
 
 int ReadStatement(const char*& position, char* buffer, std::size_t capacity) {

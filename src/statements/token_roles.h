@@ -1,11 +1,13 @@
 // What the first character of a token tells a token pass, and the skip
-// over the plain start of a line in which no key can begin.
+// over the plain start of a line in which no key can begin; both read the
+// tokenizer's table of token characters.
 #pragma once
+#include "scan/token_end.h"
 
 // What the first character of a token tells a token pass, as a table built
 // at compile time: a bracket (the operand flag is kept across it), a blank,
-// a character that begins no replaceable token, and in the define pass the
-// beginning of a word.
+// a character that begins no replaceable token, in the define pass the
+// beginning of a word, and a character of a plain stretch (IsPlainTokenChar).
 enum TokenRole : unsigned char {
   kRoleBracket = 1,
   kRoleBlank = 2,
@@ -20,15 +22,16 @@ struct TokenRoleTable {
 
 constexpr TokenRoleTable MakeTokenRoleTable() {
   TokenRoleTable t{};
-  for (const char* p = "[](){}"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBracket;
-  for (const char* p = " \t"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleBlank;
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = kTokenChars.bits[c];
+    if ((b & kTokenBracket) != 0) t.role[c] |= kRoleBracket;
+    if ((b & kTokenBlank) != 0) t.role[c] |= kRoleBlank;
+    if ((b & kTokenWordStart) != 0) t.role[c] |= kRoleWordStart;
+    if (IsPlainTokenChar(c)) t.role[c] |= kRolePlain;
+  }
+  // Blanks, separators and line ends are never replaced.
   for (const char* p = " ;\t\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRoleNeverCandidate;
   t.role[0] |= kRoleNeverCandidate;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t.role[c] |= kRoleWordStart;
-  for (int c = 0; c < 256; ++c)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') t.role[c] |= kRolePlain;
-  for (const char* p = " \t|*+-/%,!=?<>^~\\@$#\n"; *p != '\0'; ++p) t.role[static_cast<unsigned char>(*p)] |= kRolePlain;
   return t;
 }
 constexpr TokenRoleTable kTokenRoles = MakeTokenRoleTable();

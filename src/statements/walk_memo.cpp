@@ -161,13 +161,8 @@ int WalkCheckpointBrackets(const WalkCheckpoint& point, std::int32_t* entries) {
 }
 
 std::size_t TokenReach(const char* line, const char* position, std::size_t n, int flagBefore, int mode) {
-  // In rule mode a "[" that begins a bracket string gives way to a "(" met
-  // before its "]": the token is the "[" alone, found by reading up to the
-  // "(".
-  if (position[0] == '[' && n == 1 && flagBefore == 0 && mode == TokenRuleMode) return SIZE_MAX;
-  // A token reads its own characters and the one after it, and a "." the
-  // dotted word it may begin (five characters at most).
-  return static_cast<std::size_t>(position - line) + n + kTokenReadMargin;
+  const std::size_t reach = TokenSpanReach(position, n, flagBefore, mode);
+  return reach == SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(position - line) + reach;
 }
 
 void WalkAttempt::Begin() {
