@@ -7,7 +7,7 @@
 set(layers
   "platform host"   # the operating system and the host libraries
   "source"          # readers, include stack, output, diagnostics
-  "scan"            # the lexicon, text functions, line scanner, tokenizer
+  "scan"            # the lexicon, text functions, line scanner, token ends, tokenizer
   "expr"            # expression recognizer
   "rules"           # rule data model, compilers, matcher, substitution
   "tables"          # identifier tables, keyed by rule patterns

@@ -26,7 +26,9 @@ int IsQuotedLiteral(const char* text);
 char ChooseQuote(const char* text);
 // Length of the token at `text` as the matcher counts it (logical
 // literals 3, .and./.not. 5, .or. 4, a non-identifier character 1, else the
-// identifier run).
+// identifier run). For a word without "&" and a dotted word this is where
+// the tokenizer's token ends (TokenSpanAt); a keyword comparison counts a
+// string, ":=" or a word that "&" goes on otherwise.
 inline int TokenLength(const char* text) {
   if (*text == '.') {
     std::size_t dotted = 0;

@@ -69,6 +69,9 @@ inline constexpr TokenCharTable kTokenChars = MakeTokenCharTable();
 // The table's bits of the byte `c` (0..255).
 inline constexpr unsigned TokenCharBits(int c) { return kTokenChars.bits[c]; }
 
+// An operator character: it ends a token of the other state once written.
+inline constexpr bool IsOperatorChar(int c) { return (TokenCharBits(c) & kTokenOperator) != 0; }
+
 // A token that begins with `c` is measured without looking at what came
 // before it and is a word, a number or one character: a character of such a
 // token is one of these, brackets excepted (a walk keeps its operand flag

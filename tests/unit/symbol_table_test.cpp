@@ -9,6 +9,7 @@
 
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
+#include "scan/token_end.h"
 #include "tables/symbol_table.h"
 #include "table_support.h"
 
@@ -269,6 +270,37 @@ TEST_F(SymbolTableTest, ALineWithoutTheFirstLettersOfAnyKeyHoldsNone) {
   Define(WordRule(RuleXTranslate, ""));
   EXPECT_TRUE(holds("y = 2"));
   EXPECT_TRUE(SymbolTableMayHoldKeyAt(table_, "x"));
+}
+
+// No token that begins before the first key place of a line has a
+// candidate: the scan for key places and the tokenizer agree on where the
+// tokens of the line begin, whatever the texts around the keys.
+TEST_F(SymbolTableTest, NoTokenBeforeTheFirstKeyPlaceHasACandidate) {
+  Define(WordRule(RuleCommand, "CLEAR"));
+  Define(WordRule(RuleXTranslate, "Go"));
+  Define(WordRule(RuleXTranslate, "HI.X"));
+  Define(WordRule(RuleTranslate, "_tmp"));
+  Define(CharacterRule(RuleXTranslate, OpAssign));
+  Define(CharacterRule(RuleXTranslate, OpAnd));
+  Define(CharacterRule(RuleXTranslate, '+'));
+  const char* texts[] = {"x = ago + 1",       "y := clea",        "a_go 'go' [go] go",  "x1go 12go &go.x",
+                         "hi.x hix hi .and.", "b.and.c :=",       "[clea(1)] clear",    "a&go go&a g&o",
+                         "_tmpx __tmp _tmp",  "z[go] \"a\"go",    "\x80go \tGO(1)",   "q->go->clearx"};
+  for (const char* text : texts) {
+    const std::string line = text;
+    const std::size_t place = SymbolTableFirstKeyPlace(table_, line.c_str(), line.size());
+    for (int mode : {TokenRuleMode, TokenDefineMode}) {
+      int operand = 0;
+      for (std::size_t at = 0; at < place;) {
+        const std::size_t n = TokenSpanAt(line.c_str() + at, kTokenCapacity, operand, mode);
+        const std::string token = line.substr(at, n);
+        SymbolCandidates candidates;
+        EXPECT_EQ(SymbolCandidatesFirst(candidates, table_, token.c_str(), line.c_str() + at), nullptr)
+            << line << ": the token " << token << " at " << at << ", the first key place " << place;
+        at += n;
+      }
+    }
+  }
 }
 
 // Searches are remembered by their text, a statement's by as much of it as

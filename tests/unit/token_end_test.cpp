@@ -1,12 +1,13 @@
 // Where a token ends: the contract of TokenSpanAt, one row per kind of
-// token, and the readers that answer narrower questions from the same
-// table agreeing with it: the plain characters, the skip over a plain
-// stretch, and what measuring a token reads.
+// token, and the readers that answer narrower questions agreeing with it:
+// the plain characters, the matcher's count, the skip over a plain stretch,
+// and what measuring a token reads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "scan/text.h"
 #include "scan/token_end.h"
 #include "statements/token_roles.h"
 #include "vrk_limits.h"
@@ -108,6 +109,30 @@ TEST(TokenEnd, APlainCharacterBeginsATokenThatNoContextChanges) {
   EXPECT_EQ(plain, 26 * 2 + 10 + 1 + 2 + 18 + 1);
   for (const char* other : {"(", ")", "[", "]", "{", "}", "&", ".", ":", ";", "'", "\"", "\x80"})
     EXPECT_FALSE(IsPlainTokenChar(static_cast<unsigned char>(other[0]))) << other;
+}
+
+// The matcher counts the token it compares a keyword with by the same
+// classes: a word or a dotted word is the tokenizer's token; elsewhere its
+// count is narrower by design (the identifier run of a word that "&" goes
+// on, the digits and letters of a number, one character of a string or an
+// operator), as the keyword comparison needs.
+TEST(TokenEnd, TheMatchersCountIsTheTokenOfAWordOrADottedWord) {
+  struct Row {
+    const char* text;
+    int matcher;         // TokenLength
+    std::size_t token;   // TokenSpanAt after no operand
+  };
+  const Row rows[] = {
+      {"abc def", 3, 3}, {"_x1(", 3, 3},  {".and.x", 5, 5}, {".T.", 3, 3}, {".x", 1, 1},
+      {"+x", 1, 1},      {" x", 1, 1},    {"a&b", 1, 3},    {"12ab", 4, 2}, {"'s'", 1, 3},
+      {":=", 1, 2},      {"[a]", 1, 3},   {"&m", 1, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    int operand = 0;
+    EXPECT_EQ(TokenLength(r.text), r.matcher);
+    EXPECT_EQ(TokenSpanAt(r.text, kTokenCapacity, operand, TokenRuleMode), r.token);
+  }
 }
 
 // The tokens of `text` from its start as the token passes walk them, with
