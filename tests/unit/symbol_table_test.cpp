@@ -9,7 +9,8 @@
 
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
-#include "tables/symbol_table.h"
+#include "tables/candidates.h"
+#include "tables/definition_reuse.h"
 
 namespace {
 
