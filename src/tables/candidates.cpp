@@ -52,7 +52,6 @@ static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 // (from 0).
 std::uint32_t WordHashStep(std::uint32_t h, int c) { return h * 131u + static_cast<std::uint32_t>(LowerAscii(c)); }
 
-
 // The bit of a word of `length` characters whose characters hashed to `h`.
 std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
   return ((h ^ static_cast<std::uint32_t>(length) * 0x9E3779B9u) * 2654435761u) >> 16;  // 16 bits: kKeyWordBits
@@ -123,6 +122,15 @@ void SymbolKeyPrefixesAdd(SymbolKeyPrefixes* prefixes, const PatternNode* key) {
 }
 
 namespace {
+
+// The first entry of a bucket older than `from` (the newest for null).
+SymbolEntry* BucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from) {
+  if (from == nullptr) return table->newestByBucket[bucket];
+  if (from->bucket == bucket) return from->olderInBucket;
+  SymbolEntry* e = table->newestByBucket[bucket];
+  while (e != nullptr && e->order >= from->order) e = e->olderInBucket;
+  return e;
+}
 
 // A key may begin at text + i, which begins no word, by its first letters.
 bool KeyMayBeginAt(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t i, std::size_t length) {
@@ -256,8 +264,8 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
   const std::uint32_t plain = SymbolBucketOf(initial, 0);
   const std::uint32_t second = probe.secondWord & 0xFFu;
   const std::uint32_t worded = SymbolBucketOf(initial, second);
-  SymbolEntry* a = SymbolBucketOlderThan(table, plain, entry);
-  SymbolEntry* b = second != 0 && worded != plain ? SymbolBucketOlderThan(table, worded, entry) : nullptr;
+  SymbolEntry* a = BucketOlderThan(table, plain, entry);
+  SymbolEntry* b = second != 0 && worded != plain ? BucketOlderThan(table, worded, entry) : nullptr;
   for (;;) {
     SymbolEntry*& next = b == nullptr || (a != nullptr && a->order > b->order) ? a : b;
     if (next == nullptr) break;

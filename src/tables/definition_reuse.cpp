@@ -13,6 +13,7 @@
 #include "source/memory.h"
 #include "source/output.h"
 #include "source/source_file.h"
+#include "vrk_check.h"
 #include "vrk_limits.h"
 #include "vrk_scope_guard.h"
 #include "vrkpp/vrkcfe.h"
@@ -242,14 +243,15 @@ void DefinitionsDestroy(SymbolDefinitionCache* cache) {
 }
 
 // Remembers that compiling the definition that `key` names (its `length`
-// bytes) stored the rule of `entry`, reading `read` characters with `lines`
-// line ends and writing `newlines` of them.
-void DefinitionRemember(SymbolTable* table, const char* key, std::size_t length, SymbolEntry* entry,
-                        std::uint32_t read, std::int32_t lines, std::uint32_t newlines) {
+// bytes, hashed with the kind and origin of the rule of `entry` to `hash`)
+// stored the rule of `entry`, reading `read` characters with `lines` line
+// ends and writing `newlines` of them.
+void DefinitionRemember(SymbolTable* table, const char* key, std::size_t length, std::uint64_t hash,
+                        SymbolEntry* entry, std::uint32_t read, std::int32_t lines, std::uint32_t newlines) {
+  VRK_CHECK(hash == DefinitionHash(key, length, entry->data->kind, entry->data->originFile, entry->data->originLine),
+            "a definition is remembered under the kind and origin of the rule it stored");
   SymbolDefinitionCache* cache = table->definitions;
   if (cache->capacity == 0) DefinitionsGrow(cache);
-  const std::uint64_t hash =
-      DefinitionHash(key, length, entry->data->kind, entry->data->originFile, entry->data->originLine);
   SymbolDefinitionSlot* slot = DefinitionSlot(cache, hash, key, length);
   if (slot->text == nullptr) {
     slot->text = static_cast<char*>(MemoryAlloc(static_cast<unsigned>(length + 1)));
@@ -266,12 +268,13 @@ void DefinitionRemember(SymbolTable* table, const char* key, std::size_t length,
   if (cache->used * 2 >= cache->capacity) DefinitionsGrow(cache);
 }
 
-// The slot remembered for `key`, when its rule has the kind and origin given
-// (so compiling that text again would give that same rule); else null.
-const SymbolDefinitionSlot* DefinitionRecall(SymbolTable* table, const char* key, std::size_t length, unsigned kind,
-                                             const char* originFile, int originLine) {
+// The slot remembered for `key` (hashed with the kind and origin given to
+// `hash`), when its rule has that kind and origin (so compiling that text
+// again would give that same rule); else null.
+const SymbolDefinitionSlot* DefinitionRecall(SymbolTable* table, const char* key, std::size_t length,
+                                             std::uint64_t hash, unsigned kind, const char* originFile,
+                                             int originLine) {
   if (table == nullptr || table->definitions->capacity == 0) return nullptr;
-  const std::uint64_t hash = DefinitionHash(key, length, kind, originFile, originLine);
   const SymbolDefinitionSlot* slot = DefinitionSlot(table->definitions, hash, key, length);
   if (slot->text == nullptr) return nullptr;
   const Rule* rule = slot->entry->data;
@@ -306,15 +309,18 @@ void DefinitionReuseDestroy(SymbolTable* table) {
 // its key when its first reading was clean, with no progress display
 // counting the lines it read.
 bool DefinitionReadAgain(DefinitionReading& reading, SourceFile* source, SymbolTable* table, unsigned kind) {
+  reading.remembered = source->position != nullptr && source->buffer != nullptr && DefinitionReuseAllowed();
+  if (!reading.remembered) return false;
   reading.table = table;
   reading.start = source->position;
   reading.firstLine = source->line;
-  reading.remembered = reading.start != nullptr && source->buffer != nullptr && DefinitionReuseAllowed();
-  if (!reading.remembered) return false;
   reading.key = {SourceTextHash(source), static_cast<std::uint64_t>(source->end - source->buffer),
                  static_cast<std::uint64_t>(reading.start - source->buffer)};
-  const SymbolDefinitionSlot* held =
-      DefinitionRecall(table, KeyBytes(reading.key), sizeof reading.key, kind, source->name, reading.firstLine);
+  // A rule stored from this text has this kind and origin: an identical
+  // one held has them too.
+  reading.hash = DefinitionHash(KeyBytes(reading.key), sizeof reading.key, kind, source->name, reading.firstLine);
+  const SymbolDefinitionSlot* held = DefinitionRecall(table, KeyBytes(reading.key), sizeof reading.key, reading.hash,
+                                                      kind, source->name, reading.firstLine);
   if (held == nullptr) {
     reading.watch = DefinitionWatchBegin();
     return false;
@@ -330,7 +336,7 @@ bool DefinitionReadAgain(DefinitionReading& reading, SourceFile* source, SymbolT
 void DefinitionReadingEnd(const DefinitionReading& reading, const SourceFile* source, SymbolEntry* stored) {
   if (!reading.remembered || stored == nullptr || stored->data == nullptr || !DefinitionWatchClean(reading.watch))
     return;
-  DefinitionRemember(reading.table, KeyBytes(reading.key), sizeof reading.key, stored,
+  DefinitionRemember(reading.table, KeyBytes(reading.key), sizeof reading.key, reading.hash, stored,
                      static_cast<std::uint32_t>(source->position - reading.start), source->line - reading.firstLine,
                      OutputSize(gContext->output.current) - reading.watch.outputStart);
   DefinitionRecordingNote(reading.table, stored);

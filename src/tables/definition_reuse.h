@@ -69,14 +69,16 @@ struct DefinitionKey {
   std::uint64_t offset;
 };
 
-// One rule definition being read, from its first character on.
+// One rule definition being read, from its first character on; set by
+// DefinitionReadAgain (the others only when `remembered`).
 struct DefinitionReading {
-  SymbolTable* table = nullptr;
-  bool remembered = false;  // false: the reading is neither looked up nor kept
-  DefinitionKey key{};
-  const char* start = nullptr;
-  int firstLine = 0;
-  DefinitionWatch watch{};
+  bool remembered;  // false: the reading is neither looked up nor kept
+  SymbolTable* table;
+  DefinitionKey key;
+  std::uint64_t hash;  // of the key, the rule's kind and its origin
+  const char* start;
+  int firstLine;
+  DefinitionWatch watch;
 };
 
 // Begins reading the definition of a rule of `kind` for `table` at the read

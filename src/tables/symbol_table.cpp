@@ -1,7 +1,7 @@
-// Identifier tables: every definition in definition order, newest last, and
-// a search tree over the first words kept in one array of numbered nodes
+// Identifier tables: every definition in definition order, newest last, a
+// search tree over the first words kept in one array of numbered nodes
 // (node 0 is "no node") that grows 512 nodes at a time and is never
-// rebalanced.
+// rebalanced, the searches remembered, and the candidate buckets.
 #include "tables/symbol_table.h"
 
 #include <cstring>
@@ -194,17 +194,6 @@ void ChainAppend(SymbolTable* table, SymbolEntry* entry) {
       table->newestByInitial[KeyInitial(entry->key)], entry);
 }
 
-}  // namespace
-
-// The low five bits of each letter (folded, so that every pair of letters
-// or "_" has a bucket of its own; a digit or another character shares one).
-std::uint32_t SymbolBucketOf(unsigned char initial, std::uint32_t secondLetter) {
-  static_assert(kCandidateBuckets == 32 * 32, "five bits of each letter");
-  return (static_cast<std::uint32_t>(initial) & 31u) << 5 | (secondLetter & 31u);
-}
-
-namespace {
-
 // An entry's bucket: its key's initial and the first letter of its second
 // word, or 0 when its second word tells nothing.
 std::uint32_t EntryBucket(const SymbolEntry* entry) {
@@ -220,18 +209,6 @@ void BucketAppend(SymbolTable* table, SymbolEntry* entry) {
   entry->bucket = EntryBucket(entry);
   ListAppend<&SymbolEntry::newerInBucket, &SymbolEntry::olderInBucket>(table->newestByBucket[entry->bucket], entry);
 }
-
-}  // namespace
-
-SymbolEntry* SymbolBucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from) {
-  if (from == nullptr) return table->newestByBucket[bucket];
-  if (from->bucket == bucket) return from->olderInBucket;
-  SymbolEntry* e = table->newestByBucket[bucket];
-  while (e != nullptr && e->order >= from->order) e = e->olderInBucket;
-  return e;
-}
-
-namespace {
 
 void EntryUnlink(SymbolTable* table, SymbolEntry* entry) {
   ChainUnlink(table, entry);
@@ -275,10 +252,10 @@ SymbolTable* SymbolTableCreate() {
   SymbolTable* table = static_cast<SymbolTable*>(MemoryAllocZeroed(1, sizeof(SymbolTable)));
   try {
     table->index = IndexCreate();
+    DefinitionReuseCreate(table);
     table->memory = RuleMemoryCreate();
     TableArraysCreate(table);
     table->lookups->generation = 1;
-    DefinitionReuseCreate(table);
   } catch (...) {
     SymbolTableDestroy(&table);
     throw;

@@ -1,6 +1,9 @@
 // Identifier tables: definitions kept in definition order, with a search
 // tree on the first word leading to the newest definition of a key. Keys are
-// compared with the matcher's token comparisons.
+// compared with the matcher's token comparisons. The candidates at a place
+// of a text are found through tables/candidates.h; a definition read again
+// is recognised, and every compiled rule stored, through
+// tables/definition_reuse.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -133,7 +136,8 @@ SymbolTable* SymbolTableCreate();
 // table; sets *table to null, and forgets the remembered runs of definitions
 // (tables/definition_reuse.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
-// Appends a definition keyed by `keyNode`; 1, or 0 for a null table or key.
+// Appends a definition keyed by `keyNode`, filing its rule so that one
+// identical to it is recognised later; 1, or 0 for a null table or key.
 int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
 // The newest definition whose key equals the word at `keyText`: sets
 // `entry` (null when none) and returns its rule when active, else null.
@@ -153,7 +157,10 @@ int SymbolTableUndefine(SymbolTable* table, const char* keyText);
 // character, or the node's word. `single` holds a one-character text.
 const char* SymbolKeyText(const PatternNode* key, char (&single)[2]);
 // The candidate bucket of a key whose folded initial is `initial` and whose
-// second word begins with `secondLetter` (0: its second word tells nothing).
-std::uint32_t SymbolBucketOf(unsigned char initial, std::uint32_t secondLetter);
-// The first entry of a bucket older than `from` (the newest for null).
-SymbolEntry* SymbolBucketOlderThan(const SymbolTable* table, std::uint32_t bucket, const SymbolEntry* from);
+// second word begins with `secondLetter` (0: its second word tells nothing):
+// the low five bits of each letter (folded, so that every pair of letters
+// or "_" has a bucket of its own; a digit or another character shares one).
+inline std::uint32_t SymbolBucketOf(unsigned char initial, std::uint32_t secondLetter) {
+  static_assert(kCandidateBuckets == 32 * 32, "five bits of each letter");
+  return (static_cast<std::uint32_t>(initial) & 31u) << 5 | (secondLetter & 31u);
+}
