@@ -12,7 +12,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-#include "tables/symbol_table.h"
+#include "tables/definition_reuse.h"
 #include "vrk_limits.h"
 
 namespace {
@@ -64,10 +64,7 @@ void DefineName(SourceFile* source) {
   PatternListAppendText(names, PAT_STRING, name);
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.held->result = CompileDefineBody(source, names);
-  if (SymbolTableDefine(Tables().defineTable, names->first, rule.held)) {
-    if (Tables().defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
-    rule.release();
-  }
+  DefinitionStore(Tables().defineTable, names->first, rule, memory);
   OutputPutChar(gContext->output.current, '\n');
 }
 

@@ -7,9 +7,6 @@
 #include <cstring>
 #include "vrkpp/vrkgen.h"
 #include "rules/pattern.h"
-#include "vrkpp/vrkpp_options.h"
-#include "vrkpp/vrkerr.h"
-#include "vrkpp/vrkcfe.h"
 #include "rules/compile_support.h"
 #include "rules/result_compiler.h"
 #include "rules/rule_memory.h"
@@ -20,7 +17,7 @@
 #include "source/diagnostics.h"
 #include "source/output.h"
 #include "source/source_file.h"
-#include "tables/definition_runs.h"
+#include "tables/definition_reuse.h"
 #include "tables/symbol_table.h"
 #include "vrk_limits.h"
 
@@ -69,59 +66,10 @@ SymbolTable* TableForKind(unsigned short kind) {
   return kind == RuleCommand || kind == RuleXCommand ? Tables().commandTable : Tables().translateTable;
 }
 
-}  // namespace
-
-namespace {
-
-// What names a definition's text: the whole text it stands in (its hash and
-// length) and its place there. The compilers read only that text, so the
-// same text at the same place compiles to the same rule.
-struct DefinitionKey {
-  std::uint64_t textHash;
-  std::uint64_t textLength;
-  std::uint64_t offset;
-};
-
-// A definition read again (the same header before every source) is known by
-// its key when its first reading gave no diagnostic and wrote only line ends, with
-// no clause left open and no progress display counting the lines it read.
-// The compilers write the line ends of continued lines, and nothing else.
-bool OnlyNewlinesSince(std::uint32_t from) {
-  const std::uint32_t size = OutputSize(gContext->output.current);
-  for (std::uint32_t i = from; i < size; ++i)
-    if (gContext->output.current->text->bytes[i] != '\n') return false;
-  return true;
-}
-
-bool DefinitionsRemembered() { return !ProgressShown() && gContext->side.optionalDepth == 0 && !OptionIsSet(OptNoError); }
-
-}  // namespace
-
-void DefineRule(SourceFile* source, unsigned short kind) {
+// Compiles the rule definition at the read position and stores it in
+// `table`: the entry made newest, or null when nothing was stored.
+SymbolEntry* CompileRule(SourceFile* source, unsigned short kind, SymbolTable* table) {
   const int firstLine = source->line;
-  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
-  SymbolTable* table = TableForKind(kind);
-  const char* start = source->position;
-  const bool remembered = start != nullptr && source->buffer != nullptr && DefinitionsRemembered();
-  DefinitionKey key{};
-  if (remembered) {
-    key = {SourceTextHash(source), static_cast<std::uint64_t>(source->end - source->buffer),
-           static_cast<std::uint64_t>(start - source->buffer)};
-    const SymbolDefinitionSlot* held = SymbolTableRecall(table, reinterpret_cast<const char*>(&key), sizeof key, kind,
-                                                         source->name, firstLine);
-    if (held != nullptr) {
-      // Compiling the text again would give the held rule: renewed, and the
-      // text read as far as the compilers read it.
-      SymbolTableRenew(table, held->entry);
-      DefinitionRecordingNote(table, held->entry);
-      source->position += held->read;
-      source->line += held->lines;
-      for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
-      OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
-      return;
-    }
-  }
-  const int reports = Vk2ErrorCount() + Vk2WarningCount();
   RuleMemoryScope memory(table != nullptr ? table->memory : nullptr);  // declared first: the rule goes first
   RuleGuard rule(RuleCreate(kind));
   RuleSetOrigin(rule.held, source->name, firstLine);
@@ -131,17 +79,19 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
   WarnIfResultAbbreviatesKeyword(rule.held, firstLine);
   PatternNode* first = rule.held->source->first;
-  if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
-    if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
-    rule.release();
-    const std::uint32_t written = OutputSize(gContext->output.current) - outputBefore;
-    if (remembered && gContext->side.optionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
-        Vk2ErrorCount() + Vk2WarningCount() == reports) {
-      SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
-                          static_cast<std::uint32_t>(source->position - start), source->line - firstLine, written);
-      DefinitionRecordingNote(table, table->newest);
-    }
-  }
+  if (first == nullptr || !IsLiteralElement(first)) return nullptr;
+  return DefinitionStore(table, first, rule, memory);
+}
+
+}  // namespace
+
+void DefineRule(SourceFile* source, unsigned short kind) {
+  const int firstLine = source->line;
+  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
+  SymbolTable* table = TableForKind(kind);
+  DefinitionReading reading;
+  if (!DefinitionReadAgain(reading, source, table, kind))
+    DefinitionReadingEnd(reading, source, CompileRule(source, kind, table));
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.

@@ -19,10 +19,9 @@
 #include "source/source_file.h"
 #include "statements/line_processor.h"
 #include "statements/text_block.h"
-#include "tables/definition_runs.h"
+#include "tables/definition_reuse.h"
 #include "tables/symbol_table.h"
 #include "vrkpp/vrkcfe.h"
-#include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp_options.h"
 #include "vrkpp/vrkpp.h"
 
@@ -48,82 +47,6 @@ int ExpandIfName(const char* name, char* out, std::uint32_t size) {
 }
 
 int IsDefinedName(const char* name) { return SymbolTableIsDefined(Tables().defineTable, name); }
-
-// Whether a run over `source` may be remembered, or replayed: it starts at
-// the beginning of a named text, with an output, no blanks pending and no
-// clause open, and neither silent stops nor the progress display change
-// what reading a definition does.
-bool RunMayBeRemembered(const SourceFile* source) {
-  return source->buffer != nullptr && source->name != nullptr && source->position == source->buffer &&
-         source->nulLineCount == 0 &&
-         gContext->output.current != nullptr && gContext->source.pendingBlanks[0] == '\0' && gContext->side.optionalDepth == 0 &&
-         !OptionIsSet(OptNoError) && !ProgressShown();
-}
-
-std::size_t TextLength(const SourceFile* source) { return static_cast<std::size_t>(source->end - source->buffer); }
-
-// A run over a text read before under the same name that did nothing but
-// store definitions: each of them would be recognised as the rule its table
-// holds and renewed, so the replay renews them in their order, polls for an
-// abort once a line and writes the line ends the run wrote. False when there
-// is no such run.
-bool ReplayRememberedRun(SourceFile* source) {
-  if (!RunMayBeRemembered(source)) return false;
-  const DefinitionRun* run = DefinitionRunFind(source->name, source->buffer, TextLength(source));
-  if (run == nullptr) return false;
-  for (std::uint32_t i = 0; i < run->polls; ++i) cfeAbortIfSignalCatched();
-  for (std::uint32_t i = 0; i < run->stepCount; ++i) SymbolTableRenew(run->steps[i].table, run->steps[i].entry);
-  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
-  source->position = source->end;
-  source->line += run->lines;
-  return true;
-}
-
-// Watches a driver run, to remember it when it did nothing but store
-// definitions that it recognised or compiled cleanly and write line ends.
-struct RunRecorder {
-  SourceFile* source;
-  DefinitionRecording recording;
-  std::uint32_t outputStart = 0;
-  std::int32_t firstLine = 0;
-  int reports = 0;
-  std::uint32_t polls = 0;
-
-  explicit RunRecorder(SourceFile* s) : source(s) {
-    DefinitionRecordingBegin(&recording, RunMayBeRemembered(s));
-    outputStart = OutputSize(gContext->output.current);
-    firstLine = s->line;
-    reports = Vk2ErrorCount() + Vk2WarningCount();
-  }
-  ~RunRecorder() { DefinitionRecordingEnd(&recording); }
-  RunRecorder(const RunRecorder&) = delete;
-  RunRecorder& operator=(const RunRecorder&) = delete;
-
-  void Spoil() { recording.active = false; }
-  // A directive line must have stored exactly one definition.
-  template <typename Handle>
-  void Directive(Handle handle) {
-    const std::uint32_t before = recording.count;
-    handle();
-    if (recording.count != before + 1) Spoil();
-  }
-  bool OnlyNewlinesWritten() const {
-    const std::uint32_t size = OutputSize(gContext->output.current);
-    if (gContext->output.current == nullptr || size < outputStart) return false;
-    for (std::uint32_t i = outputStart; i < size; ++i)
-      if (gContext->output.current->text->bytes[i] != '\n') return false;
-    return true;
-  }
-  void Finish(const ConditionalStack* stack) {
-    if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
-        gContext->source.pendingBlanks[0] != '\0' || gContext->side.optionalDepth != 0 || !OnlyNewlinesWritten())
-      return;
-    // The run has read the whole text: the source gives it to the run.
-    const std::size_t length = TextLength(source);
-    DefinitionRunRemember(&recording, source->name, SourceTakeText(source), length, polls, source->line - firstLine,
-                          OutputSize(gContext->output.current) - outputStart);
-  }
-};
 
 // What the scanner and the line processor keep only for the file being
 // read: a file starts without it and, ending (or stopped), leaves none to
@@ -156,10 +79,10 @@ void DriverConnectLayers() {
 
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
-  if (ReplayRememberedRun(source)) return 1;
+  if (DefinitionRunReplay(source)) return 1;
   FileScanScope scan(source);
   ConditionalStackGuard conditions;
-  RunRecorder recorder(source);
+  DefinitionRunWatch recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
     cfeAbortIfSignalCatched();
@@ -181,7 +104,7 @@ int RunDriver(SourceFile* source) {
   SourceReportNuls(source, INT32_MAX);
   ProgressFileEnd(source->name, source->line);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, gContext->source.currentFileName);
-  recorder.Finish(conditions.stack);
+  recorder.Finish(conditions.stack->depth == 0);
   return 1;
 }
 
@@ -207,8 +130,5 @@ void DefineIdentifier(const char* name, const char* value, const char* originFil
   PatternListAppendText(rule.held->source, PAT_STRING, name);
   if (value != nullptr) PatternListAppendText(rule.held->result, PAT_STRING, value);
   PatternListSeal(rule.held->result);
-  if (SymbolTableDefine(Tables().defineTable, rule.held->source->first, rule.held)) {
-    if (Tables().defineTable->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
-    rule.release();
-  }
+  DefinitionStore(Tables().defineTable, rule.held->source->first, rule, memory);
 }

@@ -27,7 +27,7 @@ enum ContextPart : unsigned {
   PartLineProcessor,   // statements/line_processor.cpp: the pass texts and the bracket stack
   PartTextBlock,       // statements/text_block.cpp: a TEXT block's lines
   PartSymbolTables,    // tables/symbol_table.cpp: the three tables
-  PartDefinitionRuns,  // tables/definition_runs.cpp: the header runs remembered
+  PartDefinitionRuns,  // tables/definition_reuse.cpp: the header runs remembered
   PartRuleMemory,      // rules/rule_memory.cpp: the rule memory in use
   PartCollect,         // directives/collect.cpp: the collect texts
   PartDirective,       // directives/directive.cpp: the files #procreq requested

@@ -10,7 +10,7 @@
 #include "rules/pattern.h"
 #include "statements/statement_observer.h"
 #include "statements/unmatched.h"
-#include "tables/symbol_table.h"
+#include "tables/candidates.h"
 
 // The outcome of trying the candidate rules at a place.
 enum class CandidateOutcome { NotReplaced, Replaced, SubstitutionFailed };

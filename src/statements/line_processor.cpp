@@ -31,7 +31,7 @@
 #include "statements/token_roles.h"
 #include "statements/unmatched.h"
 #include "statements/walk_memo.h"
-#include "tables/symbol_table.h"
+#include "tables/candidates.h"
 #include "vrk_limits.h"
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"

@@ -7,7 +7,7 @@
 #include "expr/expression.h"
 #include "rules/matcher.h"
 #include "scan/tokenizer.h"
-#include "tables/symbol_table.h"
+#include "tables/candidates.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "rules/pattern.h"
 #include "rules/token_compare.h"
 #include "scan/token_end.h"
+#include "tables/candidates.h"
+#include "tables/definition_reuse.h"
 #include "tables/symbol_table.h"
 #include "table_support.h"
 

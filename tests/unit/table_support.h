@@ -13,6 +13,7 @@
 #include "rules/pattern.h"
 #include "rules/pattern_dump.h"
 #include "scan_support.h"
+#include "tables/candidates.h"
 #include "tables/symbol_table.h"
 
 // The rules of `table` that the line processor tries at `text` (the key
