@@ -5,10 +5,12 @@
 # prefix of its own in a temporary directory, removed at the end; nothing is
 # written to the home directory. Last, each example is preprocessed by the
 # Windows host and by the Linux one (LINUX_VRKPP, when it exists) and the two
-# .ppo files compared byte for byte; and the zip of the installation is
-# made and checked (tests/package/check_win32_zip.sh).
+# .ppo files compared byte for byte, and so are the JSON and SARIF
+# diagnostics of the golden cases that have some; and the zip of the
+# installation is made and checked (tests/package/check_win32_zip.sh).
 # Needs: g++-mingw-w64-i686-posix, wine and wine32:i386 (.ci/run installs
-# them), googletest's sources in GTEST_SOURCE_DIR (/usr/src/googletest).
+# them), googletest's sources in GTEST_SOURCE_DIR (/usr/src/googletest),
+# nlohmann-json3-dev.
 # BUILD_DIR and CMAKE_EXTRA may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,7 +84,8 @@ if [ -x "$linux_vrkpp" ]; then
         >/dev/null 2>"$out/win32.diag") && win_status=0 || win_status=$?
       (cd "$dir" && "$linux_exe" -q $args --diagnostics-format=$format -o - main.prg \
         >/dev/null 2>"$out/linux.diag") && linux_status=0 || linux_status=$?
-      tr -d '\r' <"$out/win32.diag" | cmp - "$out/linux.diag" && [ "$win_status" = "$linux_status" ] ||
+      [ -s "$out/linux.diag" ] && tr -d '\r' <"$out/win32.diag" | cmp - "$out/linux.diag" &&
+        [ "$win_status" = "$linux_status" ] ||
         { echo "test-win32: ${dir}main.prg gives other $format diagnostics on Windows" >&2; exit 1; }
     done
   done
