@@ -12,19 +12,12 @@ set(VRKPP_WEB_EXPORTS
 list(JOIN VRKPP_WEB_EXPORTS "," VRKPP_WEB_EXPORT_LIST)
 
 # The explanation of a line comes from the explanation library's sources,
-# compiled into the module. Its JSON library is header-only: the system's
-# headers, seen through a directory that holds nothing else, so that no
-# other header of the build machine reaches this build.
-find_path(VRKPP_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(VRKPP_WEB_JSON_INCLUDE ${PROJECT_BINARY_DIR}/web-json-include)
-file(MAKE_DIRECTORY ${VRKPP_WEB_JSON_INCLUDE})
-file(CREATE_LINK ${VRKPP_NLOHMANN_INCLUDE}/nlohmann ${VRKPP_WEB_JSON_INCLUDE}/nlohmann SYMBOLIC)
+# compiled into the module with the JSON library (cmake/vrkpp_json.cmake).
 add_executable(vrkpp_web ${VRKPP_WEB_DIR}/playground.cpp ${PROJECT_SOURCE_DIR}/src/explain/explain.cpp
   ${PROJECT_SOURCE_DIR}/src/explain/explain_json.cpp)
-target_include_directories(vrkpp_web PRIVATE ${VRKPP_WEB_JSON_INCLUDE})
 # One module: nothing is imported from another library.
 target_compile_definitions(vrkpp_web PRIVATE VRK_BUILDING_EXPLAIN)
-target_link_libraries(vrkpp_web PRIVATE vrkpp_core)
+target_link_libraries(vrkpp_web PRIVATE vrkpp_core vrkpp_json)
 set_target_properties(vrkpp_web PROPERTIES OUTPUT_NAME vrkpp RUNTIME_OUTPUT_DIRECTORY ${VRKPP_SITE_DIR})
 # A factory function (createVrkpp) instead of a global module, for the page
 # and for Node.js; the standard header is part of the module's files, in

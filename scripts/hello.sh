@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-release}"
 . scripts/need.sh
-need_tools hello cmake:cmake ninja:ninja-build "${CXX:-g++}:g++"
+need_tools hello cmake:cmake ninja:ninja-build "${CXX:-g++}:g++" /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
 mkdir -p "$build"
 log="$build/hello-build.log"
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRKPP_TESTS=OFF &&

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 . scripts/need.sh
-need_tools test cmake:cmake ninja:ninja-build "${CXX:-g++}:g++" make:make pkg-config:pkg-config
+need_tools test cmake:cmake ninja:ninja-build "${CXX:-g++}:g++" make:make pkg-config:pkg-config \
+  /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVRKPP_TESTS=ON -DVRKPP_UNIT_GLOB="*.cpp" -DVRKPP_SANITIZE=OFF ${CMAKE_EXTRA:-} >/dev/null
 cmake --build "$build"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" \

@@ -1,5 +1,6 @@
 # Explains every case under CASES_DIR as JSON (with --why-not) and checks
 # the documents, with the JSON golden pairs, against the schema SCHEMA.
+# EMULATOR (a cross build's, Wine) runs VRKPP when it is set.
 file(GLOB cases LIST_DIRECTORIES true ${CASES_DIR}/*)
 set(documents "")
 foreach(dir IN LISTS cases)
@@ -8,7 +9,7 @@ foreach(dir IN LISTS cases)
   endif()
   get_filename_component(name ${dir} NAME)
   set(out ${OUT_DIR}/${name}.json)
-  execute_process(COMMAND ${VRKPP} --no-std-header --why-not --explain-format=json --explain main.prg
+  execute_process(COMMAND ${EMULATOR} ${VRKPP} --no-std-header --why-not --explain-format=json --explain main.prg
     WORKING_DIRECTORY ${dir} OUTPUT_FILE ${out} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "vrkpp --explain failed on ${name}: ${status}")

@@ -5,12 +5,10 @@
 // stream never cut into each other's lines.
 #include "cli/cli_report.h"
 #include "cli/cli_depends.h"
+#include "cli/cli_json.h"
 #include "cli/cli_setup.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkpp.h"
 
@@ -99,45 +97,14 @@ std::string MsvcText(bool error, const std::string& file, int line, const std::s
   return out + ": " + message + "\n";
 }
 
-std::string JsonText(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
-  std::string out = "{\"file\":" + CliJsonString(file) + ",\"line\":" + std::to_string(line) + ",\"severity\":\"" +
-                    (error ? "error" : "warning") + "\",\"code\":" + CliJsonString(code) +
-                    ",\"message\":" + CliJsonString(message) + ",\"includedFrom\":[";
-  std::vector<const IncludeFrame*> chain = ChainTo(file);
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    if (i > 0) out += ",";
-    out += "{\"file\":" + CliJsonString(Shown(chain[i]->includingFile.c_str())) +
-           ",\"line\":" + std::to_string(chain[i]->includingLine) + "}";
-  }
-  return out + "]}\n";
-}
-
-// A file name (given in UTF-8) as a URI reference: "\" becomes "/", and
-// bytes outside the unreserved and path set are percent-encoded.
-std::string UriOf(const std::string& file) {
-  std::string out;
-  for (unsigned char c : file) {
-    if (c == '\\') c = '/';
-    if (std::isalnum(c) || std::strchr("-._~/:", c) != nullptr) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string SarifResult(bool error, const std::string& file, int line, const std::string& message, const std::string& code) {
-  std::string out = "{\"ruleId\":" + CliJsonString(code.empty() ? "vrkpp" : code) + ",\"level\":\"" +
-                    (error ? "error" : "warning") + "\",\"message\":{\"text\":" + CliJsonString(message) + "}";
-  if (!file.empty()) {
-    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + CliJsonString(UriOf(CliUtf8(file))) + "}";
-    if (line > 0) out += ",\"region\":{\"startLine\":" + std::to_string(line) + "}";
-    out += "}}]";
-  }
-  return out + "}";
+// The diagnostic as the machine-read forms take it, with the include chain
+// that led to its file.
+CliDiagnostic MachineRead(bool error, const std::string& file, int line, const std::string& message,
+                          const std::string& code) {
+  CliDiagnostic d{error, file, line, message, code, {}};
+  for (const IncludeFrame* frame : ChainTo(file))
+    d.includedFrom.push_back({Shown(frame->includingFile.c_str()), frame->includingLine});
+  return d;
 }
 
 // A message on one line: control characters (a line end a message quotes)
@@ -162,9 +129,9 @@ void Emit(bool error, const std::string& file, int line, const std::string& rawM
   switch (gReport.config.format) {
     case DiagnosticsFormat::Gcc: text = GccText(error, file, line, message, code); break;
     case DiagnosticsFormat::Msvc: text = MsvcText(error, file, line, message, code); break;
-    case DiagnosticsFormat::Json: text = JsonText(error, file, line, message, code); break;
-    case DiagnosticsFormat::Sarif: gReport.sarifResults.push_back(SarifResult(error, file, line, message, code)); return;
-    case DiagnosticsFormat::SarifResults: text = SarifResult(error, file, line, message, code) + "\n"; break;
+    case DiagnosticsFormat::Json: text = CliJsonLine(MachineRead(error, file, line, message, code)) + "\n"; break;
+    case DiagnosticsFormat::Sarif: gReport.sarifResults.push_back(CliSarifResult({error, file, line, message, code, {}})); return;
+    case DiagnosticsFormat::SarifResults: text = CliSarifResult({error, file, line, message, code, {}}) + "\n"; break;
   }
   std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -238,65 +205,6 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
 
 }  // namespace
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at p[0..left), 0 when none
-// starts there (a stray continuation byte, an overlong form, a surrogate, a
-// code point past U+10FFFF, a sequence cut short).
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char c = p[0];
-  std::size_t n = 0;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4;
-  else return 0;
-  if (left < n) return 0;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
-      (c == 0xF4 && p[1] > 0x8F))
-    return 0;
-  return n;
-}
-
-}  // namespace
-
-std::string CliUtf8(const std::string& text) {
-  std::string out;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8SequenceLength(bytes + i, text.size() - i);
-    if (n > 0) {
-      out.append(text, i, n);
-      i += n;
-      continue;
-    }
-    out += static_cast<char>(0xC0 | (bytes[i] >> 6));  // a Latin-1 byte, U+0080 to U+00FF
-    out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
-    ++i;
-  }
-  return out;
-}
-
-std::string CliJsonString(const std::string& raw) {
-  const std::string text = CliUtf8(raw);
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string CliVersionString() {
   unsigned v = vk2PPVersion();
   char version[32];
@@ -336,11 +244,7 @@ void CliReportAddSarifResults(const std::string& lines) {
 
 void CliReportFinish(DiagnosticsFormat format) {
   if (format != DiagnosticsFormat::Sarif) return;
-  std::string log =
-      "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":"
-      "{\"driver\":{\"name\":\"vrkpp\",\"version\":\"" + CliVersionString() + "\"}},\"results\":[";
-  for (std::size_t i = 0; i < gReport.sarifResults.size(); ++i) log += (i > 0 ? "," : "") + gReport.sarifResults[i];
-  log += "]}]}\n";
+  const std::string log = CliSarifLog(gReport.sarifResults, CliVersionString());
   gReport.sarifResults.clear();
   std::fwrite(log.data(), 1, log.size(), stderr);
   std::fflush(stderr);

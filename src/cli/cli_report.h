@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "cli/cli_json.h"  // CliUtf8, which the reports are written in
 #include "cli/cli_options.h"
 
 struct CliReportConfig {
@@ -41,10 +42,3 @@ void CliReportAddSarifResults(const std::string& lines);
 void CliReportFinish(DiagnosticsFormat format);
 // The library's version as the project writes it everywhere ("1.90.331").
 std::string CliVersionString();
-// `text` as UTF-8: a well-formed UTF-8 sequence stays as it is, and every
-// other byte is read as Latin-1 (ISO 8859-1), the byte's value being its
-// code point, so that a source in a one-byte encoding still gives valid
-// UTF-8.
-std::string CliUtf8(const std::string& text);
-// The text as a JSON string literal, quotes included, in UTF-8 (CliUtf8).
-std::string CliJsonString(const std::string& text);

@@ -1,9 +1,14 @@
-// The set-up of one file's run: definitions and the include search.
+// The set-up of one file's run: definitions, the include search, the
+// report settings and the plug-in options.
 #include "cli/cli_setup.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include "cli/cli.h"
+#include "platform/platform.h"
+#include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp.h"
+#include "vrkpp/vrkpp_options.h"
 
 CliDefinitionSet CliResolveDefinitions(const CliOptions& o) {
   CliDefinitionSet set;
@@ -59,4 +64,24 @@ bool CliUseColour(const CliOptions& o, const char* noColour, bool terminal) {
   if (o.format != DiagnosticsFormat::Gcc) return false;
   if (!o.colourGiven && noColour != nullptr && *noColour != '\0') return false;
   return o.colour == ColourChoice::Always || (o.colour == ColourChoice::Auto && terminal);
+}
+
+bool CliColourNow(const CliOptions& o) { return CliUseColour(o, std::getenv("NO_COLOR"), PlatformIsTerminal(stderr)); }
+
+CliReportConfig CliReportConfigOf(const CliOptions& o) {
+  CliReportConfig c;
+  c.format = o.format;
+  c.colour = CliColourNow(o);
+  c.noWarnings = o.noWarnings;
+  c.warningsAreErrors = o.warningsAreErrors;
+  const std::string home = CliStandardHeaderDirectory();  // the bundled header's directory, searched last
+  if (!home.empty()) c.bundledDirs = {home};
+  c.headerIsProducts = !o.headerGiven;
+  c.showIncludes = o.showIncludes;
+  return c;
+}
+
+void CliRegisterPluginOptions(const CliOptions& o) {
+  OptionNew(OptPluginsRefused, CliText("NOPLUGINS"), o.allowPlugins ? 0 : 1, 0);
+  OptionNew(OptPluginsPerCall, CliText("PLUGINSPERCALL"), 1, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "cli/cli_options.h"
+#include "cli/cli_report.h"
 
 // The -D and -U options resolved in order (for each name the last one
 // counts): the definitions without parameters, for DMM_defineIdent; the
@@ -40,3 +41,16 @@ void CliShowSearch(const std::string& file, const std::vector<CliSearchDir>& sea
 // (`noColour`, null when unset) turns colour off, and without it colour is
 // on when standard error is a `terminal`. The other formats never are.
 bool CliUseColour(const CliOptions& o, const char* noColour, bool terminal);
+
+// Whether this process colours its diagnostics now: CliUseColour with the
+// environment's NO_COLOR and whether standard error is a terminal.
+bool CliColourNow(const CliOptions& o);
+// The report settings of a run under the options `o`: format, colour,
+// warnings, the bundled header directory and -H.
+CliReportConfig CliReportConfigOf(const CliOptions& o);
+// Registers the plug-in options: plug-ins load only with --allow-plugins,
+// and then each for the file that loads it (the next file starts without).
+void CliRegisterPluginOptions(const CliOptions& o);
+
+// A string for the library's char* parameters, which never write to it.
+inline char* CliText(const std::string& s) { return const_cast<char*>(s.c_str()); }

@@ -3,6 +3,8 @@
 // never a file the run reads or a directory.
 #include "cli/cli_targets.h"
 
+#include <cstdio>
+#include "cli/cli.h"
 #include "platform/platform.h"
 
 std::string CliReplaceExtension(const std::string& file, const char* extension) {
@@ -59,5 +61,26 @@ std::string CliTargetProblem(const CliOptions& o, bool writesPpo) {
   for (const std::string& file : o.files)
     if (file != "-" && CliPpoName(file) == file)
       return file + ": the output of a source whose name ends in .ppo would replace it; name the output with -o";
+  return "";
+}
+
+int CliRefuseTargets(const CliOptions& o, bool writesPpo) {
+  const std::string problem = CliTargetProblem(o, writesPpo);
+  if (problem.empty()) return CliSuccess;
+  std::fprintf(stderr, "vrkpp: %s\n", problem.c_str());
+  return CliUsageError;
+}
+
+std::string CliInputProblem(const std::string& file) {
+  switch (PlatformFileKindOf(file.c_str())) {
+    case PLATFORM_MISSING: return "no such file";
+    case PLATFORM_DIRECTORY: return "is a directory";
+    case PLATFORM_OTHER: return "is not a regular file";
+    case PLATFORM_REGULAR: break;
+  }
+  char reason[128] = "";
+  std::FILE* f = PlatformOpenRead(file.c_str(), reason, sizeof reason);
+  if (f == nullptr) return reason;
+  std::fclose(f);
   return "";
 }

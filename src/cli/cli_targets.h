@@ -41,3 +41,10 @@ std::string CliOverwriteRefusal(const std::string& target, const std::string& re
 // naming a directory, or (when `writesPpo` and no -o) a source whose name
 // ends in ".ppo", which would be its own output. The message, or "".
 std::string CliTargetProblem(const CliOptions& o, bool writesPpo);
+// CliTargetProblem reported on standard error as a usage error: the exit
+// status CliUsageError, or CliSuccess when there is no problem.
+int CliRefuseTargets(const CliOptions& o, bool writesPpo);
+
+// Why the named input `file` cannot be read (missing, a directory, not a
+// regular file, or the system's reason for not opening it); "" when it can.
+std::string CliInputProblem(const std::string& file);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows zip, made by CPack from the cross build: exactly the files a
-# user needs (vrkpp.exe, the DLLs and their import libraries, a .def for
+# user needs (vrkpp.exe, the DLLs (the explanation library's too) and their
+# import libraries, a .def for
 # each DLL naming its exports as the DLL exports them, STD.CH, the headers,
 # the CMake and pkg-config files, the licence), and vrkpp.exe run under
 # Wine from the unpacked zip, where it finds STD.CH in ../share/vrkpp and
-# writes the same .ppo as the Linux tool.
+# writes the same .ppo and the same explanations as the Linux tool.
 #
 #   check_win32_zip.sh BUILD_DIR [LINUX_VRKPP]     (Wine set up by the caller)
 set -euo pipefail
@@ -36,6 +37,7 @@ bin/vrkpp.exe
 include/vrkpp/vrk_export.h
 include/vrkpp/vrkcfe.h
 include/vrkpp/vrkerr.h
+include/vrkpp/vrkexplain.h
 include/vrkpp/vrkgen.h
 include/vrkpp/vrkpp.h
 include/vrkpp/vrkpp_options.h
@@ -47,7 +49,7 @@ lib/cmake/vrkpp/vrkppTargets-release.cmake
 lib/cmake/vrkpp/vrkppTargets.cmake
 lib/pkgconfig/vrkpp.pc
 share/vrkpp/STD.CH"
-for lib in vrkcfe vrkerr vrkgen vrkpp; do
+for lib in vrkcfe vrkerr vrkgen vrkpp vrkexplain; do
   expected+="
 bin/$lib.dll
 lib/lib$lib.dll.a
@@ -57,7 +59,7 @@ done
 diff <(LC_ALL=C sort <<<"$expected") "$scratch/files.txt" || fail "the zip's files differ from the list above (< missing, > extra)"
 
 # Each .def names exactly the exports of its DLL.
-for lib in vrkcfe vrkerr vrkgen vrkpp; do
+for lib in vrkcfe vrkerr vrkgen vrkpp vrkexplain; do
   "$objdump" -p "$top/bin/$lib.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
     sed -n 's/^\t\[ *[0-9]*\] //p' | LC_ALL=C sort >"$scratch/$lib.exports"
   [ -s "$scratch/$lib.exports" ] || fail "$lib.dll exports nothing"
@@ -78,4 +80,15 @@ for prg in "$src"/examples/*.prg; do
     cmp "$scratch/$name.zip.ppo" "$scratch/$name.linux.ppo" || fail "$name.prg: the zip's tool writes another .ppo"
   fi
 done
-echo "check_win32_zip: the zip holds what it should, and its vrkpp.exe runs"
+# The explanation through vrkexplain.dll: each golden pair of the
+# explanation (tests/explain), exactly as expected (the line ends of
+# Windows text aside).
+for dir in "$src"/tests/explain/*/; do
+  expected="$dir/expected.txt"
+  [ -f "$expected" ] || expected="$dir/expected.json"
+  # shellcheck disable=SC2046  # the case's arguments are words
+  (cd "$dir" && wine "$top/bin/vrkpp.exe" $(cat args)) >"$scratch/explained" 2>"$scratch/explain.err" ||
+    { cat "$scratch/explain.err" >&2; fail "vrkpp.exe from the zip failed to explain ${dir}main.prg"; }
+  tr -d '\r' <"$scratch/explained" | cmp - "$expected" || fail "${dir}main.prg: the zip's tool explains it otherwise"
+done
+echo "check_win32_zip: the zip holds what it should, and its vrkpp.exe runs and explains"
