@@ -1,4 +1,5 @@
-// The process's own context and the pointer to the one in use.
+// The process's own context, the pointer to the one in use and each
+// thread's record.
 #include "source/context.h"
 
 #include <cstring>
@@ -6,6 +7,17 @@
 namespace {
 
 LibraryContext gOwnContext;
+
+// What a thread keeps of its own: the context it chose (null: the process's
+// own) and whether running out of memory is quiet. One record, so that a
+// thread's state is one object wherever threads are emulated; read once per
+// call, never on the hot path.
+struct ThreadRecord {
+  LibraryContext* context;
+  bool memoryQuiet;
+};
+
+thread_local ThreadRecord gThread{};
 
 }  // namespace
 
@@ -36,7 +48,20 @@ void* ContextPartMake(ContextSlot& slot, std::size_t bytes, void (*destroy)(void
   return slot.state;
 }
 
-void ContextUse(LibraryContext* context) { gContext = context != nullptr ? context : &gOwnContext; }
+void ContextUse(LibraryContext* context) {
+  gThread.context = context != &gOwnContext ? context : nullptr;
+  ContextEnter(context);
+}
+
+LibraryContext* ContextOfThread() { return gThread.context != nullptr ? gThread.context : &gOwnContext; }
+
+void ContextEnter(LibraryContext* context) {
+  LibraryContext* use = context != nullptr ? context : &gOwnContext;
+  if (gContext != use) gContext = use;
+}
+
+bool ThreadMemoryQuiet() { return gThread.memoryQuiet; }
+void ThreadSetMemoryQuiet(bool quiet) { gThread.memoryQuiet = quiet; }
 
 LibraryContext* ContextCreate() { return static_cast<LibraryContext*>(MemoryAllocZeroed(1, sizeof(LibraryContext))); }
 
@@ -51,5 +76,8 @@ void ContextDestroy(LibraryContext* context) {
   }
   std::memset(context->small, 0, context->smallUsed);
   context->smallUsed = 0;
-  if (context != &gOwnContext) ndbgfree(context);
+  if (context == &gOwnContext) return;
+  if (gThread.context == context) gThread.context = nullptr;
+  if (gContext == context) gContext = &gOwnContext;
+  ndbgfree(context);
 }

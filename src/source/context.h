@@ -2,9 +2,11 @@
 // during calls, reached through one pointer. Each module that keeps state
 // has a part of the context, a plain structure of its own made on the
 // module's first use in that context (zero-filled, as a static object would
-// be) and freed with the context. An installation works in the context in
-// use (ContextUse); a host that wants two installations gives each its own
-// context and uses it around its calls, one call at a time.
+// be) and freed with the context. Each thread has a context of its own
+// choice (ContextUse; the process's own until it chooses one), and every
+// way into the library makes the call's context the one in use
+// (ContextEnter), so that a host may run two installations one after the
+// other, in turn, or side by side in two threads, one call at a time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -77,17 +79,36 @@ struct LibraryContext {
   alignas(std::max_align_t) unsigned char small[kContextSmallRoomBytes];
 };
 
-// The context in use: the process's own until a host uses another.
+// The context in use: the one the running call works in. A plain pointer,
+// read wherever state is kept, written only by ContextUse and ContextEnter
+// (and ContextDestroy), so the hot path never pays for a thread's record.
 extern LibraryContext* gContext;
 
-// Uses `context` from now on (null: the process's own). The caller makes
-// sure that no call runs in the context it leaves.
+// Makes `context` the calling thread's own from now on (null: the process's
+// own) and the one in use. The caller makes sure that no call runs in the
+// context it leaves.
 void ContextUse(LibraryContext* context);
+// The context the calling thread chose with ContextUse, or the process's
+// own when it chose none; never null. Reads the thread's record: once per call.
+LibraryContext* ContextOfThread();
+// Makes `context` (null: the process's own) the one in use. Each way into
+// the library takes this step once it may touch the state (after the lock,
+// where there is one); the pointer is written only when it changes, so calls
+// that all run in one context never write it.
+void ContextEnter(LibraryContext* context);
 // A new, empty context; its parts are made as they are used.
 LibraryContext* ContextCreate();
 // Frees the parts of `context` (they are made again if it is used again)
-// and, unless it is the process's own, the context; null is ignored.
+// and, unless it is the process's own, the context; null is ignored. A
+// calling thread that had chosen or was using the context freed goes back to
+// the process's own; another thread must not be using it.
 void ContextDestroy(LibraryContext* context);
+
+// Whether running out of memory stops without a report on the calling
+// thread (source/memory.h's QuietMemoryScope), kept in the thread's record
+// beside its context.
+bool ThreadMemoryQuiet();
+void ThreadSetMemoryQuiet(bool quiet);
 
 // Makes a part of `bytes` zero-filled bytes in `slot`, to be ended by
 // `destroy`; out of memory stops (never for a small part). Out of line: the first use is rare.
