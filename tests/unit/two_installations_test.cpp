@@ -189,7 +189,7 @@ TEST_F(TwoInstallations, ThreadsSideBySideGiveWhatEachGivesAlone) {
     EXPECT_EQ(firstOut[round], firstAlone[round == 0 ? 0 : 1]) << "round " << round;
     EXPECT_EQ(secondOut[round], secondAlone[round == 0 ? 0 : 1]) << "round " << round;
   }
-  EXPECT_EQ(gContext, ContextOfThread());  // this thread chose none: the process's own
+  EXPECT_EQ(gContext->home, nullptr);  // this thread chose none: the process's own is in use
 }
 
 // A stand-alone installation made in the context a thread chose: a thread
