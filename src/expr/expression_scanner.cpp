@@ -19,11 +19,12 @@ static unsigned RunLength(const char* s, int (*inRun)(int)) {
   return n;
 }
 
-// The runs of the text being scanned (null: walked each time).
-static WordRuns* gRuns = nullptr;
-
-static unsigned WordRun(const char* s, WordRunClass k) { return WordRunLength(gRuns, s, k); }
-static bool RunHas(const char* s, unsigned n, WordRunMark mark) { return WordRunFind(gRuns, s, n, mark) < n; }
+// `runs` below is the index of the text being scanned (null: its runs are
+// walked each time), handed down from the scanner.
+static unsigned WordRun(WordRuns* runs, const char* s, WordRunClass k) { return WordRunLength(runs, s, k); }
+static bool RunHas(WordRuns* runs, const char* s, unsigned n, WordRunMark mark) {
+  return WordRunFind(runs, s, n, mark) < n;
+}
 
 // Keywords and operators other than the lexicon's dotted words, letters in
 // lower case.
@@ -100,33 +101,33 @@ static unsigned FixedLength(const char* s, int& terminal) {
 
 // Letters, digits, "_", "$", "?", ".", "*" and backslashes with a backslash
 // among them, optionally behind a drive prefix ("c:").
-static unsigned PathWordLength(const char* s) {
+static unsigned PathWordLength(WordRuns* runs, const char* s) {
   unsigned best = 0;
-  unsigned n = WordRun(s, RunPath);
-  if (RunHas(s, n, MarkBackslash)) best = n;
+  unsigned n = WordRun(runs, s, RunPath);
+  if (RunHas(runs, s, n, MarkBackslash)) best = n;
   if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
-    unsigned m = WordRun(s + 2, RunPath);
-    if (RunHas(s + 2, m, MarkBackslash) && m + 2 > best) best = m + 2;
+    unsigned m = WordRun(runs, s + 2, RunPath);
+    if (RunHas(runs, s + 2, m, MarkBackslash) && m + 2 > best) best = m + 2;
   }
   return best;
 }
 
-static unsigned WildWordLength(const char* s) {
-  unsigned n = WordRun(s, RunWild);
-  return RunHas(s, n, MarkQuestion) ? n : 0;
+static unsigned WildWordLength(WordRuns* runs, const char* s) {
+  unsigned n = WordRun(runs, s, RunWild);
+  return RunHas(runs, s, n, MarkQuestion) ? n : 0;
 }
 
-static unsigned DottedWordLength(const char* s) {
+static unsigned DottedWordLength(WordRuns* runs, const char* s) {
   if (s[0] == '.') return 0;
-  unsigned n = WordRun(s, RunDotted);
-  return n != 0 && RunHas(s, n, MarkDot) ? n : 0;
+  unsigned n = WordRun(runs, s, RunDotted);
+  return n != 0 && RunHas(runs, s, n, MarkDot) ? n : 0;
 }
 
 // A dotted word holding ".OR.", ".AND." or ".NOT." (looked for in this
 // order) ends before the first occurrence of the first one found.
-static unsigned DottedWordCut(const char* s, unsigned n) {
+static unsigned DottedWordCut(WordRuns* runs, const char* s, unsigned n) {
   for (WordRunMark word : {MarkOr, MarkAnd, MarkNot}) {
-    const unsigned at = WordRunFind(gRuns, s, n, word);
+    const unsigned at = WordRunFind(runs, s, n, word);
     if (at < n) return at;
   }
   return n;
@@ -139,7 +140,7 @@ static int IsMacroTailChar(int c) { return IsIdentChar(c) || c == '.'; }
 // macro's text takes whole ("&x", "&x.", "&x.y", "&cDir.temp.dbf", "a&b");
 // the tail ends before ".AND.", ".OR." or ".NOT.". `*uncut` receives the
 // length with each tail taken whole, which the text cut shorter may give.
-static unsigned MacroWordLength(const char* s, unsigned* uncut) {
+static unsigned MacroWordLength(WordRuns* runs, const char* s, unsigned* uncut) {
   *uncut = 0;
   unsigned q = IsIdentStart(static_cast<unsigned char>(s[0])) ? RunLength(s, IsIdentChar) : 0;
   bool macro = false;
@@ -150,7 +151,7 @@ static unsigned MacroWordLength(const char* s, unsigned* uncut) {
       ++q;
       const unsigned tail = RunLength(s + q, IsMacroTailChar);
       if (q + tail > *uncut) *uncut = q + tail;
-      q += DottedWordCut(s + q, tail);
+      q += DottedWordCut(runs, s + q, tail);
     }
   }
   if (q > *uncut) *uncut = q;
@@ -239,11 +240,11 @@ constexpr unsigned kLongestSpelling = 17;  // "context.paramlist"
 // the run of word characters and the one after it (also behind a drive
 // prefix, or inside a marker word), the longest fixed spelling, and for a
 // quoted or bracketed string the text up to its closer or the end.
-static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
+static unsigned ExaminedEnd(WordRuns* runs, const char* text, unsigned pos, bool operand) {
   const char* s = text + pos;
-  unsigned end = WordRun(s, RunWord) + 1;
+  unsigned end = WordRun(runs, s, RunWord) + 1;
   if (IsLetter(static_cast<unsigned char>(s[0])) && s[1] == ':') {
-    unsigned drive = 2 + WordRun(s + 2, RunWord) + 1;
+    unsigned drive = 2 + WordRun(runs, s + 2, RunWord) + 1;
     if (drive > end) end = drive;
   }
   if (s[0] == '<') {
@@ -264,9 +265,9 @@ static unsigned ExaminedEnd(const char* text, unsigned pos, bool operand) {
 // ExaminedEnd for a plain word of `length` characters at `pos`: no drive
 // prefix, marker word or string is looked at there, and the word run goes
 // on past the word only over the sign of an exponent.
-static unsigned PlainWordExaminedEnd(const char* s, unsigned pos, unsigned length) {
+static unsigned PlainWordExaminedEnd(WordRuns* runs, const char* s, unsigned pos, unsigned length) {
   unsigned run = length;
-  if (s[run] == '+' || s[run] == '-') run += WordRun(s + run, RunWord);
+  if (s[run] == '+' || s[run] == '-') run += WordRun(runs, s + run, RunWord);
   const auto fixed = static_cast<unsigned>(strnlen(s, kLongestSpelling));
   return pos + (run > fixed ? run : fixed) + 1;
 }
@@ -289,7 +290,7 @@ void ExprScannerReset(ExprScanner& scanner, const char* text, WordRuns* runs) {
 int ExprScannerNext(ExprScanner& scanner) {
   constexpr int kDottedWord = -1;  // a name word still to be cut
   unsigned pos = scanner.position;
-  gRuns = scanner.runs;
+  WordRuns* const runs = scanner.runs;
   while (scanner.text[pos] == ' ' || scanner.text[pos] == '\t') ++pos;
   scanner.tokenStart = pos;
   const char* s = scanner.text + pos;
@@ -300,21 +301,21 @@ int ExprScannerNext(ExprScanner& scanner) {
     return TK_END;
   }
   if (const unsigned word = PlainWordLength(s)) {
-    NoteExamined(scanner, PlainWordExaminedEnd(s, pos, word));
+    NoteExamined(scanner, PlainWordExaminedEnd(runs, s, pos, word));
     scanner.position = scanner.tokenEnd = pos + word;
     if (scanner.position > scanner.reach) scanner.reach = scanner.position;
     scanner.operand = true;
     return word == 3 && EqualsNoCase(s, "nil", 3) ? TK_NIL : TK_NAME_WORD;
   }
-  NoteExamined(scanner, ExaminedEnd(scanner.text, pos, scanner.operand));
+  NoteExamined(scanner, ExaminedEnd(runs, scanner.text, pos, scanner.operand));
   int terminal = TK_BAD;
   unsigned length = FixedLength(s, terminal);
   if (terminal == TK_LBRACKET && !scanner.operand) terminal = TK_BAD;  // an unclosed bracket string
-  Prefer(length, terminal, DottedWordLength(s), kDottedWord);
-  Prefer(length, terminal, PathWordLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, DottedWordLength(runs, s), kDottedWord);
+  Prefer(length, terminal, PathWordLength(runs, s), TK_NAME_WORD);
   unsigned macroUncut = 0;
-  Prefer(length, terminal, MacroWordLength(s, &macroUncut), TK_NAME_WORD);
-  Prefer(length, terminal, WildWordLength(s), TK_NAME_WORD);
+  Prefer(length, terminal, MacroWordLength(runs, s, &macroUncut), TK_NAME_WORD);
+  Prefer(length, terminal, WildWordLength(runs, s), TK_NAME_WORD);
   Prefer(length, terminal, DecimalLength(s), TK_DECIMAL);
   Prefer(length, terminal, IntegerLength(s), TK_INTEGER);
   Prefer(length, terminal, IdentifierLength(s), TK_NAME_WORD);
@@ -324,7 +325,7 @@ int ExprScannerNext(ExprScanner& scanner) {
   if (pos + length > scanner.reach) scanner.reach = pos + length;
   if (pos + macroUncut > scanner.reach) scanner.reach = pos + macroUncut;
   if (terminal == kDottedWord) {
-    length = DottedWordCut(s, length);
+    length = DottedWordCut(runs, s, length);
     terminal = TK_NAME_WORD;
   }
   scanner.position = scanner.tokenEnd = pos + length;

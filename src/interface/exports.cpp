@@ -250,8 +250,10 @@ extern "C" {
 unsigned vk2PPVersion(void) { return kVersionWord; }
 
 int PreProcessorInstall(char* headerFile) {
-  PlatformLock* lock = LibraryInstallBegin();
+  LibraryContext* context = ContextOfThread();
+  PlatformLock* lock = LibraryInstallBegin(context);
   if (lock == nullptr) return VRKPP_SETUP_FAILURE;
+  ContextEnter(context);  // the new lock is held: the installation's context may be used
   TablesDestroy();  // the tables of a compiler-family installation before it
   bool created = false;
   if (!BeforeTheLock([&] { created = TablesCreate() != 0; }) || !created) {
@@ -289,6 +291,7 @@ int PreProcessFile(char* sourceFile, char* outputFile) {
   if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold(call.lock);
   if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
+  ContextEnter(call.context);
   ProgressSetUp();  // reads the options, which only the holder of the lock may touch
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(outputFile != nullptr ? outputFile : kUntitledOutput));
@@ -312,6 +315,7 @@ int PreProcessLine(char* line, char* outBuffer, unsigned size) {
   if (!PlatformLockWait(call.lock)) return VRKPP_SETUP_FAILURE;
   LockHold hold(call.lock);
   if (!LibraryCallMayRun()) return VRKPP_SETUP_FAILURE;
+  ContextEnter(call.context);
   return ArmedCall([&] {
     OutputGuard output(OutputCreate(kUntitledOutput));
     RunDriver(source.held);
@@ -338,17 +342,23 @@ void FreeInstalledState() {
 
 // Waits for the running call (the lock), refusing every later one with
 // 4015, frees the state while it holds the lock, and closes the lock once
-// every refused call has left it. Without a stand-alone installation it
-// frees what a compiler-family one left, as before.
+// every refused call has left it, the state being the installation's
+// context's. Without a stand-alone installation it frees what a
+// compiler-family one left in the thread's context, as before.
 int PreProcessorUninstall(void) {
   PlatformLock* lock = nullptr;
   bool installed = false;
-  LibraryUninstallBegin(&lock, &installed);
+  LibraryContext* context = nullptr;
+  LibraryUninstallBegin(&lock, &installed, &context);
   if (lock == nullptr) {
-    if (!installed) FreeInstalledState();
+    if (!installed) {
+      ContextEnter(ContextOfThread());
+      FreeInstalledState();
+    }
     return VRKPP_OK;
   }
   const bool held = PlatformLockWait(lock) != 0;
+  ContextEnter(context);
   FreeInstalledState();
   if (held) PlatformLockRelease(lock);
   LibraryUninstallEnd();
@@ -357,9 +367,13 @@ int PreProcessorUninstall(void) {
 
 }  // extern "C"
 
+// Each export of the compiler family runs in the calling thread's context;
+// the host makes its calls one at a time.
+
 // Out of memory, the tables are not made (515, reported as running out of
 // memory) and the call gives 0.
 int InstallPreProcessor() {
+  ContextEnter(ContextOfThread());
   TablesDestroy();  // a second installation starts afresh instead of leaking the first
   OutputForgetReads(true);
   int created = 0;
@@ -378,6 +392,7 @@ int InstallPreProcessor() {
 
 // Out of memory (reported), the directory is not added.
 void DMM_addIncludePath(char* directory) {
+  ContextEnter(ContextOfThread());
   Guarded([&] {
     IncludeDirsAdd(directory);
     return VRKPP_OK;
@@ -386,6 +401,7 @@ void DMM_addIncludePath(char* directory) {
 
 // Out of memory (reported), nothing is defined; the result is 1 as always.
 int DMM_defineIdent(char* name, char* value) {
+  ContextEnter(ContextOfThread());
   Guarded([&] {
     DefineIdentifier(name, value, nullptr);
     return VRKPP_OK;
@@ -395,6 +411,7 @@ int DMM_defineIdent(char* name, char* value) {
 
 struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
   if (fileName == nullptr) return nullptr;
+  ContextEnter(ContextOfThread());
   struct CodeBuf* text = nullptr;
   struct CodeBuf* stoppedText = nullptr;
   const int result = ArmedCall([&] {
@@ -409,6 +426,7 @@ struct CodeBuf* preprocess(char* fileName, unsigned long writePpo) {
 }
 
 int UninstallPreProcessor() {
+  ContextEnter(ContextOfThread());
   TablesDestroy();
   OutputForgetReads(true);
   return 1;

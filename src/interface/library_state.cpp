@@ -10,6 +10,7 @@ LibraryCall::LibraryCall() {
   std::lock_guard<std::mutex> hold(Library.mutex);
   if (Library.lock == nullptr || Library.uninstalling) return;
   lock = Library.lock;
+  context = Library.context;
   ++Library.calls;
 }
 
@@ -27,13 +28,14 @@ bool LibraryCallMayRun() {
 // The gate is never taken while the lock is being waited for, so that the
 // two are always taken in one order (the lock, then the gate): the new lock
 // is made outside it, and closed again when it cannot be the installation's.
-PlatformLock* LibraryInstallBegin() {
+PlatformLock* LibraryInstallBegin(LibraryContext* context) {
   PlatformLock* made = PlatformLockCreateHeld();
   if (made == nullptr) return nullptr;
   {
     std::lock_guard<std::mutex> hold(Library.mutex);
     if (Library.lock == nullptr && !Library.uninstalling) {
       Library.lock = made;
+      Library.context = context;
       return made;
     }
   }
@@ -48,15 +50,18 @@ void LibraryInstallUndo() {
   PlatformLockRelease(Library.lock);
   PlatformLockClose(Library.lock);
   Library.lock = nullptr;
+  Library.context = nullptr;
 }
 
-void LibraryUninstallBegin(PlatformLock** lock, bool* installed) {
+void LibraryUninstallBegin(PlatformLock** lock, bool* installed, LibraryContext** context) {
   std::lock_guard<std::mutex> hold(Library.mutex);
   *lock = nullptr;
+  *context = nullptr;
   *installed = Library.lock != nullptr;
   if (Library.lock == nullptr || Library.uninstalling) return;
   Library.uninstalling = true;
   *lock = Library.lock;
+  *context = Library.context;
 }
 
 void LibraryUninstallEnd() {
@@ -64,5 +69,6 @@ void LibraryUninstallEnd() {
   Library.callsLeft.wait(hold, [] { return Library.calls == 0; });
   PlatformLockClose(Library.lock);
   Library.lock = nullptr;
+  Library.context = nullptr;
   Library.uninstalling = false;
 }

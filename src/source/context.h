@@ -1,10 +1,15 @@
 // The library's context: the state that the library keeps between and
-// during calls, reached through one pointer. Each module that keeps state
-// has a part of the context, a plain structure of its own made on the
-// module's first use in that context (zero-filled, as a static object would
-// be) and freed with the context. An installation works in the context in
-// use (ContextUse); a host that wants two installations gives each its own
-// context and uses it around its calls, one call at a time.
+// during calls. Each module that keeps state has a part of the context, a
+// plain structure of its own made on the module's first use in that context
+// (zero-filled, as a static object would be) and freed with the context.
+// The context in use is always read at one fixed place, the room in use
+// (gContext): a context that is not in use waits in its own block, and
+// entering it moves its contents into the room (its parts stay where they
+// were made). Each thread has a context of its own choice (ContextUse; the
+// process's own until it chooses one), and every way into the library makes
+// the call's context the one in use (ContextEnter), so that a host may run
+// two installations one after the other, in turn, or side by side in two
+// threads, one call at a time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +69,8 @@ struct ContextSideChannels {
   int textIntoPending;
 };
 
+// The contents of a context are used only in the room in use: pointers
+// into them, kept by the context's own state, hold whenever it is in use.
 struct LibraryContext {
   SourceState source;  // the position, the pending blanks, the include search
   OutputState output;  // the running call's output and the files read
@@ -73,21 +80,50 @@ struct LibraryContext {
   // null: read where every candidate is tried, so held here, a load away.
   const struct StatementObserver* observer;
   ContextSlot parts[kContextParts];
-  std::size_t smallUsed;  // bytes of `small` given to parts
+  // The block these contents belong to, null for the process's own: set at
+  // creation and moved with the contents.
+  LibraryContext* home;
+  std::size_t smallUsed;  // bytes of the home block's `small` given to parts
+  // The room of the small parts, in the context's own block (never moved,
+  // so a part keeps its place; unused in the room in use). Kept last: the
+  // contents moved are the bytes before it.
   alignas(std::max_align_t) unsigned char small[kContextSmallRoomBytes];
 };
 
-// The context in use: the process's own until a host uses another.
+// The context in use: the room in use, the one the running call works in.
+// It always points at the same place and is never written (a context
+// entered moves into the room instead), so the hot path reads the room as
+// a fixed address wherever the compiler sees the whole library.
 extern LibraryContext* gContext;
 
-// Uses `context` from now on (null: the process's own). The caller makes
-// sure that no call runs in the context it leaves.
+// Makes `context` the calling thread's own from now on (null: the process's
+// own) and the one in use. Like every call that may change the context in
+// use, the caller makes sure that no other call runs meanwhile.
 void ContextUse(LibraryContext* context);
+// The context the calling thread chose with ContextUse, or the process's
+// own block when it chose none; never null. Reads the thread's record: once
+// per call.
+LibraryContext* ContextOfThread();
+// Makes `context` (null: the process's own; gContext: the one in use stays)
+// the one in use. Each way into the library takes this step once it may
+// touch the state (after the lock, where there is one); contents move only
+// when the context changes, so calls that all run in one context never
+// write anything here.
+void ContextEnter(LibraryContext* context);
 // A new, empty context; its parts are made as they are used.
 LibraryContext* ContextCreate();
 // Frees the parts of `context` (they are made again if it is used again)
-// and, unless it is the process's own, the context; null is ignored.
+// and, unless it is the process's own, the context; null is ignored. The
+// context in use stays in use unless it was the one freed: the process's
+// own is then. A calling thread that had chosen the context freed goes back
+// to the process's own; another thread must not be using it.
 void ContextDestroy(LibraryContext* context);
+
+// Whether running out of memory stops without a report on the calling
+// thread (source/memory.h's QuietMemoryScope), kept in the thread's record
+// beside its context.
+bool ThreadMemoryQuiet();
+void ThreadSetMemoryQuiet(bool quiet);
 
 // Makes a part of `bytes` zero-filled bytes in `slot`, to be ended by
 // `destroy`; out of memory stops (never for a small part). Out of line: the first use is rare.

@@ -117,7 +117,8 @@ void ProgressSetUp() {
   gContext->progress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;
 }
 
-void ProgressAdvance(const char* name, long line, bool wideFormat) {
+// Out of line: its callers read a character at a time, and a newline is rare.
+[[gnu::noinline]] void ProgressAdvance(const char* name, long line, bool wideFormat) {
   if (gContext->progress.state != ProgressState::On) return;
   if (gContext->progress.counter++ < kRepaintEvery) return;
   gContext->progress.counter = 0;

@@ -2,14 +2,11 @@
 #include "source/memory.h"
 
 #include <cstdint>
+#include "source/context.h"
 #include "source/diagnostics.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
-
-// Per thread: a call that has not yet taken the lock runs beside the one
-// that holds it.
-thread_local bool gQuiet = false;
 
 // A size the host's 32-bit requests cannot carry is as much out of memory
 // as a refused one.
@@ -17,11 +14,13 @@ constexpr std::size_t kLargestRequest = UINT32_MAX;
 
 }  // namespace
 
-QuietMemoryScope::QuietMemoryScope() : before(gQuiet) { gQuiet = true; }
-QuietMemoryScope::~QuietMemoryScope() { gQuiet = before; }
+// Per thread (in the thread's record): a call that has not yet taken the
+// lock runs beside the one that holds it.
+QuietMemoryScope::QuietMemoryScope() : before(ThreadMemoryQuiet()) { ThreadSetMemoryQuiet(true); }
+QuietMemoryScope::~QuietMemoryScope() { ThreadSetMemoryQuiet(before); }
 
 void MemoryExhausted() {
-  if (gQuiet) throw FatalStop{ErrNoRecord - kStopValueBase};
+  if (ThreadMemoryQuiet()) throw FatalStop{ErrNoRecord - kStopValueBase};
   PpFatalError(ErrNoRecord, 0, nullptr);
 }
 

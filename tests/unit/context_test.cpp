@@ -34,4 +34,33 @@ TEST(Context, EachContextHasPartsOfItsOwn) {
   ContextDestroy(nullptr);
 }
 
+// Freeing a context that is not in use leaves the one in use as it was,
+// its contents and parts included; freeing the one in use gives the
+// process's own back.
+TEST(Context, FreeingAnotherContextKeepsTheOneInUse) {
+  ContextUse(nullptr);
+  const std::int32_t ownLine = gContext->source.currentLine;
+  gContext->source.currentLine = 5;
+  LibraryContext* first = ContextCreate();
+  LibraryContext* second = ContextCreate();
+  ContextUse(first);
+  MatchRecordAdd(MatcherRecord(), nullptr, PAT_STRING, "x", 1, nullptr, 0);
+  gContext->source.currentLine = 11;
+  ContextUse(second);
+  MatchRecord* kept = MatcherRecord();
+  MatchRecordAdd(kept, nullptr, PAT_STRING, "y", 1, nullptr, 0);
+  MatchRecordAdd(kept, nullptr, PAT_STRING, "z", 1, nullptr, 0);
+  gContext->source.currentLine = 22;
+  ContextDestroy(first);
+  EXPECT_EQ(gContext->home, second);
+  EXPECT_EQ(gContext->source.currentLine, 22);
+  EXPECT_EQ(MatcherRecord(), kept);
+  EXPECT_EQ(kept->count, 2u);
+  ContextDestroy(second);
+  EXPECT_EQ(gContext->home, nullptr);  // the process's own, as it was left
+  EXPECT_NE(ContextOfThread(), second);  // the thread's choice went with it
+  EXPECT_EQ(gContext->source.currentLine, 5);
+  gContext->source.currentLine = ownLine;
+}
+
 }  // namespace
