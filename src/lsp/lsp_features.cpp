@@ -113,9 +113,9 @@ json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
 // The candidate that came nearest to the statement `s` when no rule took
 // it (the note of its unmatched-statement warning); null for none.
 const AnalysisRule* NearestCandidate(const LspAnalysis& a, const LspStatement& s) {
-  if (s.statement == nullptr) return nullptr;
+  if (!s.found) return nullptr;
   for (const AnalysisDiagnostic& d : a.result.diagnostics)
-    if (d.number == kUnmatched && d.place.file == a.path && d.place.line == s.statement->line)
+    if (d.number == kUnmatched && d.place.file == a.path && d.place.line == s.statement.line)
       for (const std::string& note : Notes(d.message))
         if (const AnalysisRule* r = NotedRule(a, note)) return r;
   return nullptr;
@@ -212,14 +212,14 @@ json LspDiagnostics(const LspAnalysis& a) {
 json LspHover(const LspAnalysis& a, int line, int column) {
   (void)column;
   const LspStatement s = LspStatementAt(a, line);
-  if (s.statement == nullptr) return nullptr;
+  if (!s.found) return nullptr;
   std::string text;
-  if (s.statement->steps.empty()) {
+  if (s.statement.steps.empty()) {
     text = "No rule rewrites this statement.";
   } else {
-    text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Steps**, one pass of the rules each:\n\n";
+    text = "**Becomes**\n\n```\n" + s.statement.output + "\n```\n\n**Steps**, one pass of the rules each:\n\n";
     int n = 0;
-    for (const AnalysisStep& step : s.statement->steps) {
+    for (const AnalysisStep& step : s.statement.steps) {
       text += std::to_string(++n) + ".";
       for (std::uint32_t i : step.rules) text += " " + AppliedText(a.result.appliedRules[i]);
       text += " gives " + InlineCode(step.text) + "\n";
@@ -235,11 +235,11 @@ json LspDefinition(const LspAnalysis& a, int line, int column) {
   const std::string word = LspWordAt(text, LspByteOfColumn(text, column));
   if (word.empty()) return nullptr;
   const LspStatement s = LspStatementAt(a, line);
-  const std::string first = s.statement != nullptr ? LspFirstWord(s.statement->input) : std::string();
+  const std::string first = s.found ? LspFirstWord(s.statement.input) : std::string();
   // The rules that took the statement, when the word names one of them.
   std::vector<const AnalysisRule*> found;
-  if (s.statement != nullptr)
-    for (const AnalysisStep& step : s.statement->steps)
+  if (s.found)
+    for (const AnalysisStep& step : s.statement.steps)
       for (std::uint32_t i : step.rules)
         if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]);
             r != nullptr && WordNamesRule(*r, word, first))
@@ -308,7 +308,7 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
 json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
   json actions = json::array();
   const LspStatement s = LspStatementAt(a, line);
-  if (s.statement == nullptr || s.statement->steps.empty()) return actions;
+  if (!s.found || s.statement.steps.empty()) return actions;
   // The result keeps the indentation of the statement's first line.
   const std::string& first = LineOf(a, s.firstLine);
   const std::string indent = first.substr(0, std::min(first.find_first_not_of(" \t"), first.size()));
@@ -316,8 +316,8 @@ json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
     json edit = {{"changes", {{uri, json::array({{{"range", StatementRange(a, s)}, {"newText", indent + result}}})}}}};
     return json{{"title", title}, {"kind", "refactor.rewrite"}, {"edit", edit}};
   };
-  actions.push_back(action("Expand this statement", s.statement->output));
+  actions.push_back(action("Expand this statement", s.statement.output));
   // One pass of the rules: one rewrite (or one per statement of the line).
-  if (s.statement->steps.size() > 1) actions.push_back(action("Expand one level", s.statement->steps.front().text));
+  if (s.statement.steps.size() > 1) actions.push_back(action("Expand one level", s.statement.steps.front().text));
   return actions;
 }

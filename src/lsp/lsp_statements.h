@@ -13,9 +13,11 @@ struct LspAnalysis {
   std::vector<std::string> lines;
 };
 
-// A statement of the document and the lines it spans (0-based, inclusive).
+// A statement of the document, made whole from the analysis, and the lines
+// it spans (0-based, inclusive).
 struct LspStatement {
-  const AnalysisStatement* statement = nullptr;
+  bool found = false;
+  AnalysisStatement statement;
   int firstLine = 0;
   int lastLine = 0;
 };
@@ -23,8 +25,8 @@ struct LspStatement {
 // Whether a line continues on the next one: its last character that is
 // not blank is ";".
 bool LspLineContinues(const std::string& line);
-// The statement whose lines hold `line`; statement null when none does
-// (a directive, a comment, an empty line, a line not processed).
+// The statement whose lines hold `line`; not found when none does (a
+// directive, a comment, an empty line, a line not processed).
 LspStatement LspStatementAt(const LspAnalysis& a, int line);
 // The identifier at byte `column` of `line` (or just before it); empty when
 // there is none.
