@@ -328,7 +328,7 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
   AddIncludeDirs(settings, fileName);
   struct CodeBuf* text = preprocess(Text(fileName), 0);
   result.stopped = text == nullptr;
-  if (text != nullptr) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
+  if (text != nullptr && settings.keepOutput) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
   CodeBufDelete(&text);
   AnalysisStoreFinish(result.statements);
   CollectRules(run, Tables().defineTable, result.rules);

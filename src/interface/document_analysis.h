@@ -33,6 +33,7 @@ struct AnalysisSettings {
   bool explain = false;  // each step's match (AnalysisStep::matches)
   bool whyNot = false;   // each statement's candidates not taken (AnalysisStatement::misses)
   bool warnUnmatched = false;  // -Wunmatched: warning 120 with its note on the nearest candidate
+  bool keepOutput = true;      // the preprocessed text in AnalysisResult::output (the statements hold theirs anyway)
   // The text held for a file name, or null: it is read instead of the file.
   std::function<const std::string*(const std::string& name)> heldText;
 };
@@ -237,7 +238,7 @@ struct AnalysisStatements {
 
 struct AnalysisResult {
   bool stopped = false;  // a fatal error ended the run
-  std::string output;    // the preprocessed text as far as it went
+  std::string output;    // the preprocessed text as far as it went; empty unless the settings keep it
   std::vector<AnalysisDiagnostic> diagnostics;
   std::vector<std::string> files;  // the files statements were read from, the source first
   AnalysisStatements statements;   // each an AnalysisStatement through AnalysisStatementAt

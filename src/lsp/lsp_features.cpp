@@ -19,16 +19,12 @@ constexpr int kSymbolOperator = 25;
 constexpr int kSymbolEvent = 24;
 constexpr int kCompletionKeyword = 14;
 
-const std::string& LineOf(const LspAnalysis& a, int line) {
-  static const std::string empty;
-  return line >= 0 && static_cast<std::size_t>(line) < a.lines.size() ? a.lines[line] : empty;
-}
 
 json Position(int line, int column) { return {{"line", line}, {"character", column}}; }
 
 // A whole line of the document (0-based).
 json LineRange(const LspAnalysis& a, int line) {
-  return {{"start", Position(line, 0)}, {"end", Position(line, LspUtf16Length(LineOf(a, line)))}};
+  return {{"start", Position(line, 0)}, {"end", Position(line, LspUtf16Length(LspLineOf(a, line)))}};
 }
 
 json Location(const std::string& file, int line) {
@@ -163,7 +159,7 @@ json Locations(const std::vector<const AnalysisRule*>& rules) {
 
 // The lines a statement spans, whole.
 json StatementRange(const LspAnalysis& a, const LspStatement& s) {
-  return {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}};
+  return {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LspLineOf(a, s.lastLine)))}};
 }
 
 // `text` as Markdown inline code: fenced by more backticks than it holds
@@ -231,7 +227,7 @@ json LspHover(const LspAnalysis& a, int line, int column) {
 
 json LspDefinition(const LspAnalysis& a, int line, int column) {
   if (const AnalysisEntered* included = LspIncludeAt(a, line)) return Location(included->file, 1);
-  const std::string& text = LineOf(a, line);
+  const std::string text = LspLineOf(a, line);
   const std::string word = LspWordAt(text, LspByteOfColumn(text, column));
   if (word.empty()) return nullptr;
   const LspStatement s = LspStatementAt(a, line);
@@ -282,9 +278,9 @@ json LspDocumentSymbols(const LspAnalysis& a) {
 }
 
 json LspCompletion(const LspAnalysis& a, int line, int column) {
-  const std::string& text = LineOf(a, line);
+  const std::string text = LspLineOf(a, line);
   const std::string before = text.substr(0, LspByteOfColumn(text, column));
-  const bool continued = line > 0 && LspLineContinues(LineOf(a, line - 1));
+  const bool continued = line > 0 && LspLineContinues(LspLineOf(a, line - 1));
   const std::size_t start = before.find_first_not_of(" \t");
   const std::string typed = start == std::string::npos ? std::string() : before.substr(start);
   const bool inFirstWord =
@@ -310,7 +306,7 @@ json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
   const LspStatement s = LspStatementAt(a, line);
   if (!s.found || s.statement.steps.empty()) return actions;
   // The result keeps the indentation of the statement's first line.
-  const std::string& first = LineOf(a, s.firstLine);
+  const std::string first = LspLineOf(a, s.firstLine);
   const std::string indent = first.substr(0, std::min(first.find_first_not_of(" \t"), first.size()));
   auto action = [&](const char* title, const std::string& result) {
     json edit = {{"changes", {{uri, json::array({{{"range", StatementRange(a, s)}, {"newText", indent + result}}})}}}};

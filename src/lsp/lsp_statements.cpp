@@ -13,6 +13,13 @@ char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 
 }  // namespace
 
+std::string LspLineOf(const LspAnalysis& a, int line) {
+  if (line < 0 || static_cast<std::size_t>(line) >= a.lineStarts.size()) return {};
+  const std::size_t start = a.lineStarts[line];
+  const std::size_t end = a.text.find_first_of("\r\n", start);
+  return a.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool LspLineContinues(const std::string& line) {
   std::size_t end = line.find_last_not_of(" \t\r");
   return end != std::string::npos && line[end] == ';';
@@ -31,7 +38,7 @@ LspStatement LspStatementAt(const LspAnalysis& a, int line) {
   if (best == statements.size()) return found;
   const int last = statements[best].line - 1;
   int first = last;
-  while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && LspLineContinues(a.lines[first - 1])) --first;
+  while (first > 0 && LspLineContinues(LspLineOf(a, first - 1))) --first;
   if (line < first) return found;
   return {true, AnalysisStatementAt(a.result.statements, best), first, last};
 }

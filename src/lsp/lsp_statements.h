@@ -2,16 +2,22 @@
 // a line, the word at a place, the rules in effect there and which of them
 // a word names.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "interface/document_analysis.h"
 
-// A document's last analysis with its lines.
+// A document's last analysis with the text it read.
 struct LspAnalysis {
   std::string path;
   AnalysisResult result;
-  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::uint32_t> lineStarts;  // where each line of `text` begins (LspLineStarts)
 };
+
+// Line `line` (0-based) of the analysed text without its line end; empty
+// for a line the text does not have.
+std::string LspLineOf(const LspAnalysis& a, int line);
 
 // A statement of the document, made whole from the analysis, and the lines
 // it spans (0-based, inclusive).

@@ -69,6 +69,19 @@ TEST(DocumentAnalysis, HeldTextsStandInForFilesThatDoNotExist) {
   EXPECT_EQ(r.output.substr(r.output.size() - 8), "x := 10\n");
 }
 
+TEST(DocumentAnalysis, AHostThatNeedsNoOutputKeepsOnlyTheStatements) {
+  HeldProject p;
+  p.settings.keepOutput = false;
+  p.files[kDir + "/main.prg"] = "#define LIMIT 10\nx := LIMIT\n";
+  const AnalysisResult r = p.Run(kDir + "/main.prg");
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.output, "");
+  const std::optional<AnalysisStatement> s = StatementAt(r, 2);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->output, "x := 10");
+  ASSERT_EQ(s->steps.size(), 1u);
+}
+
 TEST(DocumentAnalysis, EachPassWithItsRulesAndTheTextAfterIt) {
   HeldProject p;
   p.files[kDir + "/main.prg"] =
