@@ -41,14 +41,14 @@ void MissSink(const ObservedMiss& m);
 // The run under way, on the stack of AnalyseDocument.
 struct RunState {
   RunState(AnalysisResult& r, const AnalysisSettings& s)
-      : hook{{PassSink, StatementSink, StepSink, MissSink}, this}, result(&r), settings(&s) {
+      : hook{{PassSink, StatementSink, StepSink, MissSink}, this}, result(r), settings(s) {
     writer.store = &r.statements;
   }
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
   const RunObserver hook;
-  AnalysisResult* result;
-  const AnalysisSettings* settings;
+  AnalysisResult& result;
+  const AnalysisSettings& settings;
   AnalysisStoreWriter writer;                    // into the result's statements
   std::vector<AnalysisEntered> open;             // the files being read, outermost first
   std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
@@ -67,8 +67,8 @@ char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
 const char* HeldText(const char* name, std::size_t* length) {
   const RunState* run = Run();
-  if (run == nullptr || !run->settings->heldText) return nullptr;
-  const std::string* text = run->settings->heldText(name);
+  if (run == nullptr || !run->settings.heldText) return nullptr;
+  const std::string* text = run->settings.heldText(name);
   if (text == nullptr) return nullptr;
   *length = text->size();
   return text->c_str();
@@ -76,7 +76,7 @@ const char* HeldText(const char* name, std::size_t* length) {
 
 // The name a file was opened under, for the name its reports carry.
 std::string OpenedName(const RunState& run, const std::string& shown) {
-  for (const AnalysisEntered& e : run.result->entered)
+  for (const AnalysisEntered& e : run.result.entered)
     if (e.shownName == shown) return e.file;
   return shown;
 }
@@ -97,7 +97,7 @@ void ReportSink(int severity, int number, const char* fileName, int line, const 
     for (std::size_t i = depth; i-- > 0;)
       if (!run->open[i].includedFrom.file.empty()) d.includedFrom.push_back(run->open[i].includedFrom);
   }
-  run->result->diagnostics.push_back(std::move(d));
+  run->result.diagnostics.push_back(std::move(d));
 }
 
 void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
@@ -113,7 +113,7 @@ void SourceSink(int event, const char* fileName, const char* shownName, const ch
   if (event == VK2_SOURCE_INCLUDE && includingName != nullptr)
     e.includedFrom = {OpenedName(*run, includingName), includingLine};
   run->open.push_back(e);
-  run->result->entered.push_back(std::move(e));
+  run->result.entered.push_back(std::move(e));
 }
 
 // Kind and origin of a rule; the origin's file as opened.
@@ -129,13 +129,12 @@ AnalysisRule RuleOrigin(const RunState& run, const Rule* rule) {
 std::uint32_t AppliedIndex(RunState& run, const Rule* rule) {
   AnalysisRule r = RuleOrigin(run, rule);
   std::string key = r.kind + '\n' + r.origin.file + '\n' + std::to_string(r.origin.line);
-  auto [it, added] = run.applied.emplace(std::move(key), static_cast<std::uint32_t>(run.result->appliedRules.size()));
-  if (added) run.result->appliedRules.push_back(std::move(r));
+  auto [it, added] = run.applied.emplace(std::move(key), static_cast<std::uint32_t>(run.result.appliedRules.size()));
+  if (added) run.result.appliedRules.push_back(std::move(r));
   return it->second;
 }
 
-void PassSink(const ObservedPass& p) {
-  RunState& run = *Run();
+void NotePass(RunState& run, const ObservedPass& p) {
   run.passRules.clear();
   for (int i = 0; i < p.ruleCount; ++i) run.passRules.push_back(AppliedIndex(run, p.rules[i]));
   AnalysisStorePass(run.writer, run.passRules, std::string_view(p.text, p.length));
@@ -145,7 +144,7 @@ void PassSink(const ObservedPass& p) {
 // made once for each rule and shared by every match and miss that names
 // it; its index in the store's explainedRules.
 std::uint32_t ExplainedRule(RunState& run, const Rule* rule) {
-  std::vector<std::shared_ptr<const AnalysisRule>>& rules = run.result->statements.explainedRules;
+  std::vector<std::shared_ptr<const AnalysisRule>>& rules = run.result.statements.explainedRules;
   auto [it, added] = run.explained.try_emplace(rule, static_cast<std::uint32_t>(rules.size()));
   if (added) {
     auto made = std::make_shared<AnalysisRule>(RuleOrigin(run, rule));
@@ -156,32 +155,43 @@ std::uint32_t ExplainedRule(RunState& run, const Rule* rule) {
   return it->second;
 }
 
-void StepSink(const ObservedStep& s) {
-  RunState& run = *Run();
-  if (!run.settings->explain) return;
+void NoteStep(RunState& run, const ObservedStep& s) {
+  if (!run.settings.explain) return;
   const AnalysisMatch match = ExplainMatch(*s.record, s.resultFrom, s.resultTo);
   AnalysisStoreMatch(run.writer, match, ExplainedRule(run, s.record->rule));
 }
 
-void MissSink(const ObservedMiss& m) {
-  RunState& run = *Run();
-  if (!run.settings->whyNot) return;
+void NoteMiss(RunState& run, const ObservedMiss& m) {
+  if (!run.settings.whyNot) return;
   AnalysisMiss miss = ExplainMiss(m);
-  miss.rule = run.result->statements.explainedRules[ExplainedRule(run, m.rule)];
+  miss.rule = run.result.statements.explainedRules[ExplainedRule(run, m.rule)];
   AnalysisStoreMiss(run.writer, std::move(miss));
 }
 
 // The index in the result's files of the file a statement was read from.
 std::uint32_t FileIndex(RunState& run, const std::string& name) {
-  auto [it, added] = run.files.emplace(name, static_cast<std::uint32_t>(run.result->files.size()));
-  if (added) run.result->files.push_back(name);
+  auto [it, added] = run.files.emplace(name, static_cast<std::uint32_t>(run.result.files.size()));
+  if (added) run.result.files.push_back(name);
   return it->second;
 }
 
-void StatementSink(const ObservedStatement& s) {
-  RunState& run = *Run();
+void NoteStatement(RunState& run, const ObservedStatement& s) {
   AnalysisStoreStatement(run.writer, FileIndex(run, OpenedName(run, s.file)), s.line, s.input,
                          std::string_view(s.output, s.outputLength));
+}
+
+// The observer's sinks: each passes on to the run in place.
+void PassSink(const ObservedPass& p) {
+  if (RunState* run = Run()) NotePass(*run, p);
+}
+void StepSink(const ObservedStep& s) {
+  if (RunState* run = Run()) NoteStep(*run, s);
+}
+void MissSink(const ObservedMiss& m) {
+  if (RunState* run = Run()) NoteMiss(*run, m);
+}
+void StatementSink(const ObservedStatement& s) {
+  if (RunState* run = Run()) NoteStatement(*run, s);
 }
 
 AnalysisWord WordOf(const PatternNode* n) {

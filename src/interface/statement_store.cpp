@@ -73,11 +73,6 @@ void DropStatement(AnalysisStatements& s) {
   s.misses.resize(MissesBegin(s));
 }
 
-template <typename T>
-void Fit(std::vector<T>& items) {
-  items.shrink_to_fit();
-}
-
 }  // namespace
 
 void AnalysisStorePass(AnalysisStoreWriter& w, const std::vector<std::uint32_t>& rules, std::string_view text) {
@@ -129,14 +124,14 @@ void AnalysisStoreStatement(AnalysisStoreWriter& w, std::uint32_t file, std::int
 
 void AnalysisStoreFinish(AnalysisStatements& s) {
   s.text.shrink_to_fit();
-  Fit(s.statements);
-  Fit(s.steps);
-  Fit(s.stepRules);
-  Fit(s.matches);
-  Fit(s.captures);
-  Fit(s.extraMarkers);
-  Fit(s.explainedRules);
-  Fit(s.misses);
+  s.statements.shrink_to_fit();
+  s.steps.shrink_to_fit();
+  s.stepRules.shrink_to_fit();
+  s.matches.shrink_to_fit();
+  s.captures.shrink_to_fit();
+  s.extraMarkers.shrink_to_fit();
+  s.explainedRules.shrink_to_fit();
+  s.misses.shrink_to_fit();
 }
 
 std::string_view AnalysisTextOf(const AnalysisStatements& store, AnalysisSpan span) {
