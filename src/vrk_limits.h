@@ -188,5 +188,9 @@ inline constexpr std::size_t kStandardInputCapacity = std::size_t{64} << 20;
 inline constexpr int kSignalRemovedFiles = 4;  // files a signal removes: the output being written, the copy of standard input
 inline constexpr int kMaxJobs = 256;  // -j: processes at once; more only exhaust the machine
 
+// ---- document analysis: a statement store's arena, whose spans count in 32
+// bits; a run that would write more keeps no further statements
+inline constexpr std::size_t kAnalysisTextRoom = 0xFFFFFFFFu;
+
 // ---- the language server
 inline constexpr unsigned long kLspMessageLimit = 64ul << 20;  // a message's content: 64 MiB, far above any document

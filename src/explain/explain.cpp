@@ -4,6 +4,7 @@
 #include <map>
 
 #include "interface/document_analysis.h"
+#include "interface/statement_store.h"
 #include "vrkpp/vrkexplain.h"
 
 namespace vrkexplain {
@@ -130,8 +131,10 @@ Explanation Explain(const std::string& file, const Settings& settings) {
   explanation.output = std::move(result.output);
   RuleTexts texts;
   explanation.sourceLines = texts.All(file);
-  for (AnalysisStatement& s : result.statements) {
-    if (s.file != 0 || s.line < settings.firstLine || (settings.lastLine > 0 && s.line > settings.lastLine)) continue;
+  for (std::size_t i = 0; i < AnalysisStatementCount(result.statements); ++i) {
+    const AnalysisStatementRecord& r = result.statements.statements[i];
+    if (r.file != 0 || r.line < settings.firstLine || (settings.lastLine > 0 && r.line > settings.lastLine)) continue;
+    AnalysisStatement s = AnalysisStatementAt(result.statements, i);
     explanation.lines.push_back(LineOf(s, file, texts));
   }
   for (const AnalysisRule& rule : result.rules)

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string_view>
+#include <type_traits>
 #include "interface/rule_listing.h"
 #include "interface/statement_explain.h"
+#include "interface/statement_store.h"
 #include "rules/match_record.h"
 #include "platform/platform.h"
 #include "rules/pattern.h"
@@ -19,147 +22,177 @@
 
 namespace {
 
-// The run under way; the sinks and the provider are plain functions.
+struct RunState;
+
+// The observer of a run, held in the run itself: the context's observer
+// pointer, while the run lasts, is this structure's, so every sink finds
+// the run through it.
+struct RunObserver {
+  StatementObserver observer;  // first: its address is the structure's
+  RunState* run;
+};
+static_assert(std::is_standard_layout_v<RunObserver>, "the observer's address is its structure's");
+
+void PassSink(const ObservedPass& p);
+void StatementSink(const ObservedStatement& s);
+void StepSink(const ObservedStep& s);
+void MissSink(const ObservedMiss& m);
+
+// The run under way, on the stack of AnalyseDocument.
 struct RunState {
-  AnalysisResult* result = nullptr;
-  const AnalysisSettings* settings = nullptr;
+  RunState(AnalysisResult& r, const AnalysisSettings& s)
+      : hook{{PassSink, StatementSink, StepSink, MissSink}, this}, result(r), settings(s) {
+    writer.store = &r.statements;
+  }
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+  const RunObserver hook;
+  AnalysisResult& result;
+  const AnalysisSettings& settings;
+  AnalysisStoreWriter writer;                    // into the result's statements
   std::vector<AnalysisEntered> open;             // the files being read, outermost first
   std::map<std::string, std::uint32_t> applied;  // appliedRules by kind and origin
-  std::vector<AnalysisStep> steps;               // of the statement line under way
-  std::vector<AnalysisMatch> matches;            // of the pass under way
-  std::vector<AnalysisMiss> misses;              // of the last round of passes
-  std::map<const Rule*, std::shared_ptr<const AnalysisRule>> explained;  // the rules steps and misses named
+  std::vector<std::uint32_t> passRules;          // of the pass under way
+  std::map<const Rule*, std::uint32_t> explained;  // the store's explainedRules by rule
   std::map<std::string, std::uint32_t> files;    // the result's files by name
 };
-RunState gRun;
+
+// The run in place; null outside one.
+RunState* Run() {
+  const StatementObserver* observer = StatementObserverInPlace();
+  return observer != nullptr ? reinterpret_cast<const RunObserver*>(observer)->run : nullptr;
+}
 
 char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 
 const char* HeldText(const char* name, std::size_t* length) {
-  if (gRun.settings == nullptr || !gRun.settings->heldText) return nullptr;
-  const std::string* text = gRun.settings->heldText(name);
+  const RunState* run = Run();
+  if (run == nullptr || !run->settings.heldText) return nullptr;
+  const std::string* text = run->settings.heldText(name);
   if (text == nullptr) return nullptr;
   *length = text->size();
   return text->c_str();
 }
 
 // The name a file was opened under, for the name its reports carry.
-std::string OpenedName(const std::string& shown) {
-  for (const AnalysisEntered& e : gRun.result->entered)
+std::string OpenedName(const RunState& run, const std::string& shown) {
+  for (const AnalysisEntered& e : run.result.entered)
     if (e.shownName == shown) return e.file;
   return shown;
 }
 
 void ReportSink(int severity, int number, const char* fileName, int line, const char* message) {
+  RunState* run = Run();
+  if (run == nullptr) return;
   AnalysisDiagnostic d;
   d.severity = severity == 'W' ? 'W' : 'E';
   d.number = number;
   d.place = {fileName != nullptr ? fileName : "", line};
   d.message = message != nullptr ? message : "";
   // The open file the report names, and the #include lines that led to it.
-  std::size_t depth = gRun.open.size();
-  while (depth > 0 && gRun.open[depth - 1].shownName != d.place.file) --depth;
+  std::size_t depth = run->open.size();
+  while (depth > 0 && run->open[depth - 1].shownName != d.place.file) --depth;
   if (depth > 0) {
-    d.place.file = gRun.open[depth - 1].file;
+    d.place.file = run->open[depth - 1].file;
     for (std::size_t i = depth; i-- > 0;)
-      if (!gRun.open[i].includedFrom.file.empty()) d.includedFrom.push_back(gRun.open[i].includedFrom);
+      if (!run->open[i].includedFrom.file.empty()) d.includedFrom.push_back(run->open[i].includedFrom);
   }
-  gRun.result->diagnostics.push_back(std::move(d));
+  run->result.diagnostics.push_back(std::move(d));
 }
 
 void SourceSink(int event, const char* fileName, const char* shownName, const char* includingName, int includingLine) {
+  RunState* run = Run();
+  if (run == nullptr) return;
   if (event == VK2_SOURCE_LEAVE) {
-    if (!gRun.open.empty()) gRun.open.pop_back();
+    if (!run->open.empty()) run->open.pop_back();
     return;
   }
   AnalysisEntered e;
   e.file = fileName != nullptr ? fileName : "";
   e.shownName = shownName != nullptr ? shownName : e.file;
   if (event == VK2_SOURCE_INCLUDE && includingName != nullptr)
-    e.includedFrom = {OpenedName(includingName), includingLine};
-  gRun.open.push_back(e);
-  gRun.result->entered.push_back(std::move(e));
+    e.includedFrom = {OpenedName(*run, includingName), includingLine};
+  run->open.push_back(e);
+  run->result.entered.push_back(std::move(e));
 }
 
 // Kind and origin of a rule; the origin's file as opened.
-AnalysisRule RuleOrigin(const Rule* rule) {
+AnalysisRule RuleOrigin(const RunState& run, const Rule* rule) {
   AnalysisRule r;
   r.kind = RuleKindName(rule->kind);
-  if (rule->originFile != nullptr) r.origin = {OpenedName(rule->originFile), static_cast<int>(rule->originLine)};
+  if (rule->originFile != nullptr)
+    r.origin = {OpenedName(run, rule->originFile), static_cast<int>(rule->originLine)};
   return r;
 }
 
 // The index in appliedRules of an applied rule, entered at its first use.
-std::uint32_t AppliedIndex(const Rule* rule) {
-  AnalysisRule r = RuleOrigin(rule);
+std::uint32_t AppliedIndex(RunState& run, const Rule* rule) {
+  AnalysisRule r = RuleOrigin(run, rule);
   std::string key = r.kind + '\n' + r.origin.file + '\n' + std::to_string(r.origin.line);
-  auto [it, added] = gRun.applied.emplace(std::move(key), static_cast<std::uint32_t>(gRun.result->appliedRules.size()));
-  if (added) gRun.result->appliedRules.push_back(std::move(r));
+  auto [it, added] = run.applied.emplace(std::move(key), static_cast<std::uint32_t>(run.result.appliedRules.size()));
+  if (added) run.result.appliedRules.push_back(std::move(r));
   return it->second;
 }
 
-void PassSink(const ObservedPass& p) {
-  AnalysisStep step;
-  for (int i = 0; i < p.ruleCount; ++i) step.rules.push_back(AppliedIndex(p.rules[i]));
-  step.text.assign(p.text, p.length);
-  step.matches = std::move(gRun.matches);
-  gRun.matches.clear();
-  gRun.misses.clear();  // the pass changed the line: its own misses tell nothing of the end
-  gRun.steps.push_back(std::move(step));
+void NotePass(RunState& run, const ObservedPass& p) {
+  run.passRules.clear();
+  for (int i = 0; i < p.ruleCount; ++i) run.passRules.push_back(AppliedIndex(run, p.rules[i]));
+  AnalysisStorePass(run.writer, run.passRules, std::string_view(p.text, p.length));
 }
 
 // A rule as the explanation names it: kind, origin, listing and markers,
-// made once for each rule and shared by every match and miss that names it.
-std::shared_ptr<const AnalysisRule> ExplainedRule(const Rule* rule) {
-  auto [it, added] = gRun.explained.try_emplace(rule);
+// made once for each rule and shared by every match and miss that names
+// it; its index in the store's explainedRules.
+std::uint32_t ExplainedRule(RunState& run, const Rule* rule) {
+  std::vector<std::shared_ptr<const AnalysisRule>>& rules = run.result.statements.explainedRules;
+  auto [it, added] = run.explained.try_emplace(rule, static_cast<std::uint32_t>(rules.size()));
   if (added) {
-    auto made = std::make_shared<AnalysisRule>(RuleOrigin(rule));
+    auto made = std::make_shared<AnalysisRule>(RuleOrigin(run, rule));
     made->listing = RuleListingWords(rule->source);
     made->markers = ExplainMarkers(rule);
-    it->second = std::move(made);
+    rules.push_back(std::move(made));
   }
   return it->second;
 }
 
-void StepSink(const ObservedStep& s) {
-  if (!gRun.settings->explain) return;
-  AnalysisMatch match = ExplainMatch(*s.record, s.resultFrom, s.resultTo);
-  match.rule = ExplainedRule(s.record->rule);
-  gRun.matches.push_back(std::move(match));
+void NoteStep(RunState& run, const ObservedStep& s) {
+  if (!run.settings.explain) return;
+  const AnalysisMatch match = ExplainMatch(*s.record, s.resultFrom, s.resultTo);
+  AnalysisStoreMatch(run.writer, match, ExplainedRule(run, s.record->rule));
 }
 
-void MissSink(const ObservedMiss& m) {
-  if (!gRun.settings->whyNot) return;
+void NoteMiss(RunState& run, const ObservedMiss& m) {
+  if (!run.settings.whyNot) return;
   AnalysisMiss miss = ExplainMiss(m);
-  miss.rule = ExplainedRule(m.rule);
-  gRun.misses.push_back(std::move(miss));
+  miss.rule = run.result.statements.explainedRules[ExplainedRule(run, m.rule)];
+  AnalysisStoreMiss(run.writer, std::move(miss));
 }
 
 // The index in the result's files of the file a statement was read from.
-std::uint32_t FileIndex(const std::string& name) {
-  auto [it, added] = gRun.files.emplace(name, static_cast<std::uint32_t>(gRun.result->files.size()));
-  if (added) gRun.result->files.push_back(name);
+std::uint32_t FileIndex(RunState& run, const std::string& name) {
+  auto [it, added] = run.files.emplace(name, static_cast<std::uint32_t>(run.result.files.size()));
+  if (added) run.result.files.push_back(name);
   return it->second;
 }
 
-void StatementSink(const ObservedStatement& s) {
-  AnalysisStatement a;
-  a.file = FileIndex(OpenedName(s.file));
-  a.line = static_cast<int>(s.line);
-  a.input = s.input;
-  a.steps = std::move(gRun.steps);
-  gRun.steps.clear();
-  a.output.assign(s.output, s.outputLength);
-  a.misses = std::move(gRun.misses);
-  gRun.misses.clear();
-  gRun.matches.clear();
-  // Nearest first: the attempt that went furthest into the text.
-  std::stable_sort(a.misses.begin(), a.misses.end(),
-                   [](const AnalysisMiss& x, const AnalysisMiss& y) { return x.at - x.start > y.at - y.start; });
-  gRun.result->statements.push_back(std::move(a));
+void NoteStatement(RunState& run, const ObservedStatement& s) {
+  AnalysisStoreStatement(run.writer, FileIndex(run, OpenedName(run, s.file)), s.line, s.input,
+                         std::string_view(s.output, s.outputLength));
 }
 
-constexpr StatementObserver kObserver{PassSink, StatementSink, StepSink, MissSink};
+// The observer's sinks: each passes on to the run in place.
+void PassSink(const ObservedPass& p) {
+  if (RunState* run = Run()) NotePass(*run, p);
+}
+void StepSink(const ObservedStep& s) {
+  if (RunState* run = Run()) NoteStep(*run, s);
+}
+void MissSink(const ObservedMiss& m) {
+  if (RunState* run = Run()) NoteMiss(*run, m);
+}
+void StatementSink(const ObservedStatement& s) {
+  if (RunState* run = Run()) NoteStatement(*run, s);
+}
 
 AnalysisWord WordOf(const PatternNode* n) {
   AnalysisWord w;
@@ -192,11 +225,11 @@ void CollectPatternWords(const PatternList* source, std::vector<AnalysisWord>& w
   CollectWords(key->next, words);
 }
 
-void CollectRules(const SymbolTable* table, std::vector<AnalysisRule>& rules) {
+void CollectRules(const RunState& run, const SymbolTable* table, std::vector<AnalysisRule>& rules) {
   if (table == nullptr) return;
   for (const SymbolEntry* e = table->oldest; e != nullptr; e = e->newer) {
     if (!e->active || e->data == nullptr) continue;
-    AnalysisRule r = RuleOrigin(e->data);
+    AnalysisRule r = RuleOrigin(run, e->data);
     r.listing = RuleListingWords(e->data->source);
     CollectPatternWords(e->data->source, r.words);
     const PatternNode* first = e->data->source != nullptr ? e->data->source->first : nullptr;
@@ -250,10 +283,10 @@ void AddIncludeDirs(const AnalysisSettings& s, const std::string& file) {
 
 // Removes the hooks when the run ends, however it ends.
 struct HooksInPlace {
-  HooksInPlace() {
+  explicit HooksInPlace(const RunState& run) {
     Vk2SetReportSink(ReportSink);
     Vk2SetSourceSink(SourceSink);
-    StatementObserverSet(&kObserver);
+    StatementObserverSet(&run.hook.observer);
     SourceSetTextProvider(HeldText);
     PlatformStdoutToStderr(true);
   }
@@ -263,7 +296,6 @@ struct HooksInPlace {
     StatementObserverSet(nullptr);
     Vk2SetSourceSink(nullptr);
     Vk2SetReportSink(nullptr);
-    gRun = RunState{};
   }
   HooksInPlace(const HooksInPlace&) = delete;
   HooksInPlace& operator=(const HooksInPlace&) = delete;
@@ -293,10 +325,9 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
     else
       defines.push_back(d);
   }
-  gRun.result = &result;
-  gRun.settings = &settings;
-  FileIndex(fileName);
-  HooksInPlace hooks;
+  RunState run(result, settings);
+  FileIndex(run, fileName);
+  HooksInPlace hooks(run);
   Vk2ResetCounts();
   if (!InstallPreProcessor()) {
     result.stopped = true;
@@ -307,11 +338,12 @@ AnalysisResult AnalyseDocument(const std::string& fileName, const AnalysisSettin
   AddIncludeDirs(settings, fileName);
   struct CodeBuf* text = preprocess(Text(fileName), 0);
   result.stopped = text == nullptr;
-  if (text != nullptr) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
+  if (text != nullptr && settings.keepOutput) result.output.assign(text->bytes != nullptr ? text->bytes : "", text->count);
   CodeBufDelete(&text);
-  CollectRules(Tables().defineTable, result.rules);
-  CollectRules(Tables().translateTable, result.rules);
-  CollectRules(Tables().commandTable, result.rules);
+  AnalysisStoreFinish(result.statements);
+  CollectRules(run, Tables().defineTable, result.rules);
+  CollectRules(run, Tables().translateTable, result.rules);
+  CollectRules(run, Tables().commandTable, result.rules);
   UninstallPreProcessor();
   return result;
 }

@@ -33,6 +33,7 @@ struct AnalysisSettings {
   bool explain = false;  // each step's match (AnalysisStep::matches)
   bool whyNot = false;   // each statement's candidates not taken (AnalysisStatement::misses)
   bool warnUnmatched = false;  // -Wunmatched: warning 120 with its note on the nearest candidate
+  bool keepOutput = true;      // the preprocessed text in AnalysisResult::output (the statements hold theirs anyway)
   // The text held for a file name, or null: it is read instead of the file.
   std::function<const std::string*(const std::string& name)> heldText;
 };
@@ -169,12 +170,78 @@ struct AnalysisEntered {
   AnalysisPlace includedFrom;
 };
 
+// A stretch of a statement store's text: `length` characters from `at`.
+struct AnalysisSpan {
+  std::uint32_t at = 0;
+  std::uint32_t length = 0;
+};
+
+// What a statement store keeps of a statement line, a step, a match and a
+// value: the fields of AnalysisStatement, AnalysisStep, AnalysisMatch and
+// AnalysisCaptureItem with their texts as spans, and for each the end of
+// its own items in the store's next array (they begin where the previous
+// record's end).
+struct AnalysisStatementRecord {
+  std::uint32_t file = 0;
+  std::int32_t line = 0;
+  AnalysisSpan input;
+  AnalysisSpan output;
+  std::uint32_t stepsEnd = 0;
+  std::uint32_t missesEnd = 0;
+};
+
+struct AnalysisStepRecord {
+  AnalysisSpan text;
+  std::uint32_t rulesEnd = 0;    // in stepRules
+  std::uint32_t matchesEnd = 0;  // in matches
+};
+
+struct AnalysisMatchRecord {
+  std::uint32_t rule = 0;  // an index of the store's explainedRules
+  AnalysisSpan tried;
+  std::int32_t matchFrom = 0;
+  std::int32_t matchTo = 0;
+  std::int32_t resultFrom = 0;
+  std::int32_t resultTo = 0;
+  std::uint32_t capturesEnd = 0;
+  std::uint32_t extraMarkersEnd = 0;
+};
+
+struct AnalysisCaptureRecord {
+  AnalysisSpan text;
+  std::int32_t from = -1;
+  std::int32_t to = -1;
+  std::uint32_t marker = 0;
+};
+
+// The statement lines of a run, kept compactly for as long as the host
+// holds the result (an editor holds one for every open document): every
+// text in one arena, each written once where it repeats (the text a rule
+// was tried on, the last pass's text written out, a value cut from the
+// text tried), and the steps, matches and values in flat arrays sized by
+// need. interface/statement_store.h writes it and gives a statement back
+// whole.
+struct AnalysisStatements {
+  std::string text;  // the arena
+  std::vector<AnalysisStatementRecord> statements;
+  std::vector<AnalysisStepRecord> steps;
+  std::vector<std::uint32_t> stepRules;  // indexes of the result's appliedRules
+  std::vector<AnalysisMatchRecord> matches;
+  std::vector<AnalysisCaptureRecord> captures;
+  std::vector<AnalysisMarker> extraMarkers;
+  std::vector<std::shared_ptr<const AnalysisRule>> explainedRules;  // the rules matches name, each once
+  std::vector<AnalysisMiss> misses;
+  // False when the arena ran out of room: the statements from there on are
+  // not kept (the run itself went on).
+  bool complete = true;
+};
+
 struct AnalysisResult {
   bool stopped = false;  // a fatal error ended the run
-  std::string output;    // the preprocessed text as far as it went
+  std::string output;    // the preprocessed text as far as it went; empty unless the settings keep it
   std::vector<AnalysisDiagnostic> diagnostics;
   std::vector<std::string> files;  // the files statements were read from, the source first
-  std::vector<AnalysisStatement> statements;
+  AnalysisStatements statements;   // each an AnalysisStatement through AnalysisStatementAt
   std::vector<AnalysisRule> appliedRules;  // each rule any statement applied, once: kind and origin only
   std::vector<AnalysisEntered> entered;
   std::vector<AnalysisRule> rules;  // in effect at the end: defines, translates, commands, each in definition order

@@ -82,9 +82,6 @@ AnalysisMatch ExplainMatch(const MatchRecord& record, std::size_t resultFrom, st
     if (entry.from < 0 && std::strcmp(text, ",") == 0) continue;  // the comma between a list's items
     match.captures.push_back(AnalysisCaptureItem{text, entry.from, entry.to, marker});
   }
-  // Kept for as long as the document is open: no room to spare.
-  match.captures.shrink_to_fit();
-  match.extraMarkers.shrink_to_fit();
   return match;
 }
 

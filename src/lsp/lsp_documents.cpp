@@ -77,21 +77,15 @@ std::string LspUriOfPath(const std::string& path) {
   return out;
 }
 
-std::vector<std::string> LspLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
+std::vector<std::uint32_t> LspLineStarts(const std::string& text) {
+  std::vector<std::uint32_t> starts{0};
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    starts.push_back(static_cast<std::uint32_t>(i + 1));
   }
-  lines.push_back(line);
-  return lines;
+  starts.shrink_to_fit();
+  return starts;
 }
 
 int LspUtf16Length(const std::string& line) {

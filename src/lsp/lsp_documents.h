@@ -2,6 +2,7 @@
 // file names, and positions in them as the protocol counts them (a line,
 // and a column in UTF-16 code units).
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ std::string LspUriOfPath(const std::string& path);
 // `path` absolute and lexically normal, as documents are keyed.
 std::string LspNormalPath(const std::string& path);
 
-// The lines of a text, without their line ends (LF, CR LF or CR).
-std::vector<std::string> LspLines(const std::string& text);
+// Where each line of a text begins (its lines end with LF, CR LF or CR);
+// one line for an empty text, and one after a last line end.
+std::vector<std::uint32_t> LspLineStarts(const std::string& text);
 // The length of `line` in UTF-16 code units.
 int LspUtf16Length(const std::string& line);
 // The byte offset in `line` of UTF-16 column `column` (clamped to the line).

@@ -19,16 +19,12 @@ constexpr int kSymbolOperator = 25;
 constexpr int kSymbolEvent = 24;
 constexpr int kCompletionKeyword = 14;
 
-const std::string& LineOf(const LspAnalysis& a, int line) {
-  static const std::string empty;
-  return line >= 0 && static_cast<std::size_t>(line) < a.lines.size() ? a.lines[line] : empty;
-}
 
 json Position(int line, int column) { return {{"line", line}, {"character", column}}; }
 
 // A whole line of the document (0-based).
 json LineRange(const LspAnalysis& a, int line) {
-  return {{"start", Position(line, 0)}, {"end", Position(line, LspUtf16Length(LineOf(a, line)))}};
+  return {{"start", Position(line, 0)}, {"end", Position(line, LspUtf16Length(LspLineOf(a, line)))}};
 }
 
 json Location(const std::string& file, int line) {
@@ -113,9 +109,9 @@ json OneDiagnostic(const LspAnalysis& a, const AnalysisDiagnostic& d) {
 // The candidate that came nearest to the statement `s` when no rule took
 // it (the note of its unmatched-statement warning); null for none.
 const AnalysisRule* NearestCandidate(const LspAnalysis& a, const LspStatement& s) {
-  if (s.statement == nullptr) return nullptr;
+  if (!s.found) return nullptr;
   for (const AnalysisDiagnostic& d : a.result.diagnostics)
-    if (d.number == kUnmatched && d.place.file == a.path && d.place.line == s.statement->line)
+    if (d.number == kUnmatched && d.place.file == a.path && d.place.line == s.statement.line)
       for (const std::string& note : Notes(d.message))
         if (const AnalysisRule* r = NotedRule(a, note)) return r;
   return nullptr;
@@ -163,7 +159,7 @@ json Locations(const std::vector<const AnalysisRule*>& rules) {
 
 // The lines a statement spans, whole.
 json StatementRange(const LspAnalysis& a, const LspStatement& s) {
-  return {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LineOf(a, s.lastLine)))}};
+  return {{"start", Position(s.firstLine, 0)}, {"end", Position(s.lastLine, LspUtf16Length(LspLineOf(a, s.lastLine)))}};
 }
 
 // `text` as Markdown inline code: fenced by more backticks than it holds
@@ -212,14 +208,14 @@ json LspDiagnostics(const LspAnalysis& a) {
 json LspHover(const LspAnalysis& a, int line, int column) {
   (void)column;
   const LspStatement s = LspStatementAt(a, line);
-  if (s.statement == nullptr) return nullptr;
+  if (!s.found) return nullptr;
   std::string text;
-  if (s.statement->steps.empty()) {
+  if (s.statement.steps.empty()) {
     text = "No rule rewrites this statement.";
   } else {
-    text = "**Becomes**\n\n```\n" + s.statement->output + "\n```\n\n**Steps**, one pass of the rules each:\n\n";
+    text = "**Becomes**\n\n```\n" + s.statement.output + "\n```\n\n**Steps**, one pass of the rules each:\n\n";
     int n = 0;
-    for (const AnalysisStep& step : s.statement->steps) {
+    for (const AnalysisStep& step : s.statement.steps) {
       text += std::to_string(++n) + ".";
       for (std::uint32_t i : step.rules) text += " " + AppliedText(a.result.appliedRules[i]);
       text += " gives " + InlineCode(step.text) + "\n";
@@ -231,15 +227,15 @@ json LspHover(const LspAnalysis& a, int line, int column) {
 
 json LspDefinition(const LspAnalysis& a, int line, int column) {
   if (const AnalysisEntered* included = LspIncludeAt(a, line)) return Location(included->file, 1);
-  const std::string& text = LineOf(a, line);
+  const std::string text = LspLineOf(a, line);
   const std::string word = LspWordAt(text, LspByteOfColumn(text, column));
   if (word.empty()) return nullptr;
   const LspStatement s = LspStatementAt(a, line);
-  const std::string first = s.statement != nullptr ? LspFirstWord(s.statement->input) : std::string();
+  const std::string first = s.found ? LspFirstWord(s.statement.input) : std::string();
   // The rules that took the statement, when the word names one of them.
   std::vector<const AnalysisRule*> found;
-  if (s.statement != nullptr)
-    for (const AnalysisStep& step : s.statement->steps)
+  if (s.found)
+    for (const AnalysisStep& step : s.statement.steps)
       for (std::uint32_t i : step.rules)
         if (const AnalysisRule* r = LspRuleOf(a, a.result.appliedRules[i]);
             r != nullptr && WordNamesRule(*r, word, first))
@@ -282,9 +278,9 @@ json LspDocumentSymbols(const LspAnalysis& a) {
 }
 
 json LspCompletion(const LspAnalysis& a, int line, int column) {
-  const std::string& text = LineOf(a, line);
+  const std::string text = LspLineOf(a, line);
   const std::string before = text.substr(0, LspByteOfColumn(text, column));
-  const bool continued = line > 0 && LspLineContinues(LineOf(a, line - 1));
+  const bool continued = line > 0 && LspLineContinues(LspLineOf(a, line - 1));
   const std::size_t start = before.find_first_not_of(" \t");
   const std::string typed = start == std::string::npos ? std::string() : before.substr(start);
   const bool inFirstWord =
@@ -308,16 +304,16 @@ json LspCompletion(const LspAnalysis& a, int line, int column) {
 json LspCodeActions(const LspAnalysis& a, const std::string& uri, int line) {
   json actions = json::array();
   const LspStatement s = LspStatementAt(a, line);
-  if (s.statement == nullptr || s.statement->steps.empty()) return actions;
+  if (!s.found || s.statement.steps.empty()) return actions;
   // The result keeps the indentation of the statement's first line.
-  const std::string& first = LineOf(a, s.firstLine);
+  const std::string first = LspLineOf(a, s.firstLine);
   const std::string indent = first.substr(0, std::min(first.find_first_not_of(" \t"), first.size()));
   auto action = [&](const char* title, const std::string& result) {
     json edit = {{"changes", {{uri, json::array({{{"range", StatementRange(a, s)}, {"newText", indent + result}}})}}}};
     return json{{"title", title}, {"kind", "refactor.rewrite"}, {"edit", edit}};
   };
-  actions.push_back(action("Expand this statement", s.statement->output));
+  actions.push_back(action("Expand this statement", s.statement.output));
   // One pass of the rules: one rewrite (or one per statement of the line).
-  if (s.statement->steps.size() > 1) actions.push_back(action("Expand one level", s.statement->steps.front().text));
+  if (s.statement.steps.size() > 1) actions.push_back(action("Expand one level", s.statement.steps.front().text));
   return actions;
 }

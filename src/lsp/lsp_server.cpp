@@ -54,7 +54,8 @@ void Publish(LspServer& s, const LspDocument& doc, const json& diagnostics) {
 void Analyse(LspServer& s, const LspDocument& doc) {
   LspAnalysis& a = s.analyses[doc.path];
   a.path = doc.path;
-  a.lines = LspLines(doc.text);
+  a.text = doc.text;
+  a.lineStarts = LspLineStarts(a.text);
   a.result = AnalyseDocument(doc.path, s.settings);
   Publish(s, doc, LspDiagnostics(a));
 }
@@ -234,6 +235,7 @@ void LspServerStart(LspServer& s, std::ostream& out, const std::string& standard
   s.settings.standardHeaderDir = standardHeaderDir;
   s.settings.explain = true;        // the hover shows what each marker took
   s.settings.warnUnmatched = true;  // a statement no rule took, with its nearest candidate
+  s.settings.keepOutput = false;    // each statement holds what it became; the whole text is never shown
   // The open documents stand in for their files in every run.
   s.settings.heldText = [&s](const std::string& name) -> const std::string* {
     auto it = s.documents.find(LspNormalPath(name));

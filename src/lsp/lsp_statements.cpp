@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "interface/statement_store.h"
+
 namespace {
 
 bool IsIdentChar(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
@@ -11,6 +13,13 @@ char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 
 }  // namespace
 
+std::string LspLineOf(const LspAnalysis& a, int line) {
+  if (line < 0 || static_cast<std::size_t>(line) >= a.lineStarts.size()) return {};
+  const std::size_t start = a.lineStarts[line];
+  const std::size_t end = a.text.find_first_of("\r\n", start);
+  return a.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool LspLineContinues(const std::string& line) {
   std::size_t end = line.find_last_not_of(" \t\r");
   return end != std::string::npos && line[end] == ';';
@@ -18,18 +27,20 @@ bool LspLineContinues(const std::string& line) {
 
 LspStatement LspStatementAt(const LspAnalysis& a, int line) {
   LspStatement found;
-  const AnalysisStatement* best = nullptr;
-  for (const AnalysisStatement& s : a.result.statements) {
+  const std::vector<AnalysisStatementRecord>& statements = a.result.statements.statements;
+  std::size_t best = statements.size();
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const AnalysisStatementRecord& s = statements[i];
     const int last = s.line - 1;
     if (s.file != 0 || last < line) continue;  // file 0: the document itself
-    if (best == nullptr || s.line < best->line) best = &s;
+    if (best == statements.size() || s.line < statements[best].line) best = i;
   }
-  if (best == nullptr) return found;
-  const int last = best->line - 1;
+  if (best == statements.size()) return found;
+  const int last = statements[best].line - 1;
   int first = last;
-  while (first > 0 && static_cast<std::size_t>(first - 1) < a.lines.size() && LspLineContinues(a.lines[first - 1])) --first;
+  while (first > 0 && LspLineContinues(LspLineOf(a, first - 1))) --first;
   if (line < first) return found;
-  return {best, first, last};
+  return {true, AnalysisStatementAt(a.result.statements, best), first, last};
 }
 
 std::string LspWordAt(const std::string& line, std::size_t column) {

@@ -2,20 +2,28 @@
 // a line, the word at a place, the rules in effect there and which of them
 // a word names.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "interface/document_analysis.h"
 
-// A document's last analysis with its lines.
+// A document's last analysis with the text it read.
 struct LspAnalysis {
   std::string path;
   AnalysisResult result;
-  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::uint32_t> lineStarts;  // where each line of `text` begins (LspLineStarts)
 };
 
-// A statement of the document and the lines it spans (0-based, inclusive).
+// Line `line` (0-based) of the analysed text without its line end; empty
+// for a line the text does not have.
+std::string LspLineOf(const LspAnalysis& a, int line);
+
+// A statement of the document, made whole from the analysis, and the lines
+// it spans (0-based, inclusive).
 struct LspStatement {
-  const AnalysisStatement* statement = nullptr;
+  bool found = false;
+  AnalysisStatement statement;
   int firstLine = 0;
   int lastLine = 0;
 };
@@ -23,8 +31,8 @@ struct LspStatement {
 // Whether a line continues on the next one: its last character that is
 // not blank is ";".
 bool LspLineContinues(const std::string& line);
-// The statement whose lines hold `line`; statement null when none does
-// (a directive, a comment, an empty line, a line not processed).
+// The statement whose lines hold `line`; not found when none does (a
+// directive, a comment, an empty line, a line not processed).
 LspStatement LspStatementAt(const LspAnalysis& a, int line);
 // The identifier at byte `column` of `line` (or just before it); empty when
 // there is none.

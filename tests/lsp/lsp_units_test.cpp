@@ -10,6 +10,7 @@
 #include "lsp/lsp_config.h"
 #include "lsp/lsp_documents.h"
 #include "lsp/lsp_protocol.h"
+#include "lsp/lsp_statements.h"
 #include "lsp/lsp_test_support.h"
 
 namespace {
@@ -71,6 +72,29 @@ TEST(LspDocuments, EditsCountColumnsInUtf16Units) {
     EXPECT_EQ(text, c.expected) << c.text;
   }
   EXPECT_EQ(LspUtf16Length("\xF0\x9F\x98\x80\xC3\xA9z"), 4);
+}
+
+TEST(LspDocuments, AnAnalysedTextGivesBackEachLineWithoutItsEnd) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {"abc\ndef\n", {"abc", "def", ""}},
+      {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},  // CR LF one line end, CR and LF alone too
+      {"x\r", {"x", ""}},
+  };
+  for (const Case& c : cases) {
+    LspAnalysis a;
+    a.text = c.text;
+    a.lineStarts = LspLineStarts(a.text);
+    ASSERT_EQ(a.lineStarts.size(), c.lines.size()) << c.text;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(LspLineOf(a, static_cast<int>(i)), c.lines[i]) << c.text;
+    EXPECT_EQ(LspLineOf(a, static_cast<int>(c.lines.size())), "") << "a line past the end";
+    EXPECT_EQ(LspLineOf(a, -1), "");
+  }
 }
 
 TEST(LspDocuments, UrisAndPathsRoundTrip) {

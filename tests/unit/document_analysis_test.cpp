@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include "interface/document_analysis.h"
+#include "interface/statement_store.h"
 
 namespace {
 
@@ -36,10 +38,11 @@ std::string Slashed(std::string name) {
   return name;
 }
 
-const AnalysisStatement* StatementAt(const AnalysisResult& r, int line) {
-  for (const AnalysisStatement& s : r.statements)
-    if (s.file == 0 && s.line == line) return &s;
-  return nullptr;
+std::optional<AnalysisStatement> StatementAt(const AnalysisResult& r, int line) {
+  for (std::size_t i = 0; i < AnalysisStatementCount(r.statements); ++i)
+    if (r.statements.statements[i].file == 0 && r.statements.statements[i].line == line)
+      return AnalysisStatementAt(r.statements, i);
+  return std::nullopt;
 }
 
 const AnalysisRule* RuleNamed(const AnalysisResult& r, const std::string& key) {
@@ -59,11 +62,24 @@ TEST(DocumentAnalysis, HeldTextsStandInForFilesThatDoNotExist) {
   EXPECT_EQ(Slashed(r.entered[0].file), kDir + "/defs.ch");
   EXPECT_EQ(Slashed(r.entered[0].includedFrom.file), kDir + "/main.prg");
   EXPECT_EQ(r.entered[0].includedFrom.line, 1);
-  const AnalysisStatement* s = StatementAt(r, 2);
-  ASSERT_NE(s, nullptr);
+  const std::optional<AnalysisStatement> s = StatementAt(r, 2);
+  ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->output, "x := 10");  // CR LF read as a line end
   // The output ends where the text does: its trailing empty lines dropped.
   EXPECT_EQ(r.output.substr(r.output.size() - 8), "x := 10\n");
+}
+
+TEST(DocumentAnalysis, AHostThatNeedsNoOutputKeepsOnlyTheStatements) {
+  HeldProject p;
+  p.settings.keepOutput = false;
+  p.files[kDir + "/main.prg"] = "#define LIMIT 10\nx := LIMIT\n";
+  const AnalysisResult r = p.Run(kDir + "/main.prg");
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.output, "");
+  const std::optional<AnalysisStatement> s = StatementAt(r, 2);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->output, "x := 10");
+  ASSERT_EQ(s->steps.size(), 1u);
 }
 
 TEST(DocumentAnalysis, EachPassWithItsRulesAndTheTextAfterIt) {
@@ -75,8 +91,8 @@ TEST(DocumentAnalysis, EachPassWithItsRulesAndTheTextAfterIt) {
       "SHOW TWICE(LIMIT)\n"
       "y := 1\n";
   const AnalysisResult r = p.Run(kDir + "/main.prg");
-  const AnalysisStatement* s = StatementAt(r, 4);
-  ASSERT_NE(s, nullptr);
+  const std::optional<AnalysisStatement> s = StatementAt(r, 4);
+  ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->input, "SHOW TWICE(LIMIT)");
   ASSERT_EQ(s->steps.size(), 3u);
   const char* kinds[] = {"#define", "#xtranslate", "#command"};
@@ -91,8 +107,8 @@ TEST(DocumentAnalysis, EachPassWithItsRulesAndTheTextAfterIt) {
     EXPECT_EQ(s->steps[i].text, texts[i]);
   }
   EXPECT_EQ(s->output, "QOut( (10 * 2) )");
-  const AnalysisStatement* plain = StatementAt(r, 5);
-  ASSERT_NE(plain, nullptr);
+  const std::optional<AnalysisStatement> plain = StatementAt(r, 5);
+  ASSERT_TRUE(plain.has_value());
   EXPECT_TRUE(plain->steps.empty());
   EXPECT_EQ(plain->output, "y := 1");
   EXPECT_EQ(r.appliedRules.size(), 3u) << "each applied rule once";
@@ -154,8 +170,8 @@ TEST(DocumentAnalysis, DefinitionsResolveAsTheToolsOptions) {
     p.settings.definitions = c.definitions;
     p.files[kDir + "/main.prg"] = "x := A\n";
     const AnalysisResult r = p.Run(kDir + "/main.prg");
-    const AnalysisStatement* s = StatementAt(r, 1);
-    ASSERT_NE(s, nullptr);
+    const std::optional<AnalysisStatement> s = StatementAt(r, 1);
+    ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->output, c.output);
     EXPECT_TRUE(r.diagnostics.empty()) << r.diagnostics[0].message;
   }
