@@ -85,21 +85,14 @@ struct DefinitionKey {
 // A definition read again (the same header before every source) is known by
 // its key when its first reading gave no diagnostic and wrote only line ends, with
 // no clause left open and no progress display counting the lines it read.
-// The compilers write the line ends of continued lines, and nothing else.
-bool OnlyNewlinesSince(std::uint32_t from) {
-  const std::uint32_t size = OutputSize(gContext->output.current);
-  for (std::uint32_t i = from; i < size; ++i)
-    if (gContext->output.current->text->bytes[i] != '\n') return false;
-  return true;
-}
-
+// The compilers keep the lines of continued lines, and write nothing else.
 bool DefinitionsRemembered() { return !ProgressShown() && gContext->side.optionalDepth == 0 && !OptionIsSet(OptNoError); }
 
 }  // namespace
 
 void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
-  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
+  const OutputMark before = OutputMarkHere(gContext->output.current);
   SymbolTable* table = TableForKind(kind);
   const char* start = source->position;
   const bool remembered = start != nullptr && source->buffer != nullptr && DefinitionsRemembered();
@@ -116,8 +109,8 @@ void DefineRule(SourceFile* source, unsigned short kind) {
       DefinitionRecordingNote(table, held->entry);
       source->position += held->read;
       source->line += held->lines;
-      for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
-      OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
+      OutputKeepLines(gContext->output.current, held->newlines);
+      OutputPadLines(gContext->output.current, before, static_cast<std::uint32_t>(source->line - firstLine));
       return;
     }
   }
@@ -134,8 +127,8 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   if (first != nullptr && IsLiteralElement(first) && SymbolTableDefine(table, first, rule.held)) {
     if (table->newest->data == rule.held) memory.Keep();  // stored, not an identical one renewed
     rule.release();
-    const std::uint32_t written = OutputSize(gContext->output.current) - outputBefore;
-    if (remembered && gContext->side.optionalDepth == 0 && OnlyNewlinesSince(outputBefore) &&
+    const std::uint32_t written = OutputSize(gContext->output.current) - before.size;
+    if (remembered && gContext->side.optionalDepth == 0 && OutputOnlyLineEndsSince(gContext->output.current, before) &&
         Vk2ErrorCount() + Vk2WarningCount() == reports) {
       SymbolTableRemember(table, reinterpret_cast<const char*>(&key), sizeof key, table->newest,
                           static_cast<std::uint32_t>(source->position - start), source->line - firstLine, written);
@@ -145,5 +138,5 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.
-  OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
+  OutputPadLines(gContext->output.current, before, static_cast<std::uint32_t>(source->line - firstLine));
 }

@@ -33,7 +33,7 @@ namespace {
 // given it back; without the progress display, which counts each reading,
 // that comes to reading it once.
 void CopyEmptyLine(SourceFile* source) {
-  OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLine(gContext->output.current);
   gContext->source.pendingBlanks[0] = '\0';
   if (!ProgressShown()) {
     SourceNextChar(source);
@@ -73,7 +73,7 @@ bool ReplayRememberedRun(SourceFile* source) {
   if (run == nullptr) return false;
   for (std::uint32_t i = 0; i < run->polls; ++i) cfeAbortIfSignalCatched();
   for (std::uint32_t i = 0; i < run->stepCount; ++i) SymbolTableRenew(run->steps[i].table, run->steps[i].entry);
-  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLines(gContext->output.current, run->newlines);
   source->position = source->end;
   source->line += run->lines;
   return true;
@@ -84,14 +84,14 @@ bool ReplayRememberedRun(SourceFile* source) {
 struct RunRecorder {
   SourceFile* source;
   DefinitionRecording recording;
-  std::uint32_t outputStart = 0;
+  OutputMark outputStart{};
   std::int32_t firstLine = 0;
   int reports = 0;
   std::uint32_t polls = 0;
 
   explicit RunRecorder(SourceFile* s) : source(s) {
     DefinitionRecordingBegin(&recording, RunMayBeRemembered(s));
-    outputStart = OutputSize(gContext->output.current);
+    outputStart = OutputMarkHere(gContext->output.current);
     firstLine = s->line;
     reports = Vk2ErrorCount() + Vk2WarningCount();
   }
@@ -107,21 +107,15 @@ struct RunRecorder {
     handle();
     if (recording.count != before + 1) Spoil();
   }
-  bool OnlyNewlinesWritten() const {
-    const std::uint32_t size = OutputSize(gContext->output.current);
-    if (gContext->output.current == nullptr || size < outputStart) return false;
-    for (std::uint32_t i = outputStart; i < size; ++i)
-      if (gContext->output.current->text->bytes[i] != '\n') return false;
-    return true;
-  }
   void Finish(const ConditionalStack* stack) {
     if (!recording.active || stack->depth != 0 || Vk2ErrorCount() + Vk2WarningCount() != reports ||
-        gContext->source.pendingBlanks[0] != '\0' || gContext->side.optionalDepth != 0 || !OnlyNewlinesWritten())
+        gContext->source.pendingBlanks[0] != '\0' || gContext->side.optionalDepth != 0 ||
+        !OutputOnlyLineEndsSince(gContext->output.current, outputStart))
       return;
     // The run has read the whole text: the source gives it to the run.
     const std::size_t length = TextLength(source);
     DefinitionRunRemember(&recording, source->name, SourceTakeText(source), length, polls, source->line - firstLine,
-                          OutputSize(gContext->output.current) - outputStart);
+                          OutputSize(gContext->output.current) - outputStart.size);
   }
 };
 
@@ -156,12 +150,17 @@ void DriverConnectLayers() {
 
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
-  if (ReplayRememberedRun(source)) return 1;
+  OutputLinesFollow(gContext->output.current, source->line);
+  if (ReplayRememberedRun(source)) {
+    OutputCheckInStep(gContext->output.current, source->line);
+    return 1;
+  }
   FileScanScope scan(source);
   ConditionalStackGuard conditions;
   RunRecorder recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
+    OutputCheckInStep(gContext->output.current, source->line);
     cfeAbortIfSignalCatched();
     ++recorder.polls;
     SourceReportNuls(source, source->line);
@@ -178,6 +177,7 @@ int RunDriver(SourceFile* source) {
     // A handler that consumed nothing would hold the loop on one character.
     if (source->position == before) SourceNextChar(source);
   }
+  OutputCheckInStep(gContext->output.current, source->line);
   SourceReportNuls(source, INT32_MAX);
   ProgressFileEnd(source->name, source->line);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, gContext->source.currentFileName);
