@@ -26,12 +26,14 @@
 
 namespace {
 
-// Reads the "=>" between the two patterns (510 when it is not there) and
-// the blanks after it; the result pattern starts at the next character.
-void ReadArrow(SourceFile* source) {
+// Reads the "=>" between the two patterns and the blanks after it; the
+// result pattern starts at the next character. A missing "=>" is 510 at the
+// directive's first line `line`: the source pattern may have read its
+// line end already, and the next line stands where "=>" belongs.
+void ReadArrow(SourceFile* source, int line) {
   char token[kLineTokenCapacity];
   ReadToken(source, token, sizeof token, ScanInline);
-  if (std::strcmp(token, "=") != 0 || SourcePeek(source) != '>') PpError(ErrArrowMissing, source->line, nullptr);
+  if (std::strcmp(token, "=") != 0 || SourcePeek(source) != '>') PpError(ErrArrowMissing, line, nullptr);
   SourceNextChar(source);  // the ">", or whatever stands in its place
   while (SourcePeek(source) == ' ' || SourcePeek(source) == '\t') SourceNextChar(source);
 }
@@ -120,7 +122,7 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   RuleSetOrigin(rule.held, source->name, firstLine);
   rule.held->source = CompileSourcePattern(source, kind);
   BuildStopLists(rule.held->source);
-  ReadArrow(source);
+  ReadArrow(source, firstLine);
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
   WarnIfResultAbbreviatesKeyword(rule.held, firstLine);
   PatternNode* first = rule.held->source->first;
