@@ -46,14 +46,9 @@ struct CodeBuf* CollectStackPop(CollectStack* stack) {
 // Inserts `text` at (length - PasteOffset + 1) of the output, or appends it
 // when that position is not within the output text.
 void InsertIntoOutput(const struct CodeBuf* text) {
-  if (gContext->output.current == nullptr || text->count == 0) return;
-  struct CodeBuf* out = gContext->output.current->text;
-  const std::int64_t length = out->count;
-  std::int64_t at = length - static_cast<std::int64_t>(gContext->side.pasteOffset) + 1;
-  if (at < 0 || at > length) at = length;
-  MemoryCodeBufRoom(out, text->count);
-  CodeBufPutData(out, text->bytes, static_cast<int>(text->count));
-  std::rotate(out->bytes + at, out->bytes + length, out->bytes + out->count);
+  const std::int64_t length = OutputSize(gContext->output.current);
+  OutputInsertAt(gContext->output.current, length - static_cast<std::int64_t>(gContext->side.pasteOffset) + 1,
+                 text->bytes, text->count);
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void CollectDirective(SourceFile* source) {
   MemoryCodeBufRoom(CollectTexts().text, 2);
   CodeBufPutData(CollectTexts().text, separator, 2);
   // The directive's line keeps its empty output line.
-  if (c == '\n') OutputPutChar(gContext->output.current, '\n');
+  if (c == '\n') OutputKeepLine(gContext->output.current);
 }
 
 void PushCollectDirective(SourceFile* source) {

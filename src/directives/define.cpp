@@ -50,6 +50,8 @@ void ReadParameterList(SourceFile* source, PatternList* names) {
 }  // namespace
 
 void DefineName(SourceFile* source) {
+  const int firstLine = source->line;
+  const OutputMark before = OutputMarkHere(gContext->output.current);
   RuleMemoryScope memory(Tables().defineTable != nullptr ? Tables().defineTable->memory : nullptr);  // the rule goes first
   RuleGuard rule(RuleCreate(RuleDefine));
   RuleSetOrigin(rule.held, source->name, source->line);
@@ -65,7 +67,13 @@ void DefineName(SourceFile* source) {
   if (SourcePeek(source) == '(') ReadParameterList(source, names);
   rule.held->result = CompileDefineBody(source, names);
   DefinitionStore(Tables().defineTable, names->first, rule, memory);
-  OutputPutChar(gContext->output.current, '\n');
+  // The value compiler kept the lines of continued lines and comments; the
+  // definition's own line end is written after them, also where the end of
+  // the text took its place. A line end that no one kept (a string left
+  // open in the parameter list takes it) still leaves its output line.
+  const int lines = source->line - firstLine;
+  OutputEndLineOf(gContext->output.current, before, lines);
+  if (lines > 0) OutputPadLines(gContext->output.current, before, static_cast<std::uint32_t>(lines));
 }
 
 void UndefineName(SourceFile* source) {

@@ -54,6 +54,21 @@ void ConsumeRestOfLine(SourceFile* source, bool copy) {
     if (copy) OutputPutChar(gContext->output.current, static_cast<char>(c));
 }
 
+// The line end of a directive that read its line from `mark` (the source
+// then at `line`): a line kept for the line end read, or one that stands
+// for none where the text ended first.
+void EndDirectiveLine(const SourceFile* source, OutputMark mark, int line) {
+  OutputEndLineOf(gContext->output.current, mark, source->line - line);
+}
+
+// ConsumeRestOfLine, then the line's line end.
+void PassLine(SourceFile* source, bool copy) {
+  const OutputMark mark = OutputMarkHere(gContext->output.current);
+  const int line = source->line;
+  ConsumeRestOfLine(source, copy);
+  EndDirectiveLine(source, mark, line);
+}
+
 // The file name of an #include or #procreq operand: the token without its
 // first and last character. 0 when it is longer than the name buffer
 // holds; `name` then has its first 511 characters.
@@ -122,12 +137,18 @@ void IncludeDirective(SourceFile* source) {
   SourceInclude(name, source->name, source->line);
 }
 
+// The directive's text and the next line's share one output line, as
+// after a line marker: the text numbers the lines from there on, and the
+// line count follows the source again.
 void LineDirective(SourceFile* source) {
   OutputPutString(gContext->output.current, "#line");
   ConsumeRestOfLine(source, true);
+  OutputLinesFollow(gContext->output.current, source->line);
 }
 
 void ErrorDirective(SourceFile* source) {
+  const OutputMark mark = OutputMarkHere(gContext->output.current);
+  const int line = source->line;
   char message[kErrorMessageCapacity];
   std::size_t n = 0;
   bool endedWithNewline = false;
@@ -139,17 +160,19 @@ void ErrorDirective(SourceFile* source) {
     if (n + 1 < sizeof message) message[n++] = static_cast<char>(c);  // longer messages are cut
   }
   message[n] = '\0';
-  OutputPutChar(gContext->output.current, '\n');
+  EndDirectiveLine(source, mark, line);
   PpError(ErrUserError, source->line - (endedWithNewline ? 1 : 0), message);
 }
 
 void StdoutDirective(SourceFile* source) {
+  const OutputMark mark = OutputMarkHere(gContext->output.current);
+  const int line = source->line;
   ConsoleClearForMessages();
   int c = SourceNextChar(source);
   if (c >= 0 && c != ' ') SourcePushBack(source);
   while ((c = SourceNextChar(source)) >= 0 && c != '\n') std::printf("%c", c);
   std::printf("\n");
-  OutputPutChar(gContext->output.current, '\n');
+  EndDirectiveLine(source, mark, line);
   std::fflush(stdout);
 }
 
@@ -238,8 +261,7 @@ bool IsEndDumpLine(const char* p) {
 void PassDumpBlock(SourceFile* source, bool copy, int line) {
   while (SourcePeek(source) >= 0) {
     if (IsEndDumpLine(source->position)) return;
-    ConsumeRestOfLine(source, copy);
-    OutputPutChar(gContext->output.current, '\n');
+    PassLine(source, copy);
   }
   PpWarning(WarnDumpBlockUnclosed, line, nullptr);
 }
@@ -247,6 +269,7 @@ void PassDumpBlock(SourceFile* source, bool copy, int line) {
 bool StartsDumpBlock(const SourceFile* source) { return IsWordAt(source->position, kBeginDumpWord); }
 
 void PragmaDirective(SourceFile* source) {
+  const OutputMark mark = OutputMarkHere(gContext->output.current);
   const char* p = SkipBlanksAt(source->position);  // looked at, not consumed
   const int line = source->line;
   const bool dump = StartsDumpBlock(source);
@@ -257,7 +280,7 @@ void PragmaDirective(SourceFile* source) {
     OutputPutString(gContext->output.current, "#pragma");
     ConsumeRestOfLine(source, true);
   }
-  OutputPutChar(gContext->output.current, '\n');
+  EndDirectiveLine(source, mark, line);
   if (dump) PassDumpBlock(source, true, line);
 }
 
@@ -267,9 +290,9 @@ void RequiredListFree(struct FixList* list) { FixListDelete(&list); }
 // output line each; block comments write their own line ends.
 void SkipInactiveDirective(SourceFile* source) {
   const int first = source->line;
-  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
+  const OutputMark before = OutputMarkHere(gContext->output.current);
   SkipDirectiveLine(source);
-  OutputPadNewlines(gContext->output.current, outputBefore, source->line - first);
+  OutputPadLines(gContext->output.current, before, static_cast<std::uint32_t>(source->line - first));
 }
 
 void RunActiveDirective(int number, SourceFile* source) {
@@ -326,8 +349,7 @@ void ProcessDirective(SourceFile* source, ConditionalStack* stack) {
   if (ConditionalStackCurrent(stack) == 0) {
     if (number == DirPragma && StartsDumpBlock(source)) {  // the C block is skipped whole
       const int line = source->line;
-      ConsumeRestOfLine(source, false);
-      OutputPutChar(gContext->output.current, '\n');
+      PassLine(source, false);
       PassDumpBlock(source, false, line);
       return;
     }
@@ -351,14 +373,12 @@ void SkipDirectiveLine(SourceFile* source) {
 void RunDirectiveText(const char* text, int line) {
   SourceGuard source(SourceCreateForText(text, line));
   ConditionalStackGuard stack;
-  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
+  const OutputMark before = OutputMarkHere(gContext->output.current);
   ProcessDirective(source.held, stack.stack);
   // The directive stands inside a statement line, whose line end the driver
-  // writes: the line ends it writes for its own line would put the output
-  // out of step with the source.
-  if (gContext->output.current != nullptr)
-    while (gContext->output.current->text->count > outputBefore && gContext->output.current->text->bytes[gContext->output.current->text->count - 1] == '\n')
-      --gContext->output.current->text->count;
+  // keeps: the line ends it keeps for its own line would put the output out
+  // of step with the source.
+  OutputDropLineEndsSince(gContext->output.current, before);
   if (!ConditionalStackIsEmpty(stack.stack)) PpError(ErrConditionalOpen, source.held->line, source.held->name);
 }
 

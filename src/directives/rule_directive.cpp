@@ -23,12 +23,14 @@
 
 namespace {
 
-// Reads the "=>" between the two patterns (510 when it is not there) and
-// the blanks after it; the result pattern starts at the next character.
-void ReadArrow(SourceFile* source) {
+// Reads the "=>" between the two patterns and the blanks after it; the
+// result pattern starts at the next character. A missing "=>" is 510 at the
+// directive's first line `line`: the source pattern may have read its
+// line end already, and the next line stands where "=>" belongs.
+void ReadArrow(SourceFile* source, int line) {
   char token[kLineTokenCapacity];
   ReadToken(source, token, sizeof token, ScanInline);
-  if (std::strcmp(token, "=") != 0 || SourcePeek(source) != '>') PpError(ErrArrowMissing, source->line, nullptr);
+  if (std::strcmp(token, "=") != 0 || SourcePeek(source) != '>') PpError(ErrArrowMissing, line, nullptr);
   SourceNextChar(source);  // the ">", or whatever stands in its place
   while (SourcePeek(source) == ' ' || SourcePeek(source) == '\t') SourceNextChar(source);
 }
@@ -75,7 +77,7 @@ SymbolEntry* CompileRule(SourceFile* source, unsigned short kind, SymbolTable* t
   RuleSetOrigin(rule.held, source->name, firstLine);
   rule.held->source = CompileSourcePattern(source, kind);
   BuildStopLists(rule.held->source);
-  ReadArrow(source);
+  ReadArrow(source, firstLine);
   rule.held->result = CompileResultPattern(source, rule.held->source, kind);
   WarnIfResultAbbreviatesKeyword(rule.held, firstLine);
   PatternNode* first = rule.held->source->first;
@@ -87,7 +89,7 @@ SymbolEntry* CompileRule(SourceFile* source, unsigned short kind, SymbolTable* t
 
 void DefineRule(SourceFile* source, unsigned short kind) {
   const int firstLine = source->line;
-  const std::uint32_t outputBefore = OutputSize(gContext->output.current);
+  const OutputMark before = OutputMarkHere(gContext->output.current);
   SymbolTable* table = TableForKind(kind);
   DefinitionReading reading;
   if (!DefinitionReadAgain(reading, source, table, kind))
@@ -95,5 +97,5 @@ void DefineRule(SourceFile* source, unsigned short kind) {
   // One empty output line for every source line the definition took: also
   // when it stored nothing, and when a missing "=>" took the next line for
   // its result.
-  OutputPadNewlines(gContext->output.current, outputBefore, source->line - firstLine);
+  OutputPadLines(gContext->output.current, before, static_cast<std::uint32_t>(source->line - firstLine));
 }

@@ -32,7 +32,7 @@ namespace {
 // given it back; without the progress display, which counts each reading,
 // that comes to reading it once.
 void CopyEmptyLine(SourceFile* source) {
-  OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLine(gContext->output.current);
   gContext->source.pendingBlanks[0] = '\0';
   if (!ProgressShown()) {
     SourceNextChar(source);
@@ -79,12 +79,17 @@ void DriverConnectLayers() {
 
 int RunDriver(SourceFile* source) {
   DriverConnectLayers();
-  if (DefinitionRunReplay(source)) return 1;
+  OutputLinesFollow(gContext->output.current, source->line);
+  if (DefinitionRunReplay(source)) {
+    OutputCheckInStep(gContext->output.current, source->line);
+    return 1;
+  }
   FileScanScope scan(source);
   ConditionalStackGuard conditions;
   DefinitionRunWatch recorder(source);
   const int suppressOutput = OptionIsSet(OptNoStatementOutput);
   while (SkipBlanksAndComments(source, ScanLineStart, 1)) {
+    OutputCheckInStep(gContext->output.current, source->line);
     cfeAbortIfSignalCatched();
     ++recorder.polls;
     SourceReportNuls(source, source->line);
@@ -101,6 +106,7 @@ int RunDriver(SourceFile* source) {
     // A handler that consumed nothing would hold the loop on one character.
     if (source->position == before) SourceNextChar(source);
   }
+  OutputCheckInStep(gContext->output.current, source->line);
   SourceReportNuls(source, INT32_MAX);
   ProgressFileEnd(source->name, source->line);
   if (conditions.stack->depth != 0) PpError(ErrConditionalOpen, source->line, gContext->source.currentFileName);

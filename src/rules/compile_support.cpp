@@ -17,7 +17,7 @@ bool ContinueAtLineEnd(SourceFile* source, PatternList* list, const char* previo
   if (!TokenIs(previous, ";")) return false;
   PatternListDropLast(list);
   if (skipLeading) SkipBlanksAndComments(source, ScanInline, 0);
-  OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLine(gContext->output.current);
   return true;
 }
 

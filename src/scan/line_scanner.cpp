@@ -310,7 +310,7 @@ int SkipBlockComment(SourceFile* source) {
       return 0;
     }
     if (c == '\n') {
-      OutputPutChar(gContext->output.current, '\n');  // the output keeps the source's line count
+      OutputKeepLine(gContext->output.current);  // the output keeps the source's line count
     } else if (c == '*') {
       int d = SourceNextChar(source);
       if (d == '/') return 1;
@@ -395,7 +395,7 @@ void LineSemicolon(LineReader& r, int c) {
   SkipBlanksAndComments(source, ScanInline, 0);
   if (source->position >= source->end) PpWarning(WarnContinuedAtEnd, continued, nullptr);
   LineWrite(r, ' ');
-  OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLine(gContext->output.current);
 }
 
 // A character outside a string, by what it begins.

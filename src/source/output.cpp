@@ -3,6 +3,7 @@
 #include "source/output.h"
 #include "source/context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include "platform/platform.h"
@@ -10,6 +11,7 @@
 #include "source/memory.h"
 #include "vrkpp/vrkerr.h"
 #include "vrkpp/vrkgen.h"
+#include "vrk_check.h"
 
 namespace {
 
@@ -83,11 +85,73 @@ void OutputPutCount(OutputBuffer* out, const char* s, std::size_t n) {
 
 std::uint32_t OutputSize(const OutputBuffer* out) { return out != nullptr ? out->text->count : 0; }
 
-void OutputPadNewlines(OutputBuffer* out, std::uint32_t from, int lines) {
+void OutputKeepLine(OutputBuffer* out) {
   if (out == nullptr) return;
-  int written = 0;
-  for (std::uint32_t i = from; i < out->text->count; ++i) written += out->text->bytes[i] == '\n';
-  for (int i = written; i < lines; ++i) OutputPutChar(out, '\n');
+  MemoryCodeBufRoom(out->text, 1);
+  CodeBufPutByte(out->text, '\n');
+  ++out->lines.line;
+  ++out->lines.kept;
+}
+
+void OutputKeepLines(OutputBuffer* out, std::uint32_t lines) {
+  for (std::uint32_t i = 0; i < lines; ++i) OutputKeepLine(out);
+}
+
+OutputMark OutputMarkHere(const OutputBuffer* out) {
+  if (out == nullptr) return OutputMark{0, 0, 0};
+  return OutputMark{out->text->count, out->lines.kept, out->lines.line};
+}
+
+void OutputPadLines(OutputBuffer* out, OutputMark mark, std::uint32_t lines) {
+  if (out == nullptr) return;
+  VRK_CHECK(out->lines.kept >= mark.kept, "a pad counts from a place the output has reached");
+  for (std::uint32_t kept = out->lines.kept - mark.kept; kept < lines; ++kept) OutputKeepLine(out);
+}
+
+bool OutputOnlyLineEndsSince(const OutputBuffer* out, OutputMark mark) {
+  if (out == nullptr || out->text->count < mark.size) return false;
+  for (std::uint32_t i = mark.size; i < out->text->count; ++i)
+    if (out->text->bytes[i] != '\n') return false;
+  return true;
+}
+
+void OutputDropLineEndsSince(OutputBuffer* out, OutputMark mark) {
+  if (out == nullptr) return;
+  struct CodeBuf* text = out->text;
+  while (text->count > mark.size && text->bytes[text->count - 1] == '\n') {
+    --text->count;
+    --out->lines.kept;
+  }
+  out->lines.line = mark.line;
+}
+
+void OutputEndLineOf(OutputBuffer* out, OutputMark mark, std::int32_t lines) {
+  if (out == nullptr) return;
+  const bool standsForALine = static_cast<std::int64_t>(out->lines.kept - mark.kept) < lines;
+  OutputKeepLine(out);
+  if (!standsForALine) --out->lines.line;
+}
+
+void OutputLinesFollow(OutputBuffer* out, std::int32_t line) {
+  if (out != nullptr) out->lines.line = line;
+}
+
+std::int32_t OutputLine(const OutputBuffer* out) { return out != nullptr ? out->lines.line : 0; }
+
+void OutputCheckInStep(const OutputBuffer* out, std::int32_t line) {
+  if (out == nullptr) return;
+  VRK_CHECK_EQUAL(out->lines.line, line, "the output keeps one line for each source line read");
+}
+
+void OutputInsertAt(OutputBuffer* out, std::int64_t at, const char* s, std::uint32_t n) {
+  if (out == nullptr || s == nullptr || n == 0) return;
+  VRK_CHECK(std::memchr(s, '\n', n) == nullptr, "a text put inside the output holds no line end");
+  struct CodeBuf* text = out->text;
+  const std::int64_t length = text->count;
+  if (at < 0 || at > length) at = length;
+  MemoryCodeBufRoom(text, n);
+  CodeBufPutData(text, const_cast<char*>(s), static_cast<int>(n));
+  std::rotate(text->bytes + at, text->bytes + length, text->bytes + text->count);
 }
 
 void OutputTidyNewlines(OutputBuffer* out) {
@@ -103,12 +167,14 @@ void OutputOpeningMarker(OutputBuffer* out, const char* resolved, const char* wr
   char marker[kLineMarkerCapacity];
   std::snprintf(marker, sizeof marker, "#line 1 \"%s\"@\"%s\" ", resolved, written != nullptr ? written : "");
   OutputPutString(out, marker);
+  if (out != nullptr) out->lines.line = 1;
 }
 
 void OutputClosingMarker(OutputBuffer* out, long line, const char* name) {
   char marker[kLineMarkerCapacity];
   std::snprintf(marker, sizeof marker, "#line %ld \"%s\" ", line, name != nullptr ? name : "");
   OutputPutString(out, marker);
+  if (out != nullptr) out->lines.line = static_cast<std::int32_t>(line);
 }
 
 void OutputWrite(OutputBuffer* out, const char* sourceName) {

@@ -85,6 +85,20 @@ char* FindMarkerText(char* line, bool& literal) {
   return firstLiteral;
 }
 
+// The line ends a block writes: one for each source line it read (the
+// opening statement's line end, its lines, the ENDTEXT line), and after
+// those, line ends that stand for none: a line split for its length, an
+// ENDTEXT line that the end of the text stands in for.
+struct BlockLines {
+  const SourceFile* source;
+  std::int32_t opening;  // the source line the opening statement ends
+  OutputMark start;
+};
+
+void EndBlockLine(const BlockLines& lines) {
+  OutputEndLineOf(gContext->output.current, lines.start, lines.source->line - lines.opening);
+}
+
 void WriteQuoted(const char* text, char open) {
   OutputPutChar(gContext->output.current, open);
   OutputPutString(gContext->output.current, text);
@@ -114,6 +128,7 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
   if (comma != nullptr) std::strncat(TextState().closingText, comma + 1, sizeof TextState().closingText - 1);
 
   const std::int32_t openingLine = source->line;
+  const BlockLines lines{source, openingLine, OutputMarkHere(gContext->output.current)};
   ReadBlockLine(source);  // the rest of the opening statement's line
   bool closed = false;
   for (int index = 0; ReadBlockLine(source); ++index) {
@@ -128,7 +143,8 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
     if (!toVariable) {
       OutputPutString(gContext->output.current, "Qout(");
       WriteQuoted(text, open);
-      OutputPutString(gContext->output.current, ")\n");
+      OutputPutChar(gContext->output.current, ')');
+      EndBlockLine(lines);
       continue;
     }
     OutputPutString(gContext->output.current, field1);
@@ -138,14 +154,16 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
       OutputPutString(gContext->output.current, " + ");
       OutputPutString(gContext->output.current, field2);
     }
-    OutputPutChar(gContext->output.current, '\n');
+    EndBlockLine(lines);
   }
   if (!toVariable) {
     OutputPutString(gContext->output.current, TextState().closingText);
     OutputPutString(gContext->output.current, "()");
   }
-  OutputPutString(gContext->output.current, "\n\n");
+  // One line for the opening statement's line end, one for the ENDTEXT line.
   // The block ends with its file, as if ENDTEXT stood there; the next file
   // starts outside any block.
+  EndBlockLine(lines);
+  EndBlockLine(lines);
   if (!closed) PpWarning(WarnTextBlockUnclosed, openingLine, nullptr);
 }

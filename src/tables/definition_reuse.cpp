@@ -33,17 +33,12 @@ bool DefinitionReuseAllowed() {
          !ProgressShown();
 }
 
-DefinitionWatch DefinitionWatchBegin() { return {OutputSize(gContext->output.current), ReportCount()}; }
+DefinitionWatch DefinitionWatchBegin() { return {OutputMarkHere(gContext->output.current), ReportCount()}; }
 
-// The compilers write the line ends of continued lines, and nothing else.
+// The compilers keep the lines of continued lines, and write nothing else.
 bool DefinitionWatchClean(const DefinitionWatch& watch) {
-  const OutputBuffer* out = gContext->output.current;
-  if (ReportCount() != watch.reports || gContext->side.optionalDepth != 0 || out == nullptr) return false;
-  const std::uint32_t size = OutputSize(out);
-  if (size < watch.outputStart) return false;
-  for (std::uint32_t i = watch.outputStart; i < size; ++i)
-    if (out->text->bytes[i] != '\n') return false;
-  return true;
+  if (ReportCount() != watch.reports || gContext->side.optionalDepth != 0) return false;
+  return OutputOnlyLineEndsSince(gContext->output.current, watch.outputStart);
 }
 
 // ---- The rules of a table by fingerprint and by origin
@@ -329,7 +324,7 @@ bool DefinitionReadAgain(DefinitionReading& reading, SourceFile* source, SymbolT
   DefinitionRecordingNote(table, held->entry);
   source->position += held->read;
   source->line += held->lines;
-  for (std::uint32_t i = 0; i < held->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLines(gContext->output.current, held->newlines);
   return true;
 }
 
@@ -338,7 +333,7 @@ void DefinitionReadingEnd(const DefinitionReading& reading, const SourceFile* so
     return;
   DefinitionRemember(reading.table, KeyBytes(reading.key), sizeof reading.key, reading.hash, stored,
                      static_cast<std::uint32_t>(source->position - reading.start), source->line - reading.firstLine,
-                     OutputSize(gContext->output.current) - reading.watch.outputStart);
+                     OutputSize(gContext->output.current) - reading.watch.outputStart.size);
   DefinitionRecordingNote(reading.table, stored);
 }
 
@@ -459,7 +454,7 @@ bool DefinitionRunReplay(SourceFile* source) {
   if (run == nullptr) return false;
   for (std::uint32_t i = 0; i < run->polls; ++i) cfeAbortIfSignalCatched();
   for (std::uint32_t i = 0; i < run->stepCount; ++i) SymbolTableRenew(run->steps[i].table, run->steps[i].entry);
-  for (std::uint32_t i = 0; i < run->newlines; ++i) OutputPutChar(gContext->output.current, '\n');
+  OutputKeepLines(gContext->output.current, run->newlines);
   source->position = source->end;
   source->line += run->lines;
   return true;
@@ -478,5 +473,5 @@ void DefinitionRunWatch::Finish(bool conditionsClosed) {
   // The run has read the whole text: the source gives it to the run.
   const std::size_t length = TextLength(source);
   DefinitionRunRemember(&recording, source->name, SourceTakeText(source), length, polls, source->line - firstLine,
-                        OutputSize(gContext->output.current) - watch.outputStart);
+                        OutputSize(gContext->output.current) - watch.outputStart.size);
 }

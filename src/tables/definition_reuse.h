@@ -10,6 +10,7 @@
 #include <cstdint>
 #include "rules/pattern.h"
 #include "rules/rule_memory.h"
+#include "source/output.h"
 #include "tables/symbol_table.h"
 
 struct SourceFile;
@@ -24,7 +25,7 @@ bool DefinitionReuseAllowed();
 
 // Where a reading began: the output's size and the diagnostics given.
 struct DefinitionWatch {
-  std::uint32_t outputStart;
+  OutputMark outputStart;
   int reports;
 };
 DefinitionWatch DefinitionWatchBegin();

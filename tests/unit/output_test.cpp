@@ -1,5 +1,5 @@
-// The output buffer: tidying before a marker, the marker texts, and the
-// bytes of the written ".ppo" file.
+// The output buffer: tidying before a marker, the marker texts, the line
+// count it keeps, and the bytes of the written ".ppo" file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,134 @@ TEST(Output, MarkersEndInABlankWithoutNewline) {
   EXPECT_EQ(std::string(out->text->bytes, out->text->count),
             "#line 1 \"inc/a.ch\"@\"a.ch\" #line 12 \"main.prg\" ");
   OutputDelete(out);
+}
+
+std::string TextOf(const OutputBuffer* out) { return std::string(out->text->bytes, out->text->count); }
+
+// Each line kept appends one line end and moves the output one source line
+// on; text, even with a line end in it, moves nothing.
+TEST(OutputLines, KeepingALineMovesTheCountAndTextDoesNot) {
+  OutputBuffer* out = OutputCreate(nullptr);
+  OutputLinesFollow(out, 7);
+  OutputPutString(out, "a\nb");
+  EXPECT_EQ(OutputLine(out), 7);
+  OutputKeepLine(out);
+  OutputKeepLines(out, 2);
+  EXPECT_EQ(OutputLine(out), 10);
+  EXPECT_EQ(TextOf(out), "a\nb\n\n\n");
+  OutputKeepLine(nullptr);  // tolerated
+  EXPECT_EQ(OutputLine(nullptr), 0);
+  OutputDelete(out);
+}
+
+// A pad counts the lines kept since its mark, not the line-end bytes.
+TEST(OutputLines, APadKeepsTheLinesNotYetKeptSinceItsMark) {
+  struct Case {
+    int keptBefore;   // lines kept after the mark, before the pad
+    unsigned lines;   // lines the reader took
+    const char* text; // what stands after the mark then
+  };
+  const Case cases[] = {{0, 0, ""}, {0, 3, "\n\n\n"}, {1, 3, "x\n\n\n"}, {3, 3, "x\n\n\n"}, {4, 2, "x\n\n\n\n"}};
+  for (const Case& c : cases) {
+    OutputBuffer* out = OutputCreate(nullptr);
+    OutputPutString(out, "before\n");  // a line end in text: not counted
+    const OutputMark mark = OutputMarkHere(out);
+    if (c.keptBefore > 0) OutputPutChar(out, 'x');
+    OutputKeepLines(out, static_cast<std::uint32_t>(c.keptBefore));
+    OutputPadLines(out, mark, c.lines);
+    EXPECT_EQ(TextOf(out).substr(mark.size), c.text) << c.keptBefore << " kept, " << c.lines << " taken";
+    OutputDelete(out);
+  }
+}
+
+TEST(OutputLines, OnlyLineEndsSinceAMark) {
+  OutputBuffer* out = OutputCreate(nullptr);
+  OutputPutString(out, "x\n\n");
+  const OutputMark mark = OutputMarkHere(out);
+  EXPECT_TRUE(OutputOnlyLineEndsSince(out, mark));  // nothing written
+  OutputKeepLines(out, 2);
+  EXPECT_TRUE(OutputOnlyLineEndsSince(out, mark));
+  OutputPutChar(out, 'y');
+  EXPECT_FALSE(OutputOnlyLineEndsSince(out, mark));
+  OutputTidyNewlines(out);  // "y" stays: nothing cut
+  EXPECT_FALSE(OutputOnlyLineEndsSince(out, mark));
+  EXPECT_FALSE(OutputOnlyLineEndsSince(nullptr, mark));
+  OutputDelete(out);
+
+  OutputBuffer* cut = OutputCreate(nullptr);
+  OutputPutString(cut, "x\n\n\n");
+  const OutputMark late = OutputMarkHere(cut);
+  OutputTidyNewlines(cut);  // below the mark
+  EXPECT_FALSE(OutputOnlyLineEndsSince(cut, late));
+  OutputDelete(cut);
+}
+
+// A directive inside a statement line: its trailing line ends after the
+// mark go, those before it stay, and the output is on the mark's line again.
+TEST(OutputLines, DroppingLineEndsGoesBackToTheMarksLine) {
+  OutputBuffer* out = OutputCreate(nullptr);
+  OutputLinesFollow(out, 4);
+  OutputKeepLine(out);
+  const OutputMark mark = OutputMarkHere(out);
+  OutputPutString(out, "#line 9");
+  OutputKeepLines(out, 2);
+  OutputDropLineEndsSince(out, mark);
+  EXPECT_EQ(TextOf(out), "\n#line 9");
+  EXPECT_EQ(OutputLine(out), 5);
+  OutputKeepLine(out);
+  OutputDropLineEndsSince(out, OutputMarkHere(out));  // nothing after the mark: nothing dropped
+  EXPECT_EQ(TextOf(out), "\n#line 9\n");
+  OutputDelete(out);
+}
+
+// A line end for a reader's last line keeps a line while the reader took
+// more line ends than were kept since its mark; otherwise it stands for no
+// source line, and the count stays.
+TEST(OutputLines, ALineEndBeyondTheLinesReadStandsForNone) {
+  OutputBuffer* out = OutputCreate(nullptr);
+  OutputLinesFollow(out, 1);
+  OutputMark mark = OutputMarkHere(out);
+  OutputEndLineOf(out, mark, 1);  // one taken, none kept: kept now
+  EXPECT_EQ(OutputLine(out), 2);
+  mark = OutputMarkHere(out);
+  OutputKeepLine(out);            // a continuation kept the one line taken
+  OutputEndLineOf(out, mark, 1);
+  EXPECT_EQ(OutputLine(out), 3);
+  OutputEndLineOf(out, OutputMarkHere(out), 0);  // a text that ended without a line end
+  EXPECT_EQ(OutputLine(out), 3);
+  EXPECT_EQ(TextOf(out), "\n\n\n\n");
+  OutputDelete(out);
+}
+
+// A marker names the line the text after it is on.
+TEST(OutputLines, MarkersSetTheLine) {
+  OutputBuffer* out = OutputCreate(nullptr);
+  OutputLinesFollow(out, 30);
+  OutputOpeningMarker(out, "a.ch", "a.ch");
+  EXPECT_EQ(OutputLine(out), 1);
+  OutputKeepLines(out, 5);
+  OutputClosingMarker(out, 12, "main.prg");
+  EXPECT_EQ(OutputLine(out), 12);
+  OutputDelete(out);
+}
+
+TEST(OutputLines, InsertingPutsTheTextAtItsPlaceAndKeepsTheCount) {
+  struct Case {
+    long long at;
+    const char* text;
+  };
+  const Case cases[] = {{0, "c; ab\ncd"}, {3, "ab\nc; cd"}, {5, "ab\ncdc; "}, {6, "ab\ncdc; "}, {-1, "ab\ncdc; "}};
+  for (const Case& c : cases) {
+    OutputBuffer* out = OutputCreate(nullptr);
+    OutputPutString(out, "ab");
+    OutputKeepLine(out);
+    OutputPutString(out, "cd");
+    const std::int32_t line = OutputLine(out);
+    OutputInsertAt(out, c.at, "c; ", 3);
+    EXPECT_EQ(TextOf(out), c.text) << "at " << c.at;
+    EXPECT_EQ(OutputLine(out), line);
+    OutputDelete(out);
+  }
 }
 
 TEST(Output, NameIsCutTo255) {

@@ -78,12 +78,17 @@ const RuleCase kRules[] = {
     {"EmptyPatternNotStored", RuleCommand, " => y\nnext\n", '-', "", "\n", "next\n", ""},
     // The pattern ends with its line; the next line's first token stands
     // where "=>" belongs, one character is taken in place of ">", and the
-    // rest of that line is the result. Both lines leave an empty output line.
+    // rest of that line is the result. Both lines leave an empty output line,
+    // and the report names the directive's line.
     {"ArrowMissing", RuleCommand, " A B\nnext line\nlast\n", 'C',
      "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\nresult:\n  STRING 4 4 \"line\"\n", "\n\n", "last\n",
-     "test.prg:2: error PP510\n"},
+     "test.prg:1: error PP510\n"},
     {"EqualsWithoutGreater", RuleTranslate, " A\n= b\n", 'T',
-     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n\n", "", "test.prg:2: error PP510\n"},
+     "RULE 1\nsource:\n  STRING 1 1 \"A\"\nresult:\n  CHAR 1 0 'b'\n", "\n\n", "", "test.prg:1: error PP510\n"},
+    // A continued pattern: the report names the directive's first line.
+    {"ArrowMissingAfterAContinuation", RuleCommand, " A ;\n B\nnext line\nlast\n", 'C',
+     "RULE 4\nsource:\n  STRING 4 1 \"A\"\n  STRING 4 1 \"B\"\nresult:\n  STRING 4 4 \"line\"\n", "\n\n\n",
+     "last\n", "test.prg:1: error PP510\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleCaseTest, ::testing::ValuesIn(kRules),

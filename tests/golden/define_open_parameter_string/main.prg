@@ -1,0 +1,5 @@
+#define SHOUT(a'b) a
+x := 1
+? "after"
+#define LATER 2
+? LATER
