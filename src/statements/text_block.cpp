@@ -58,13 +58,19 @@ bool StartsStatement(const char* line, const char* marker) {
   return true;
 }
 
-// Reads one source line into TextState().textLine; 0 at the end of the text. A line
-// longer than the buffer is split and its rest read as the next line; one
-// that fills the buffer exactly keeps its line end with it.
-int ReadBlockLine(SourceFile* source) {
-  if (!SourceReadLine(source, TextState().textLine, sizeof TextState().textLine)) return 0;
-  if (std::strlen(TextState().textLine) == sizeof TextState().textLine - 1 && SourcePeek(source) == '\n') SourceNextChar(source);
-  return 1;
+// What ReadBlockLine read: nothing (the end of the text), a whole line, or
+// the first part of a line longer than the buffer, whose rest follows.
+enum BlockRead { BlockReadEnd, BlockReadLine, BlockReadPart };
+
+// Reads one source line into TextState().textLine. A line longer than the
+// buffer is split and its rest read as the next line; one that fills the
+// buffer exactly keeps its line end with it.
+BlockRead ReadBlockLine(SourceFile* source) {
+  if (!SourceReadLine(source, TextState().textLine, sizeof TextState().textLine)) return BlockReadEnd;
+  if (std::strlen(TextState().textLine) != sizeof TextState().textLine - 1) return BlockReadLine;
+  const int next = SourcePeek(source);
+  if (next == '\n') SourceNextChar(source);
+  return next == '\n' || next < 0 ? BlockReadLine : BlockReadPart;
 }
 
 bool StartsWith(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }
@@ -87,8 +93,10 @@ char* FindMarkerText(char* line, bool& literal) {
 
 // The line ends a block writes: one for each source line it read (the
 // opening statement's line end, its lines, the ENDTEXT line), and after
-// those, line ends that stand for none: a line split for its length, an
-// ENDTEXT line that the end of the text stands in for.
+// those, line ends that stand for none: an ENDTEXT line that the end of the
+// text stands in for. The parts of a line split for its length are
+// statements of one output line, so the lines after the block keep their
+// numbers.
 struct BlockLines {
   const SourceFile* source;
   std::int32_t opening;  // the source line the opening statement ends
@@ -97,6 +105,15 @@ struct BlockLines {
 
 void EndBlockLine(const BlockLines& lines) {
   OutputEndLineOf(gContext->output.current, lines.start, lines.source->line - lines.opening);
+}
+
+// After the statement of a piece of the block: the line ends, or the next
+// part of a split line follows on it as a statement of its own.
+void EndPiece(const BlockLines& lines, BlockRead read) {
+  if (read == BlockReadPart)
+    OutputPutString(gContext->output.current, " ; ");
+  else
+    EndBlockLine(lines);
 }
 
 void WriteQuoted(const char* text, char open) {
@@ -131,7 +148,8 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
   const BlockLines lines{source, openingLine, OutputMarkHere(gContext->output.current)};
   ReadBlockLine(source);  // the rest of the opening statement's line
   bool closed = false;
-  for (int index = 0; ReadBlockLine(source); ++index) {
+  BlockRead read = BlockReadLine;
+  for (int index = 0; (read = ReadBlockLine(source)) != BlockReadEnd; ++index) {
     const char* text = TextState().textLine;
     while (IsBlank(static_cast<unsigned char>(*text))) ++text;
     if (StartsWithNoCase(text, kEndWord)) {
@@ -144,7 +162,7 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
       OutputPutString(gContext->output.current, "Qout(");
       WriteQuoted(text, open);
       OutputPutChar(gContext->output.current, ')');
-      EndBlockLine(lines);
+      EndPiece(lines, read);
       continue;
     }
     OutputPutString(gContext->output.current, field1);
@@ -154,7 +172,7 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
       OutputPutString(gContext->output.current, " + ");
       OutputPutString(gContext->output.current, field2);
     }
-    EndBlockLine(lines);
+    EndPiece(lines, read);
   }
   if (!toVariable) {
     OutputPutString(gContext->output.current, TextState().closingText);

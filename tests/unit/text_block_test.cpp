@@ -182,14 +182,24 @@ TEST_F(ConvertTextBlockTest, TheBlockKeepsTheLineCount) {
 }
 
 // A line fills the 20480-byte line buffer with 20479 characters; a longer
-// one is split, and its rest is the next line of the block.
+// one is split, and its rest is the next line of the block, written as a
+// statement on the same output line: the lines after the block keep their
+// numbers.
 TEST_F(ConvertTextBlockTest, ALineLongerThanTheBufferIsSplit) {
   const std::string fits(kStatementCapacity - 1, 'a');
   EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "\nENDTEXT\n"), "Qout(\"" + fits + "\")\ne()\n\n");
   EXPECT_EQ(source_->line, 4);
   gContext->output.current->text->count = 0;
-  EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "bc\nENDTEXT\n"), "Qout(\"" + fits + "\")\nQout(\"bc\")\ne()\n\n");
+  EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "bc\nENDTEXT\n"), "Qout(\"" + fits + "\") ; Qout(\"bc\")\ne()\n\n");
   EXPECT_EQ(source_->line, 4);
+  gContext->output.current->text->count = 0;
+  const std::string twice = fits + fits + "z";
+  EXPECT_EQ(Convert("text literal v", "\n" + twice + "\nENDTEXT\n"),
+            "v := \"" + fits + "\" ; v += \"" + fits + "\" ; v += \"z\"\n\n\n");
+  EXPECT_EQ(source_->line, 4);
+  // A split line at the end of a text without a line end.
+  gContext->output.current->text->count = 0;
+  EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "q"), "Qout(\"" + fits + "\") ; Qout(\"q\")\ne()\n\n");
 }
 
 // Through the driver: once the block opened by "TEXT INTO" is converted,
