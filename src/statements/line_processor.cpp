@@ -379,18 +379,14 @@ namespace {
 // undefined when the line stays as it was (0); after a replacement
 // `outLength` is the length of `out`. A long line's walk is noted in
 // `memo` (when given) and goes on from its notes of the pass before.
-int TokenPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
-              SymbolTable* table, int defineMode, std::size_t& outLength, WalkMemo* memo) {
-  out[0] = '\0';
-  // A line in which no key of the table can begin stays as it is, as the
-  // walk over its tokens would leave it; a line as long as the token buffer
-  // is walked, for its fatal error.
+// The walk of TokenPass over the tokens of a line in which a key may begin
+// at `keyPlace`. Out of line: most lines of a pass hold no key, and their
+// pass costs no more than the look for one.
+[[gnu::noinline]] int TokenWalk(LineProcessorState& state, const char* line, std::size_t length, char* out,
+                                std::uint32_t size, SymbolTable* table, int defineMode, std::size_t& outLength,
+                                WalkMemo* memo, const char* keyPlace) {
   const char* const lineEnd = line + length;
-  // Tokens that begin before `keyPlace` are no candidates: no key can
-  // begin there.
-  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
   char* const token = state.line.token;
-  if (length + 1 < sizeof state.line.token && length < size && keyPlace == lineEnd) return 0;
   TokenPassOutput output{out, out, size, line, line};
   BracketStack& brackets = state.brackets;
   brackets.count = brackets.overflow = 0;
@@ -449,6 +445,18 @@ int TokenPass(LineProcessorState& state, const char* line, std::size_t length, c
   // which is fatal as in a copy of the whole pass.
   if (output.copied != line || length >= size) CatchUp(output, position);
   return 0;  // every token stayed as it was
+}
+
+int TokenPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
+              SymbolTable* table, int defineMode, std::size_t& outLength, WalkMemo* memo) {
+  out[0] = '\0';
+  // A line in which no key of the table can begin stays as it is, as the
+  // walk over its tokens would leave it; a line as long as the token buffer
+  // is walked, for its fatal error. Tokens that begin before `keyPlace` are
+  // no candidates: no key can begin there.
+  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
+  if (length + 1 < sizeof state.line.token && length < size && keyPlace == line + length) return 0;
+  return TokenWalk(state, line, length, out, size, table, defineMode, outLength, memo, keyPlace);
 }
 
 }  // namespace
