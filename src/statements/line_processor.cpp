@@ -267,15 +267,15 @@ int CommandPass(LineProcessorState& state, const char* line, std::size_t length,
 // Runs one pass over the line into the work text; true when it changed the
 // line. A token pass that changes nothing leaves the work text undefined:
 // the command pass, which comes next, fills it.
-bool RunPass(LineProcessorState& state, Pass pass, PassTexts& texts) {
+bool RunPass(LineProcessorState& state, const SymbolTables& tables, Pass pass, PassTexts& texts) {
   state.applied.count = 0;
   state.unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
-      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, Tables().defineTable, 1,
+      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, tables.defineTable, 1,
                        texts.workLength, &state.defineWalk) != 0;
     case Pass::Translate:
-      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, Tables().translateTable, 0,
+      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, tables.translateTable, 0,
                        texts.workLength, &state.translateWalk) != 0;
     case Pass::Command:
       return CommandPass(state, texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
@@ -333,21 +333,23 @@ bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& t
   state.noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   WalkMemoForget(state.defineWalk);
   WalkMemoForget(state.translateWalk);
+  const SymbolTables& tables = Tables();
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
-    const ExpressionLimits limitsReached = ExpressionLimitsReached();
-    if (RunPass(state, Pass::Define, texts)) {
+    // The first pass that changes nothing ends the rewriting whatever the
+    // recognizer met; a later one is judged by the limits it met.
+    const ExpressionLimits limitsReached = pass == 1 ? ExpressionLimits{} : ExpressionLimitsReached();
+    if (RunPass(state, tables, Pass::Define, texts)) {
       Trace(state, Pass::Define, source, texts);
-    } else if (RunPass(state, Pass::Translate, texts)) {
+    } else if (RunPass(state, tables, Pass::Translate, texts)) {
       Trace(state, Pass::Translate, source, texts);
-    } else if (RunPass(state, Pass::Command, texts)) {
+    } else if (RunPass(state, tables, Pass::Command, texts)) {
       Trace(state, Pass::Command, source, texts);
       ComputePasteOffset(lines, texts.line);
     } else {
+      if (pass == 1) return true;  // the work text equals the line
       const ExpressionLimits now = ExpressionLimitsReached();
-      if (pass == 1 || (now.depth == limitsReached.depth && now.length == limitsReached.length)) {
-        return true;  // the work text equals the line
-      }
+      if (now.depth == limitsReached.depth && now.length == limitsReached.length) return true;
       return StopRewriting(state, now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
                            pass - 1, source, texts);
     }
