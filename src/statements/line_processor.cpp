@@ -259,8 +259,11 @@ void Trace(const LineProcessorState& state, Pass pass, const SourceFile* source,
   }
 }
 
-int TokenPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
-              SymbolTable* table, int defineMode, std::size_t& outLength, WalkMemo* memo);
+// Inline where the passes run: most lines hold no key of a pass's table,
+// and that look then costs no call of its own.
+[[gnu::always_inline]] inline int TokenPass(LineProcessorState& state, const char* line, std::size_t length,
+                                            char* out, std::uint32_t size, SymbolTable* table, int defineMode,
+                                            std::size_t& outLength, WalkMemo* memo);
 int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
                 std::size_t& outLength);
 
