@@ -11,6 +11,7 @@
 #include "cli/cli_setup.h"
 #include "cli/cli_targets.h"
 #include "platform/platform.h"
+#include "vrk_limits.h"
 #include "vrkpp/vrkexplain.h"
 
 namespace {
@@ -58,11 +59,28 @@ bool WritePage(const std::string& target, const std::string& page, const vrkexpl
   return false;
 }
 
+// The explanation library, loaded: from beside the tool, else from the
+// installation's library directory (relative to the tool's), else from
+// wherever the system's loader finds it; null when none loads.
+void* ExplainLibraryLoaded() {
+  char exeDir[kPathCapacity];
+  char libraryDir[kPathCapacity];
+  char path[kPathCapacity];
+  if (PlatformExecutableDirectory(exeDir, sizeof exeDir)) {
+    if (PlatformJoinPath(path, sizeof path, exeDir, VRKPP_EXPLAIN_LIBRARY) && PlatformFileExists(path))
+      if (void* library = PlatformLoadLibrary(path)) return library;
+    if (PlatformJoinPath(libraryDir, sizeof libraryDir, exeDir, VRKPP_EXPLAIN_LIBRARY_DIR) &&
+        PlatformJoinPath(path, sizeof path, libraryDir, VRKPP_EXPLAIN_LIBRARY) && PlatformFileExists(path))
+      if (void* library = PlatformLoadLibrary(path)) return library;
+  }
+  return PlatformLoadLibrary(VRKPP_EXPLAIN_LIBRARY);
+}
+
 // The explanation library's functions, the library loaded now (a run that
 // explains nothing never loads it); null, reported, when it cannot be loaded
 // or is not the library it should be.
 const vrkexplain::EntryPoints* LoadExplainLibrary() {
-  void* library = PlatformLoadLibrary(VRKPP_EXPLAIN_LIBRARY);
+  void* library = ExplainLibraryLoaded();
   using EntryPointsFunction = const vrkexplain::EntryPoints* (*)();
   const auto entry = reinterpret_cast<EntryPointsFunction>(PlatformFindSymbol(library, "vrkexplain_entry_points"));
   if (entry != nullptr) return entry();
