@@ -333,10 +333,11 @@ void ExtentMemoClear() {
   ++m.clears;
 }
 
-const char* ExtentMemoOpen(const char* text) {
+const char* ExtentMemoOpen(const char* text, std::size_t length) {
   ExtentMemoClose(nullptr);
   if (text == nullptr) return nullptr;
-  const std::size_t length = strnlen(text, kStatementCapacity);
+  if (length == kExtentMemoUnmeasured) length = strnlen(text, kStatementCapacity);
+  VRK_CHECK(length == strnlen(text, length + 1), "an open text's length is the text's own");
   if (length >= kStatementCapacity) return nullptr;
   OpenText& o = MemoState().open;
   if (++o.opening == 0) {  // the count went round: what its earlier values measured is cleared

@@ -169,7 +169,7 @@ void CatchUp(TokenPassOutput& output, const char* position) {
 CandidateOutcome ReplaceToken(LineProcessorState& state, SymbolTable* table, const char* position,
                               TokenPassOutput& output, const char*& matchEnd) {
   return TryCandidates(
-      table, state.line.token, output.line, position, false, [](const char*) { return true; },
+      table, state.line.token, output.line, position, false, kExtentMemoUnmeasured, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
         CatchUp(output, position);
         const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
@@ -197,12 +197,14 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement, whose match must leave only
-// blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
-int ReplaceStatement(LineProcessorState& state, const char* statement, char* out, char*& end, std::uint32_t& room) {
+// Tries the command rules on one statement (of `length` characters, or
+// kExtentMemoUnmeasured), whose match must leave only blanks or a ";".
+// 1 replaced, 0 no rule matched, -1 a substitution failed.
+int ReplaceStatement(LineProcessorState& state, const char* statement, std::size_t length, char* out, char*& end,
+                     std::uint32_t& room) {
   UnmatchedNearest nearest{};
   const CandidateOutcome outcome = TryCandidates(
-      Tables().commandTable, statement, statement, statement, true,
+      Tables().commandTable, statement, statement, statement, true, length,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
         const std::size_t resultFrom = static_cast<std::size_t>(end - out);
@@ -501,7 +503,7 @@ int CommandPass(LineProcessorState& state, const char* line, std::size_t length,
   std::uint32_t room = size;
   if (length < size && IsWholeStatement(line, length)) {
     // The statement is tried where it stands; one that no rule takes is the output.
-    if (!IsMacroStatement(line) && ReplaceStatement(state, line, out, end, room) > 0) {
+    if (!IsMacroStatement(line) && ReplaceStatement(state, line, length, out, end, room) > 0) {
       outLength = static_cast<std::size_t>(end - out);
       return Differs(out, outLength, line, length) ? 1 : 0;
     }
@@ -520,7 +522,7 @@ int CommandPass(LineProcessorState& state, const char* line, std::size_t length,
       CopyLine(lines.pendingDirective, s);
       if (more && *position == ';') more = ReadStatement(position, lines.statement, sizeof lines.statement) != 0;
     } else {
-      int replaced = ReplaceStatement(state, s, out, end, room);
+      int replaced = ReplaceStatement(state, s, kExtentMemoUnmeasured, out, end, room);
       if (replaced < 0) {
         CopyLine(out, line);
         outLength = std::strlen(out);
