@@ -267,11 +267,11 @@ void Trace(const LineProcessorState& state, Pass pass, const SourceFile* source,
                                             char* out, std::uint32_t size, SymbolTable* table, int defineMode,
                                             std::size_t& outLength, WalkMemo* memo);
 int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
-                std::size_t& outLength);
+                std::size_t& outLength, bool copyUnchanged);
 
 // Runs one pass over the line into the work text; true when it changed the
-// line. A token pass that changes nothing leaves the work text undefined:
-// the command pass, which comes next, fills it.
+// line. A pass that changes nothing may leave the work text undefined: the
+// line itself is then the text (RunPasses).
 bool RunPass(LineProcessorState& state, const SymbolTables& tables, Pass pass, PassTexts& texts) {
   state.applied.count = 0;
   state.unmatched[0] = '\0';
@@ -283,7 +283,7 @@ bool RunPass(LineProcessorState& state, const SymbolTables& tables, Pass pass, P
       return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, tables.translateTable, 0,
                        texts.workLength, &state.translateWalk) != 0;
     case Pass::Command:
-      return CommandPass(state, texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
+      return CommandPass(state, texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength, false) != 0;
   }
   return false;
 }
@@ -352,7 +352,8 @@ bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& t
       Trace(state, Pass::Command, source, texts);
       ComputePasteOffset(lines, texts.line);
     } else {
-      if (pass == 1) return true;  // the work text equals the line
+      texts.work = texts.line;  // the line as the passes left it is the text to write
+      if (pass == 1) return true;
       const ExpressionLimits now = ExpressionLimitsReached();
       if (now.depth == limitsReached.depth && now.length == limitsReached.length) return true;
       return StopRewriting(state, now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
@@ -494,9 +495,10 @@ bool Differs(const char* out, std::size_t outLength, const char* line, std::size
 }
 
 // ApplyCommandRules over a line of `length` characters; `outLength` is set
-// to the length of `out`.
+// to the length of `out`. A line that is one statement which no rule
+// changes is copied to `out` only when `copyUnchanged` asks.
 int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
-                std::size_t& outLength) {
+                std::size_t& outLength, bool copyUnchanged) {
   LineBuffers& lines = state.line;
   out[0] = '\0';
   char* end = out;
@@ -507,7 +509,7 @@ int CommandPass(LineProcessorState& state, const char* line, std::size_t length,
       outLength = static_cast<std::size_t>(end - out);
       return Differs(out, outLength, line, length) ? 1 : 0;
     }
-    std::memcpy(out, line, length + 1);
+    if (copyUnchanged) std::memcpy(out, line, length + 1);
     outLength = length;
     return 0;
   }
@@ -544,7 +546,7 @@ void LineProcessorSetWalkNotesFrom(std::size_t length) {
 
 int ApplyCommandRules(const char* line, char* out, std::uint32_t size) {
   std::size_t outLength = 0;
-  return CommandPass(LineState(), line, std::strlen(line), out, size, outLength);
+  return CommandPass(LineState(), line, std::strlen(line), out, size, outLength, true);
 }
 
 namespace {
