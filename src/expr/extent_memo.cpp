@@ -336,8 +336,10 @@ void ExtentMemoClear() {
 const char* ExtentMemoOpen(const char* text, std::size_t length) {
   ExtentMemoClose(nullptr);
   if (text == nullptr) return nullptr;
-  if (length == kExtentMemoUnmeasured) length = strnlen(text, kStatementCapacity);
-  VRK_CHECK(length == strnlen(text, length + 1), "an open text's length is the text's own");
+  if (length == kExtentMemoUnmeasured)
+    length = strnlen(text, kStatementCapacity);
+  else
+    VRK_CHECK(length == strnlen(text, length + 1), "an open text's length is the text's own");
   if (length >= kStatementCapacity) return nullptr;
   OpenText& o = MemoState().open;
   if (++o.opening == 0) {  // the count went round: what its earlier values measured is cleared

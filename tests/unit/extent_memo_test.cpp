@@ -259,6 +259,8 @@ TEST(ExtentMemo, AnOpenTextKnowsItsPlacesUntilClosed) {
   EXPECT_EQ(ExtentMemoOpenEnd(full.c_str()), nullptr);
   EXPECT_EQ(ExtentMemoOpen(full.c_str() + 1), full.c_str() + 1);  // one less fits
   ExtentMemoClose(full.c_str() + 1);
+  const std::string longer(2 * kStatementCapacity, 'a');
+  EXPECT_EQ(ExtentMemoOpen(longer.c_str()), nullptr);  // measured only as far as the limit
 }
 
 TEST(ExtentMemo, AnOpenTextGivenItsLengthEndsThere) {
