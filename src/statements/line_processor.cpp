@@ -36,7 +36,6 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"
 
-
 namespace {
 
 // The buffers of statement processing exist once in the process.
@@ -197,9 +196,8 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement (of `length` characters, or
-// kExtentMemoUnmeasured), whose match must leave only blanks or a ";".
-// 1 replaced, 0 no rule matched, -1 a substitution failed.
+// Tries the command rules on one statement (of `length` characters, or kExtentMemoUnmeasured), whose
+// match must leave only blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
 int ReplaceStatement(LineProcessorState& state, const char* statement, std::size_t length, char* out, char*& end,
                      std::uint32_t& room) {
   UnmatchedNearest nearest{};
@@ -261,8 +259,7 @@ void Trace(const LineProcessorState& state, Pass pass, const SourceFile* source,
   }
 }
 
-// Inline where the passes run: most lines hold no key of a pass's table,
-// and that look then costs no call of its own.
+// Inline where the passes run: most lines hold no key, and their look costs no call.
 [[gnu::always_inline]] inline int TokenPass(LineProcessorState& state, const char* line, std::size_t length,
                                             char* out, std::uint32_t size, SymbolTable* table, int defineMode,
                                             std::size_t& outLength, WalkMemo* memo);
@@ -356,8 +353,8 @@ bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& t
       if (pass == 1) return true;
       const ExpressionLimits now = ExpressionLimitsReached();
       if (now.depth == limitsReached.depth && now.length == limitsReached.length) return true;
-      return StopRewriting(state, now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
-                           pass - 1, source, texts);
+      const int number = now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength;
+      return StopRewriting(state, number, pass - 1, source, texts);
     }
     RewriteWatchNote(state.watch, pass, state.applied.rules, state.applied.count);
     if (state.defineWalk.count > 0 || state.translateWalk.count > 0)
@@ -374,22 +371,8 @@ bool IsNoteLine(const char* line) {
          !IsIdentChar(static_cast<unsigned char>(line[4]));
 }
 
-// A line that begins "TEXT INTO" or "TEXT TO", in any letter case.
-bool IsTextIntoLine(const char* line) {
-  return LowerAscii(CharAt(line)) == 't' && (StartsWithNoCase(line, "text into") || StartsWithNoCase(line, "text to"));
-}
-
-}  // namespace
-
-namespace {
-
-// ApplyTokenRules over a line of `length` characters, but `out` is left
-// undefined when the line stays as it was (0); after a replacement
-// `outLength` is the length of `out`. A long line's walk is noted in
-// `memo` (when given) and goes on from its notes of the pass before.
-// The walk of TokenPass over the tokens of a line in which a key may begin
-// at `keyPlace`. Out of line: most lines of a pass hold no key, and their
-// pass costs no more than the look for one.
+// The walk of TokenPass over a line in which a key may begin at `keyPlace`;
+// out of line, as most lines of a pass hold no key.
 [[gnu::noinline]] int TokenWalk(LineProcessorState& state, const char* line, std::size_t length, char* out,
                                 std::uint32_t size, SymbolTable* table, int defineMode, std::size_t& outLength,
                                 WalkMemo* memo, const char* keyPlace) {
@@ -455,6 +438,10 @@ namespace {
   return 0;  // every token stayed as it was
 }
 
+// ApplyTokenRules over a line of `length` characters, but `out` is left
+// undefined when the line stays as it was (0); after a replacement
+// `outLength` is the length of `out`. A long line's walk is noted in
+// `memo` (when given) and goes on from its notes of the pass before.
 int TokenPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
               SymbolTable* table, int defineMode, std::size_t& outLength, WalkMemo* memo) {
   out[0] = '\0';
@@ -494,9 +481,8 @@ bool Differs(const char* out, std::size_t outLength, const char* line, std::size
   return outLength != length || std::memcmp(out, line, length) != 0;
 }
 
-// ApplyCommandRules over a line of `length` characters; `outLength` is set
-// to the length of `out`. A line that is one statement which no rule
-// changes is copied to `out` only when `copyUnchanged` asks.
+// ApplyCommandRules over a line of `length` characters; `outLength` is set to the length of `out`,
+// which holds a one-statement line that no rule changes only when `copyUnchanged` asks.
 int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
                 std::size_t& outLength, bool copyUnchanged) {
   LineBuffers& lines = state.line;
