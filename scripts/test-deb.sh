@@ -71,6 +71,15 @@ for prg in examples/*.prg; do
   cmp "$scratch/$name.installed.ppo" "$scratch/$name.built.ppo" || fail "$prg: the installed tool writes other bytes"
 done
 
+# The explanation, whose library the installed tool loads itself for
+# --explain (where the build has it).
+if grep -qx "/usr/lib/libvrkexplain.so.$version" "$scratch/files.txt"; then
+  printf '#command SAY <x> => QOut( <x> )\nSAY 1\n' >"$scratch/explain.prg"
+  explained="$(cd "$scratch" && "$prefix/bin/vrkpp" --no-std-header --explain explain.prg)" ||
+    fail "the installed tool's --explain failed"
+  grep -qF 'QOut( 1 )' <<<"$explained" || fail "the installed tool's --explain printed: $explained"
+fi
+
 # A C host of the library through pkg-config.
 mkdir -p "$scratch/c_host"
 cd "$scratch/c_host"

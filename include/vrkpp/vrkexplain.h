@@ -160,4 +160,19 @@ VRKEXPLAIN_API std::string RenderJson(const Explanation& explanation);
 // chosen, and the rules in effect.
 VRKEXPLAIN_API std::string RenderHtml(const Explanation& explanation);
 
+// The four functions above, for a host that loads the library only when it
+// explains something (vrkpp does, so that its other runs never map it): it
+// finds vrkexplain_entry_points by that name in the loaded library and calls
+// the functions through the table it gives.
+struct EntryPoints {
+  Explanation (*explain)(const std::string& file, const Settings& settings);
+  std::string (*renderText)(const Explanation& explanation, bool colour);
+  std::string (*renderJson)(const Explanation& explanation);
+  std::string (*renderHtml)(const Explanation& explanation);
+};
+
 }  // namespace vrkexplain
+
+// The table of the library's functions, under a C name that a loader finds
+// (dlsym, GetProcAddress). Never null; the table lives as long as the library.
+extern "C" VRKEXPLAIN_API const vrkexplain::EntryPoints* vrkexplain_entry_points();

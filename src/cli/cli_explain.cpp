@@ -1,4 +1,5 @@
-// The explanation mode, through the explanation library.
+// The explanation mode, through the explanation library, which the tool
+// loads only for it.
 #include "cli/cli_explain.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "cli/cli_setup.h"
 #include "cli/cli_targets.h"
 #include "platform/platform.h"
+#include "vrk_limits.h"
 #include "vrkpp/vrkexplain.h"
 
 namespace {
@@ -57,6 +59,35 @@ bool WritePage(const std::string& target, const std::string& page, const vrkexpl
   return false;
 }
 
+// The explanation library, loaded: from beside the tool, else from the
+// installation's library directory (relative to the tool's), else from
+// wherever the system's loader finds it; null when none loads.
+void* ExplainLibraryLoaded() {
+  char exeDir[kPathCapacity];
+  char libraryDir[kPathCapacity];
+  char path[kPathCapacity];
+  if (PlatformExecutableDirectory(exeDir, sizeof exeDir)) {
+    if (PlatformJoinPath(path, sizeof path, exeDir, VRKPP_EXPLAIN_LIBRARY) && PlatformFileExists(path))
+      if (void* library = PlatformLoadLibrary(path)) return library;
+    if (PlatformJoinPath(libraryDir, sizeof libraryDir, exeDir, VRKPP_EXPLAIN_LIBRARY_DIR) &&
+        PlatformJoinPath(path, sizeof path, libraryDir, VRKPP_EXPLAIN_LIBRARY) && PlatformFileExists(path))
+      if (void* library = PlatformLoadLibrary(path)) return library;
+  }
+  return PlatformLoadLibrary(VRKPP_EXPLAIN_LIBRARY);
+}
+
+// The explanation library's functions, the library loaded now (a run that
+// explains nothing never loads it); null, reported, when it cannot be loaded
+// or is not the library it should be.
+const vrkexplain::EntryPoints* LoadExplainLibrary() {
+  void* library = ExplainLibraryLoaded();
+  using EntryPointsFunction = const vrkexplain::EntryPoints* (*)();
+  const auto entry = reinterpret_cast<EntryPointsFunction>(PlatformFindSymbol(library, "vrkexplain_entry_points"));
+  if (entry != nullptr) return entry();
+  std::fprintf(stderr, "vrkpp: --explain cannot load the explanation library %s\n", VRKPP_EXPLAIN_LIBRARY);
+  return nullptr;
+}
+
 }  // namespace
 
 int CliRunExplain(const CliOptions& o) {
@@ -64,13 +95,15 @@ int CliRunExplain(const CliOptions& o) {
     std::fprintf(stderr, "vrkpp: cannot read %s: not a regular readable file\n", o.explainFile.c_str());
     return CliUsageError;
   }
-  const vrkexplain::Explanation e = vrkexplain::Explain(o.explainFile, SettingsOf(o));
+  const vrkexplain::EntryPoints* library = LoadExplainLibrary();
+  if (library == nullptr) return CliUsageError;
+  const vrkexplain::Explanation e = library->explain(o.explainFile, SettingsOf(o));
   bool failed = ReportDiagnostics(e);
   const bool colour = CliUseColour(o, std::getenv("NO_COLOR"), PlatformIsTerminal(stdout));
   const std::string text =
-      o.explainFormat == ExplainFormat::Json ? vrkexplain::RenderJson(e) : vrkexplain::RenderText(e, colour);
+      o.explainFormat == ExplainFormat::Json ? library->renderJson(e) : library->renderText(e, colour);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-  if (!o.explainHtml.empty() && !WritePage(o.explainHtml, vrkexplain::RenderHtml(e), e)) failed = true;
+  if (!o.explainHtml.empty() && !WritePage(o.explainHtml, library->renderHtml(e), e)) failed = true;
   return failed ? CliErrors : CliSuccess;
 }

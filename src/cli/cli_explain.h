@@ -6,5 +6,6 @@
 // Runs the explanation of `o.explainFile` and writes it to standard output
 // (and the page to `o.explainHtml` when given). The exit status: 0, 1 when
 // the run reported an error or the page could not be written, 2 when the
-// file cannot be read or this build has no explanation library.
+// file cannot be read or the explanation library is not in this build or
+// cannot be loaded.
 int CliRunExplain(const CliOptions& o);

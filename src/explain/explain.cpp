@@ -145,3 +145,9 @@ Explanation Explain(const std::string& file, const Settings& settings) {
 }
 
 }  // namespace vrkexplain
+
+const vrkexplain::EntryPoints* vrkexplain_entry_points() {
+  static constexpr vrkexplain::EntryPoints kEntryPoints = {&vrkexplain::Explain, &vrkexplain::RenderText,
+                                                           &vrkexplain::RenderJson, &vrkexplain::RenderHtml};
+  return &kEntryPoints;
+}

@@ -106,8 +106,8 @@ unsigned EntryIndex(unsigned node, std::uint64_t piece, unsigned count) {
 }
 
 // The entry of (node, piece, count), or null.
-const MemoEntry* EntryFind(unsigned node, std::uint64_t piece, unsigned count) {
-  const MemoEntry* entries = MemoState().entries;
+const MemoEntry* EntryFind(const ExtentMemory& m, unsigned node, std::uint64_t piece, unsigned count) {
+  const MemoEntry* entries = m.entries;
   for (unsigned i = EntryIndex(node, piece, count);; i = (i + 1) & (kExtentMemoEntries - 1)) {
     const MemoEntry& e = entries[i];
     if (e.node == 0) return nullptr;
@@ -116,8 +116,7 @@ const MemoEntry* EntryFind(unsigned node, std::uint64_t piece, unsigned count) {
 }
 
 // The entry of (node, piece, count), added when there is none.
-MemoEntry& EntryFindOrAdd(unsigned node, std::uint64_t piece, unsigned count) {
-  ExtentMemory& m = MemoState();
+MemoEntry& EntryFindOrAdd(ExtentMemory& m, unsigned node, std::uint64_t piece, unsigned count) {
   unsigned i = EntryIndex(node, piece, count);
   for (;; i = (i + 1) & (kExtentMemoEntries - 1)) {
     const MemoEntry& e = m.entries[i];
@@ -166,24 +165,23 @@ int EndingExtent(const MemoEntry& e, bool endsThere) {
 }
 
 // Whether the memory lacks room for a part of `length` characters.
-bool Full(unsigned length) {
-  ExtentMemory& m = MemoState();
+bool Full(const ExtentMemory& m, unsigned length) {
   const unsigned pieces = (length < kShortReach ? length : kShortReach) / kShortEdge + length / kLongEdge + 1;
   return m.entriesUsed + pieces > kExtentMemoEntries / 2 || m.nodesUsed + pieces > kExtentMemoEntries ||
          m.keysUsed + length > kExtentMemoKeyBytes;
 }
 
 // Whether the part of ending `e` begins the text of `length` characters.
-bool BeginsWithPart(const MemoEntry& e, const char* text, unsigned length) {
-  return e.length <= length && std::memcmp(MemoState().keys + e.link, text, e.length) == 0;
+bool BeginsWithPart(const ExtentMemory& m, const MemoEntry& e, const char* text, unsigned length) {
+  return e.length <= length && std::memcmp(m.keys + e.link, text, e.length) == 0;
 }
 
 // The ending at `node` of the part of `count` more characters (the text of
 // `length` characters going on at `at`) when it holds for the text; or null.
-const MemoEntry* EndingHolding(unsigned node, std::uint64_t key, unsigned count, const char* text, unsigned at,
+const MemoEntry* EndingHolding(const ExtentMemory& m, unsigned node, std::uint64_t key, unsigned count, const char* text, unsigned at,
                                unsigned length) {
-  const MemoEntry* e = EntryFind(node, key, count);
-  if (e == nullptr || !BeginsWithPart(*e, text, length)) return nullptr;
+  const MemoEntry* e = EntryFind(m, node, key, count);
+  if (e == nullptr || !BeginsWithPart(m, *e, text, length)) return nullptr;
   return EndingExtent(*e, at + count == length) >= 0 ? e : nullptr;
 }
 
@@ -204,23 +202,23 @@ std::uint64_t RecentKey(ExpressionForm form, const char* text, unsigned length) 
 }
 
 // The top bits of a key, which its last multiplication mixed best.
-RecentText& RecentOf(std::uint64_t key) { return MemoState().recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))]; }
+RecentText& RecentOf(ExtentMemory& m, std::uint64_t key) {
+  return m.recent[key >> (64 - std::countr_zero(kExtentMemoRecentTexts))];
+}
 
 // The extent noted for the text of `key` when its part still begins the
 // text (of `length` characters as far as the recognizer reads); else -1.
-int RecentExtent(std::uint64_t key, const char* text, unsigned length) {
-  ExtentMemory& m = MemoState();
-  const RecentText& recent = RecentOf(key);
+int RecentExtent(ExtentMemory& m, std::uint64_t key, const char* text, unsigned length) {
+  const RecentText& recent = RecentOf(m, key);
   if (recent.key != key || recent.clears != m.clears) return -1;
   const MemoEntry& e = m.entries[recent.entry];
-  return BeginsWithPart(e, text, length) ? EndingExtent(e, e.length == length) : -1;
+  return BeginsWithPart(m, e, text, length) ? EndingExtent(e, e.length == length) : -1;
 }
 
 // The ending whose part begins the text (of `length` characters as far as
 // the recognizer reads) and holds for it, or null: down the tree, a short
 // edge at a time and then a long one.
-const MemoEntry* EndingFind(ExpressionForm form, const char* text, unsigned length) {
-  ExtentMemory& m = MemoState();
+const MemoEntry* EndingFind(const ExtentMemory& m, ExpressionForm form, const char* text, unsigned length) {
   unsigned node = RootOf(form);
   unsigned at = 0;
   for (; at < kShortReach; at += kShortEdge) {
@@ -230,10 +228,10 @@ const MemoEntry* EndingFind(ExpressionForm form, const char* text, unsigned leng
     const std::uint64_t piece = PieceAt(text + at, rest < kShortEdge ? rest : kShortEdge);
     for (unsigned c = 0; counts != 0; ++c, counts >>= 1) {
       if (!(counts & 1u)) continue;
-      if (const MemoEntry* e = EndingHolding(node, PieceStart(piece, c), c, text, at, length)) return e;
+      if (const MemoEntry* e = EndingHolding(m, node, PieceStart(piece, c), c, text, at, length)) return e;
     }
     if (rest < kShortEdge) return nullptr;
-    const MemoEntry* edge = EntryFind(node, piece, kShortEdge);
+    const MemoEntry* edge = EntryFind(m, node, piece, kShortEdge);
     if (edge == nullptr || edge->link == 0) return nullptr;
     node = edge->link;
   }
@@ -246,11 +244,11 @@ const MemoEntry* EndingFind(ExpressionForm form, const char* text, unsigned leng
     for (; counts != 0; counts &= counts - 1) {
       const auto c = static_cast<unsigned>(std::countr_zero(counts));
       for (; hashed < c; ++hashed) hash = HashStep(hash, text[at + hashed]);
-      if (const MemoEntry* e = EndingHolding(node, hash, c, text, at, length)) return e;
+      if (const MemoEntry* e = EndingHolding(m, node, hash, c, text, at, length)) return e;
     }
     if (rest < kLongEdge) return nullptr;
     for (; hashed < kLongEdge; ++hashed) hash = HashStep(hash, text[at + hashed]);
-    const MemoEntry* edge = EntryFind(node, hash, kLongEdge);
+    const MemoEntry* edge = EntryFind(m, node, hash, kLongEdge);
     if (edge == nullptr || edge->link == 0) return nullptr;
     node = edge->link;
   }
@@ -282,11 +280,11 @@ int ExtentMemoFind(ExpressionForm form, const char* text, unsigned* extent) {
   // As far as the recognizer reads: a text at the limit ends there for it.
   const auto length = static_cast<unsigned>(strnlen(text, kExpressionMaxText));
   const std::uint64_t key = RecentKey(form, text, length);
-  int found = RecentExtent(key, text, length);
+  int found = RecentExtent(m, key, text, length);
   if (found < 0) {
-    const MemoEntry* e = EndingFind(form, text, length);
+    const MemoEntry* e = EndingFind(m, form, text, length);
     if (e == nullptr) return 0;
-    RecentText& recent = RecentOf(key);
+    RecentText& recent = RecentOf(m, key);
     recent = RecentText{key, static_cast<std::uint32_t>(e - m.entries), m.clears};
     found = EndingExtent(*e, e->length == length);
   }
@@ -297,16 +295,16 @@ int ExtentMemoFind(ExpressionForm form, const char* text, unsigned* extent) {
 void ExtentMemoStore(ExpressionForm form, const char* text, unsigned examined, bool examinedEnd, unsigned extent) {
   ExtentMemory& m = MemoState();
   if (text == nullptr || examined > kExpressionMaxText || (extent & ~kExtentLimits) > examined) return;
-  if (Full(examined) || m.nodesUsed == 0) ExtentMemoClear();
+  if (Full(m, examined) || m.nodesUsed == 0) ExtentMemoClear();
   unsigned node = RootOf(form);
   unsigned at = 0;
   for (unsigned edge = EdgeLength(at); examined - at >= edge; at += edge, edge = EdgeLength(at)) {
-    MemoEntry& entry = EntryFindOrAdd(node, PieceKey(text + at, edge, edge), edge);
+    MemoEntry& entry = EntryFindOrAdd(m, node, PieceKey(text + at, edge, edge), edge);
     if (entry.link == 0) entry.link = ++m.nodesUsed;
     node = entry.link;
   }
   const unsigned count = examined - at;
-  MemoEntry& ending = EntryFindOrAdd(node, PieceKey(text + at, count, EdgeLength(at)), count);
+  MemoEntry& ending = EntryFindOrAdd(m, node, PieceKey(text + at, count, EdgeLength(at)), count);
   if (ending.ends == 0) {
     ending.link = static_cast<std::uint32_t>(m.keysUsed);
     ending.length = static_cast<std::uint16_t>(examined);
@@ -335,10 +333,13 @@ void ExtentMemoClear() {
   ++m.clears;
 }
 
-const char* ExtentMemoOpen(const char* text) {
+const char* ExtentMemoOpen(const char* text, std::size_t length) {
   ExtentMemoClose(nullptr);
   if (text == nullptr) return nullptr;
-  const std::size_t length = strnlen(text, kStatementCapacity);
+  if (length == kExtentMemoUnmeasured)
+    length = strnlen(text, kStatementCapacity);
+  else
+    VRK_CHECK(length == strnlen(text, length + 1), "an open text's length is the text's own");
   if (length >= kStatementCapacity) return nullptr;
   OpenText& o = MemoState().open;
   if (++o.opening == 0) {  // the count went round: what its earlier values measured is cleared

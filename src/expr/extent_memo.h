@@ -52,7 +52,10 @@ void ExtentMemoClear();
 // rules measure each place once. The text must not change while it is
 // open. Opening a text closes the one open before; a text of
 // kStatementCapacity characters or more is not opened (null), nor is null.
-const char* ExtentMemoOpen(const char* text);
+// A caller that knows the text's length gives it as `length` (it must be
+// the text's own, up to its NUL); kExtentMemoUnmeasured has it measured.
+inline constexpr std::size_t kExtentMemoUnmeasured = static_cast<std::size_t>(-1);
+const char* ExtentMemoOpen(const char* text, std::size_t length = kExtentMemoUnmeasured);
 // Closes the open text; its places are measured as any text again.
 void ExtentMemoClose(const char* text);
 // Keeps a text open until the scope ends, a stop included.

@@ -165,37 +165,29 @@ void PatternNodeDestroy(PatternNode* node) {
 
 namespace {
 
-// What a literal node writes, and its length.
-const char* LiteralText(const PatternNode* node, char (&character)[2], std::size_t& length) {
-  if (ElementKindOf(node) != PAT_CHAR) {
-    length = std::strlen(node->value.text);
-    return node->value.text;
-  }
-  character[0] = static_cast<char>(node->value.code);
-  length = 1;
-  return character;
+// The length of what a literal node writes.
+std::size_t LiteralLength(const PatternNode* node) {
+  return ElementKindOf(node) == PAT_CHAR ? 1 : std::strlen(node->value.text);
 }
 
-// A run of the literal nodes from `first` to `last`.
-LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last) {
-  const PatternNode* after = last->next;
-  std::size_t total = 0;
-  char character[2] = {};
-  std::size_t length = 0;
-  for (const PatternNode* node = first; node != after; node = node->next) {
-    LiteralText(node, character, length);
-    total += length;
-  }
+// A run of the literal nodes from `first` to `last`, which write `total`
+// characters together.
+LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last, std::size_t total) {
   bool fromMemory = false;
   auto* run = static_cast<LiteralRun*>(RuleMemoryTake(sizeof(LiteralRun) + total, fromMemory));
   run->inRuleMemory = fromMemory;
   run->last = last;
   run->length = static_cast<std::uint32_t>(total);
   char* at = run->text;
-  for (const PatternNode* node = first; node != after; node = node->next) {
-    const char* text = LiteralText(node, character, length);
-    std::memcpy(at, text, length);
-    at += length;
+  for (const PatternNode* node = first;; node = node->next) {
+    if (ElementKindOf(node) == PAT_CHAR) {
+      *at++ = static_cast<char>(node->value.code);
+    } else {
+      const std::size_t length = std::strlen(node->value.text);
+      std::memcpy(at, node->value.text, length);
+      at += length;
+    }
+    if (node == last) break;
   }
   *at = '\0';
   return run;
@@ -209,9 +201,14 @@ void PatternListSeal(PatternList* list) {
     const std::uint16_t kind = ElementKindOf(node);
     if (kind == PAT_OPTION && node->ownsValue) PatternListSeal(node->value.clause);
     if (!IsLiteralKind(kind) || node->run != nullptr) continue;
+    // The run goes on over the literal nodes that follow, their lengths added up on the way.
     PatternNode* last = node;
-    while (last->next != nullptr && IsLiteralKind(ElementKindOf(last->next))) last = last->next;
-    node->run = MakeRun(node, last);
+    std::size_t total = LiteralLength(node);
+    while (last->next != nullptr && IsLiteralKind(ElementKindOf(last->next))) {
+      last = last->next;
+      total += LiteralLength(last);
+    }
+    node->run = MakeRun(node, last, total);
     node = last;
   }
 }

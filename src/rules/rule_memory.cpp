@@ -25,6 +25,12 @@ struct RuleMemoryPart {
   RuleMemory* current;
 };
 RuleMemoryPart& MemoryState() { return ContextPartOf<RuleMemoryPart>(PartRuleMemory); }
+// The memory in use, or null: read on every part taken, so without making
+// the part (a part never made holds none).
+RuleMemory* CurrentMemory() {
+  const RuleMemoryPart* part = ContextPartIfMade<RuleMemoryPart>(PartRuleMemory);
+  return part != nullptr ? part->current : nullptr;
+}
 
 constexpr std::size_t kAlignment = kRuleMemoryAlignment;
 constexpr std::size_t kHeader = (sizeof(RuleMemoryBlock) + kAlignment - 1) / kAlignment * kAlignment;
@@ -50,7 +56,7 @@ RuleMemoryBlock* LargeBlockCreate(std::size_t large) {
 // A new newest block with room for at least `bytes`, twice the size of the
 // one before up to the largest size; where the system has large pages, one
 // of at least kRuleMemoryLargePagesFrom bytes is a large page instead.
-RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
+[[gnu::noinline]] RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
   std::size_t size = memory->newest != nullptr ? memory->newest->size * 2 : kRuleMemoryFirstBlock;
   if (size > kRuleMemoryLargestBlock) size = kRuleMemoryLargestBlock;
   if (size < bytes) size = bytes;
@@ -73,7 +79,8 @@ RuleMemoryBlock* BlockAdd(RuleMemory* memory, std::size_t bytes) {
 void* Carve(RuleMemory* memory, std::size_t bytes) {
   bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
   RuleMemoryBlock* block = memory->newest;
-  if (block == nullptr || block->size - block->used < bytes) block = BlockAdd(memory, bytes);
+  if (block == nullptr || block->size - block->used < bytes) [[unlikely]]
+    block = BlockAdd(memory, bytes);
   char* room = RoomOf(block) + block->used;
   block->used += bytes;
   return room;
@@ -93,8 +100,10 @@ void RuleMemoryDestroy(RuleMemory* memory) {
 }
 
 void* RuleMemoryTake(std::size_t bytes, bool& fromMemory) {
-  fromMemory = MemoryState().current != nullptr;
-  if (fromMemory) return Carve(MemoryState().current, bytes);
+  RuleMemory* memory = CurrentMemory();
+  fromMemory = memory != nullptr;
+  if (fromMemory) [[likely]]
+    return Carve(memory, bytes);
   return MemoryAllocZeroed(1, static_cast<unsigned>(bytes));
 }
 

@@ -143,7 +143,9 @@ template <typename T>
 inline T& ContextPartOf(ContextPart part) {
   static_assert(std::is_standard_layout_v<T>, "a part is a plain structure");
   ContextSlot& slot = gContext->parts[part];
-  void* state = slot.state != nullptr ? slot.state : ContextPartMake(slot, sizeof(T), &context_detail::Destroy<T>);
+  void* state = slot.state;
+  if (state == nullptr) [[unlikely]]
+    state = ContextPartMake(slot, sizeof(T), &context_detail::Destroy<T>);  // its first use
   VRK_CHECK(slot.bytes == sizeof(T), "a context part is used as the structure it was made as");
   return *static_cast<T*>(state);
 }

@@ -44,15 +44,17 @@ template <typename Accepts, typename Write>
 
 // The one place where rules are tried on a statement: the candidates of
 // `table` for the key `keyText` at `position` of the pass input `text`, as
-// TryEachCandidate tries them. With `openText` the text is opened for the
-// attempts (ExtentMemoOpen), so that they share the extents they measure.
+// TryEachCandidate tries them. With `openText` the text (of `textLength`
+// characters, or kExtentMemoUnmeasured) is opened for the attempts
+// (ExtentMemoOpen), so that they share the extents they measure.
 template <typename Accepts, typename Write>
 CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
-                           bool openText, Accepts accepts, Write write, UnmatchedNearest* nearest = nullptr) {
+                               bool openText, std::size_t textLength, Accepts accepts, Write write,
+                               UnmatchedNearest* nearest = nullptr) {
   SymbolCandidates candidates;
   Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
   if (rule == nullptr) return CandidateOutcome::NotReplaced;
   if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
-  ExtentMemoOpenGuard open(ExtentMemoOpen(text));
+  ExtentMemoOpenGuard open(ExtentMemoOpen(text, textLength));
   return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
 }

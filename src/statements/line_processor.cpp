@@ -36,7 +36,6 @@
 #include "vrkpp/vrkcfe.h"
 #include "vrkpp/vrkpp_options.h"
 
-
 namespace {
 
 // The buffers of statement processing exist once in the process.
@@ -82,26 +81,24 @@ struct LineProcessorState {
   WalkMemo translateWalk;
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
-LineBuffers& Lines() { return LineState().line; }
 
-void NoteApplied(const Rule* rule) {
-  AppliedRules& applied = LineState().applied;
+void NoteApplied(AppliedRules& applied, const Rule* rule) {
   if (applied.count < kTraceRuleEntries) applied.rules[applied.count++] = rule;
 }
 
-void BracketPush(std::int32_t value) {
-  if (LineState().brackets.count < kBracketStackEntries)
-    LineState().brackets.entries[LineState().brackets.count++] = value;
+void BracketPush(BracketStack& brackets, std::int32_t value) {
+  if (brackets.count < kBracketStackEntries)
+    brackets.entries[brackets.count++] = value;
   else
-    ++LineState().brackets.overflow;
+    ++brackets.overflow;
 }
 
-std::int32_t BracketPop() {
-  if (LineState().brackets.overflow > 0) {
-    --LineState().brackets.overflow;
+std::int32_t BracketPop(BracketStack& brackets) {
+  if (brackets.overflow > 0) {
+    --brackets.overflow;
     return 0;
   }
-  return LineState().brackets.count > 0 ? LineState().brackets.entries[--LineState().brackets.count] : 0;
+  return brackets.count > 0 ? brackets.entries[--brackets.count] : 0;
 }
 
 // Appends to a text built at `end`, moving `end` to its new NUL.
@@ -113,7 +110,7 @@ void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room
 
 // Keeps the operand flag across brackets, so that "[" after a closing
 // bracket or a blank is judged by what came before it. True for a bracket.
-bool TrackBrackets(char first, int& flag, int& saved) {
+bool TrackBrackets(BracketStack& brackets, char first, int& flag, int& saved) {
   const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
   if ((role & kRoleBracket) == 0) {
     if ((role & kRoleBlank) != 0)
@@ -123,9 +120,9 @@ bool TrackBrackets(char first, int& flag, int& saved) {
     return false;
   }
   if (first == '{') saved = 1;
-  if (first == '[' || first == '(' || first == '{') BracketPush(saved);
+  if (first == '[' || first == '(' || first == '{') BracketPush(brackets, saved);
   if (first == ']' || first == ')' || first == '}') {
-    flag = saved = BracketPop();
+    flag = saved = BracketPop(brackets);
     if (first == ')') flag = saved = 1;
     return true;
   }
@@ -165,19 +162,20 @@ void CatchUp(TokenPassOutput& output, const char* position) {
 }
 
 // Tries the rules of the token at `position`, whose text is in the token
-// buffer. Substitution appends to the whole output text (whose end decides
-// the separating blank of a result clause), which then holds the line up to
-// the token.
-CandidateOutcome ReplaceToken(SymbolTable* table, const char* position, TokenPassOutput& output, const char*& matchEnd) {
+// buffer of `state`. Substitution appends to the whole output text (whose
+// end decides the separating blank of a result clause), which then holds
+// the line up to the token.
+CandidateOutcome ReplaceToken(LineProcessorState& state, SymbolTable* table, const char* position,
+                              TokenPassOutput& output, const char*& matchEnd) {
   return TryCandidates(
-      table, Lines().token, output.line, position, false, [](const char*) { return true; },
+      table, state.line.token, output.line, position, false, kExtentMemoUnmeasured, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
         CatchUp(output, position);
         const std::size_t resultFrom = static_cast<std::size_t>(output.end - output.out);
         const bool substituted = SubstituteResultAt(rule->result, taken, output.out, output.end, output.room);
         matchEnd = end;
         if (substituted) {
-          NoteApplied(rule);
+          NoteApplied(state.applied, rule);
           StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
         }
         return substituted;
@@ -198,23 +196,24 @@ bool RestIsBlank(const char* p) {
   return *p == '\0';
 }
 
-// Tries the command rules on one statement, whose match must leave only
-// blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
-int ReplaceStatement(const char* statement, char* out, char*& end, std::uint32_t& room) {
+// Tries the command rules on one statement (of `length` characters, or kExtentMemoUnmeasured), whose
+// match must leave only blanks or a ";". 1 replaced, 0 no rule matched, -1 a substitution failed.
+int ReplaceStatement(LineProcessorState& state, const char* statement, std::size_t length, char* out, char*& end,
+                     std::uint32_t& room) {
   UnmatchedNearest nearest{};
   const CandidateOutcome outcome = TryCandidates(
-      Tables().commandTable, statement, statement, statement, true,
+      Tables().commandTable, statement, statement, statement, true, length,
       [](const char* p) { return RestIsBlank(p) || *p == ';'; },
       [&](const Rule* rule, MatchRecord* taken, const char*) {
         const std::size_t resultFrom = static_cast<std::size_t>(end - out);
         if (!SubstituteResultAt(rule->result, taken, out, end, room)) return false;
-        NoteApplied(rule);
+        NoteApplied(state.applied, rule);
         StatementObserverStep(taken, out, resultFrom, static_cast<std::size_t>(end - out));
         return true;
       },
-      LineState().noteUnmatched ? &nearest : nullptr);
+      state.noteUnmatched ? &nearest : nullptr);
   if (outcome == CandidateOutcome::NotReplaced && nearest.rule != nullptr)
-    UnmatchedWriteNote(nearest, statement, LineState().unmatched, sizeof LineState().unmatched);
+    UnmatchedWriteNote(nearest, statement, state.unmatched, sizeof state.unmatched);
   return outcome == CandidateOutcome::Replaced ? 1 : outcome == CandidateOutcome::NotReplaced ? 0 : -1;
 }
 
@@ -234,15 +233,15 @@ struct PassTexts {
   std::size_t workLength;  // of the work text, after a token pass that changed the line
 };
 
-void PassTextsAdvance(PassTexts& texts, std::size_t workLength) {
+void PassTextsAdvance(LineBuffers& lines, PassTexts& texts, std::size_t workLength) {
   texts.line = texts.work;
   texts.length = workLength;
-  texts.work = texts.line == Lines().workLine ? Lines().spareLine : Lines().workLine;
+  texts.work = texts.line == lines.workLine ? lines.spareLine : lines.workLine;
 }
 
 // With OptTrace: the pass's heading, then its input and output.
-void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
-  StatementObserverPass(LineState().applied.rules, LineState().applied.count, texts.work, texts.workLength);
+void Trace(const LineProcessorState& state, Pass pass, const SourceFile* source, const PassTexts& texts) {
+  StatementObserverPass(state.applied.rules, state.applied.count, texts.work, texts.workLength);
   if (!OptionIsSet(OptTrace)) return;
   const char* name = TraceName(source);
   const int line = static_cast<int>(source->line);
@@ -253,44 +252,47 @@ void Trace(Pass pass, const SourceFile* source, const PassTexts& texts) {
   }
   std::printf("INPUT :>%s<\nOUTPUT:>%s<\n", texts.line, texts.work);
   if (!OptionIsSet(OptTraceOrigin)) return;
-  for (int i = 0; i < LineState().applied.count; ++i) {
+  for (int i = 0; i < state.applied.count; ++i) {
     char origin[kPathCapacity + 32];  // a file name, ":" and a line number
-    RuleOriginText(LineState().applied.rules[i], origin, sizeof origin);
-    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(LineState().applied.rules[i]->kind));
+    RuleOriginText(state.applied.rules[i], origin, sizeof origin);
+    std::printf("RULE  :>%s %s<\n", origin, RuleKindName(state.applied.rules[i]->kind));
   }
 }
 
-int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength, WalkMemo* memo);
-int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength);
+// Inline where the passes run: most lines hold no key, and their look costs no call.
+[[gnu::always_inline]] inline int TokenPass(LineProcessorState& state, const char* line, std::size_t length,
+                                            char* out, std::uint32_t size, SymbolTable* table, int defineMode,
+                                            std::size_t& outLength, WalkMemo* memo);
+int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
+                std::size_t& outLength, bool copyUnchanged);
 
 // Runs one pass over the line into the work text; true when it changed the
-// line. A token pass that changes nothing leaves the work text undefined:
-// the command pass, which comes next, fills it.
-bool RunPass(Pass pass, PassTexts& texts) {
-  LineState().applied.count = 0;
-  LineState().unmatched[0] = '\0';
+// line. A pass that changes nothing may leave the work text undefined: the
+// line itself is then the text (RunPasses).
+bool RunPass(LineProcessorState& state, const SymbolTables& tables, Pass pass, PassTexts& texts) {
+  state.applied.count = 0;
+  state.unmatched[0] = '\0';
   switch (pass) {
     case Pass::Define:
-      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables().defineTable, 1,
-                       texts.workLength, &LineState().defineWalk) != 0;
+      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, tables.defineTable, 1,
+                       texts.workLength, &state.defineWalk) != 0;
     case Pass::Translate:
-      return TokenPass(texts.line, texts.length, texts.work, kStatementCapacity, Tables().translateTable, 0,
-                       texts.workLength, &LineState().translateWalk) != 0;
+      return TokenPass(state, texts.line, texts.length, texts.work, kStatementCapacity, tables.translateTable, 0,
+                       texts.workLength, &state.translateWalk) != 0;
     case Pass::Command:
-      return CommandPass(texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength) != 0;
+      return CommandPass(state, texts.line, texts.length, texts.work, kStatementCapacity, texts.workLength, false) != 0;
   }
   return false;
 }
 
 // After a command pass that changed the line: where a "#paste" (or else a
 // "#poppaste") stood, counted from the end of the pass input `input`.
-void ComputePasteOffset(const char* input) {
+void ComputePasteOffset(const LineBuffers& lines, const char* input) {
   if (std::strchr(input, '#') == nullptr) return;  // most lines hold neither
   const char* found = std::strstr(input, "#paste");
   if (found == nullptr) found = std::strstr(input, "#poppaste");
   if (found == nullptr) return;
-  gContext->side.pasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(Lines().pendingDirective));
+  gContext->side.pasteOffset = static_cast<std::int32_t>(std::strlen(found) - std::strlen(lines.pendingDirective));
 }
 
 // Copies at most 20479 characters. The texts may overlap: a plug-in may
@@ -306,14 +308,14 @@ void CopyLine(char* dest, const char* src) {
 // `number`) after `passes` passes that changed it, with the rule applied
 // again and again when there is one, and
 // puts the line as read in the work text; false.
-bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& texts) {
+bool StopRewriting(LineProcessorState& state, int number, int passes, const SourceFile* source, PassTexts& texts) {
   char hint[kPathCapacity + 96];
-  const char* repeated = RewriteWatchHint(LineState().watch, passes, hint, sizeof hint);
+  const char* repeated = RewriteWatchHint(state.watch, passes, hint, sizeof hint);
   if (repeated == nullptr)
-    PpError(number, source->line, Lines().statementLine);
+    PpError(number, source->line, state.line.statementLine);
   else
-    PpErrorBecause(number, source->line, Lines().statementLine, repeated);
-  CopyLine(texts.work, Lines().statementLine);
+    PpErrorBecause(number, source->line, state.line.statementLine, repeated);
+  CopyLine(texts.work, state.line.statementLine);
   return false;
 }
 
@@ -327,37 +329,40 @@ bool StopRewriting(int number, int passes, const SourceFile* source, PassTexts& 
 // its own result, nesting it deeper or making it longer each time), is
 // error 520 (nesting) or 519 (length). Each names a rule applied again and
 // again, when one was.
-bool RunPasses(const SourceFile* source, PassTexts& texts) {
-  texts = PassTexts{Lines().statementLine, Lines().workLine, std::strlen(Lines().statementLine), 0};
-  LineProcessorState& state = LineState();
+bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& texts) {
+  LineBuffers& lines = state.line;
+  texts = PassTexts{lines.statementLine, lines.workLine, std::strlen(lines.statementLine), 0};
   state.noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   WalkMemoForget(state.defineWalk);
   WalkMemoForget(state.translateWalk);
+  const SymbolTables& tables = Tables();
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
-    const ExpressionLimits limitsReached = ExpressionLimitsReached();
-    if (RunPass(Pass::Define, texts)) {
-      Trace(Pass::Define, source, texts);
-    } else if (RunPass(Pass::Translate, texts)) {
-      Trace(Pass::Translate, source, texts);
-    } else if (RunPass(Pass::Command, texts)) {
-      Trace(Pass::Command, source, texts);
-      ComputePasteOffset(texts.line);
+    // The first pass that changes nothing ends the rewriting whatever the
+    // recognizer met; a later one is judged by the limits it met.
+    const ExpressionLimits limitsReached = pass == 1 ? ExpressionLimits{} : ExpressionLimitsReached();
+    if (RunPass(state, tables, Pass::Define, texts)) {
+      Trace(state, Pass::Define, source, texts);
+    } else if (RunPass(state, tables, Pass::Translate, texts)) {
+      Trace(state, Pass::Translate, source, texts);
+    } else if (RunPass(state, tables, Pass::Command, texts)) {
+      Trace(state, Pass::Command, source, texts);
+      ComputePasteOffset(lines, texts.line);
     } else {
+      texts.work = texts.line;  // the line as the passes left it is the text to write
+      if (pass == 1) return true;
       const ExpressionLimits now = ExpressionLimitsReached();
-      if (pass == 1 || (now.depth == limitsReached.depth && now.length == limitsReached.length)) {
-        return true;  // the work text equals the line
-      }
-      return StopRewriting(now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength,
-                           pass - 1, source, texts);
+      if (now.depth == limitsReached.depth && now.length == limitsReached.length) return true;
+      const int number = now.depth != limitsReached.depth ? ErrRewritingStoppedByDepth : ErrRewritingStoppedByLength;
+      return StopRewriting(state, number, pass - 1, source, texts);
     }
     RewriteWatchNote(state.watch, pass, state.applied.rules, state.applied.count);
     if (state.defineWalk.count > 0 || state.translateWalk.count > 0)
       WalkMemosLineChanged(state.defineWalk, state.translateWalk, texts.line, texts.length, texts.work,
                            texts.workLength);
-    PassTextsAdvance(texts, texts.workLength);
+    PassTextsAdvance(lines, texts, texts.workLength);
   }
-  return StopRewriting(ErrTooManyPasses, kMaxPasses, source, texts);
+  return StopRewriting(state, ErrTooManyPasses, kMaxPasses, source, texts);
 }
 
 // A line "NOTE ..." is a comment; "NOTEBOOK := 1" is not.
@@ -366,43 +371,26 @@ bool IsNoteLine(const char* line) {
          !IsIdentChar(static_cast<unsigned char>(line[4]));
 }
 
-// A line that begins "TEXT INTO" or "TEXT TO", in any letter case.
-bool IsTextIntoLine(const char* line) {
-  return LowerAscii(CharAt(line)) == 't' && (StartsWithNoCase(line, "text into") || StartsWithNoCase(line, "text to"));
-}
-
-}  // namespace
-
-namespace {
-
-// ApplyTokenRules over a line of `length` characters, but `out` is left
-// undefined when the line stays as it was (0); after a replacement
-// `outLength` is the length of `out`. A long line's walk is noted in
-// `memo` (when given) and goes on from its notes of the pass before.
-int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t size, SymbolTable* table,
-              int defineMode, std::size_t& outLength, WalkMemo* memo) {
-  out[0] = '\0';
-  // A line in which no key of the table can begin stays as it is, as the
-  // walk over its tokens would leave it; a line as long as the token buffer
-  // is walked, for its fatal error.
+// The walk of TokenPass over a line in which a key may begin at `keyPlace`;
+// out of line, as most lines of a pass hold no key.
+[[gnu::noinline]] int TokenWalk(LineProcessorState& state, const char* line, std::size_t length, char* out,
+                                std::uint32_t size, SymbolTable* table, int defineMode, std::size_t& outLength,
+                                WalkMemo* memo, const char* keyPlace) {
   const char* const lineEnd = line + length;
-  // Tokens that begin before `keyPlace` are no candidates: no key can
-  // begin there.
-  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
-  if (length + 1 < sizeof Lines().token && length < size && keyPlace == lineEnd) return 0;
+  char* const token = state.line.token;
   TokenPassOutput output{out, out, size, line, line};
-  LineState().brackets.count = LineState().brackets.overflow = 0;
+  BracketStack& brackets = state.brackets;
+  brackets.count = brackets.overflow = 0;
   int flag = 0;
   int saved = 0;
   const int mode = defineMode ? TokenDefineMode : TokenRuleMode;
   // No token is as long as the token buffer, whose fatal error the skip
   // would pass over.
-  const char* position = length + 1 < sizeof Lines().token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
+  const char* position = length + 1 < sizeof state.line.token ? SkipPlainTokens(line, keyPlace, flag, saved) : line;
   // A shorter line is walked without notes; those of a longer line before
   // stay valid for what the line kept of it. A noted walk looks at its notes
   // again at `checkAt`.
   if (memo != nullptr && !WalkMemoWanted(*memo, length)) memo = nullptr;
-  BracketStack& brackets = LineState().brackets;
   const char* checkAt = lineEnd + 1;
   if (memo != nullptr)
     checkAt = position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
@@ -417,18 +405,18 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
       checkAt = line + WalkMemoNextCheck(*memo, at, length);
     }
     const int flagBefore = flag;
-    const std::size_t n = TokenSpanAt(position, sizeof Lines().token, flag, mode);
+    const std::size_t n = TokenSpanAt(position, sizeof state.line.token, flag, mode);
     if (n == 0) break;
-    if (TrackBrackets(position[0], flag, saved) && memo != nullptr)
+    if (TrackBrackets(brackets, position[0], flag, saved) && memo != nullptr)
       WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
     if (IsCandidate(position, n, table, defineMode)) {
-      std::memcpy(Lines().token, position, n);
-      Lines().token[n] = '\0';
+      std::memcpy(token, position, n);
+      token[n] = '\0';
       const char* matchEnd = position;
       CandidateOutcome outcome = CandidateOutcome::NotReplaced;
       {
         WalkAttempt attempt(memo, line, position);
-        outcome = ReplaceToken(table, position, output, matchEnd);
+        outcome = ReplaceToken(state, table, position, output, matchEnd);
       }
       if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
@@ -450,12 +438,28 @@ int TokenPass(const char* line, std::size_t length, char* out, std::uint32_t siz
   return 0;  // every token stayed as it was
 }
 
+// ApplyTokenRules over a line of `length` characters, but `out` is left
+// undefined when the line stays as it was (0); after a replacement
+// `outLength` is the length of `out`. A long line's walk is noted in
+// `memo` (when given) and goes on from its notes of the pass before.
+int TokenPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
+              SymbolTable* table, int defineMode, std::size_t& outLength, WalkMemo* memo) {
+  out[0] = '\0';
+  // A line in which no key of the table can begin stays as it is, as the
+  // walk over its tokens would leave it; a line as long as the token buffer
+  // is walked, for its fatal error. Tokens that begin before `keyPlace` are
+  // no candidates: no key can begin there.
+  const char* keyPlace = line + SymbolTableFirstKeyPlace(table, line, length);
+  if (length + 1 < sizeof state.line.token && length < size && keyPlace == line + length) return 0;
+  return TokenWalk(state, line, length, out, size, table, defineMode, outLength, memo, keyPlace);
+}
+
 }  // namespace
 
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
   const std::size_t length = std::strlen(line);
   std::size_t outLength = 0;
-  if (TokenPass(line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
+  if (TokenPass(LineState(), line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
   std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
   return 0;
 }
@@ -481,33 +485,36 @@ bool Differs(const char* out, std::size_t outLength, const char* line, std::size
 // it that a command rule matches is replaced; a statement that begins with
 // "#" leaves the line and is kept as the line's pending directive, which
 // ProcessStatement runs after the line is written. 1 when `out` differs
-// from `line`; `outLength` is set to the length of `out`.
-int CommandPass(const char* line, std::size_t length, char* out, std::uint32_t size, std::size_t& outLength) {
+// from `line`; `outLength` is set to the length of `out`, which holds a
+// one-statement line that no rule changes only when `copyUnchanged` asks.
+int CommandPass(LineProcessorState& state, const char* line, std::size_t length, char* out, std::uint32_t size,
+                std::size_t& outLength, bool copyUnchanged) {
+  LineBuffers& lines = state.line;
   out[0] = '\0';
   char* end = out;
   std::uint32_t room = size;
   if (length < size && IsWholeStatement(line, length)) {
     // The statement is tried where it stands; one that no rule takes is the output.
-    if (!IsMacroStatement(line) && ReplaceStatement(line, out, end, room) > 0) {
+    if (!IsMacroStatement(line) && ReplaceStatement(state, line, length, out, end, room) > 0) {
       outLength = static_cast<std::size_t>(end - out);
       return Differs(out, outLength, line, length) ? 1 : 0;
     }
-    std::memcpy(out, line, length + 1);
+    if (copyUnchanged) std::memcpy(out, line, length + 1);
     outLength = length;
     return 0;
   }
   const char* position = line;
   for (bool more = true; more;) {
-    more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
-    const char* s = Lines().statement;
+    more = ReadStatement(position, lines.statement, sizeof lines.statement) != 0;
+    const char* s = lines.statement;
     if (*s == '\0') continue;
     if (IsMacroStatement(s)) {
       Append(end, s, room);
     } else if (*s == '#') {
-      CopyLine(Lines().pendingDirective, s);
-      if (more && *position == ';') more = ReadStatement(position, Lines().statement, sizeof Lines().statement) != 0;
+      CopyLine(lines.pendingDirective, s);
+      if (more && *position == ';') more = ReadStatement(position, lines.statement, sizeof lines.statement) != 0;
     } else {
-      int replaced = ReplaceStatement(s, out, end, room);
+      int replaced = ReplaceStatement(state, s, kExtentMemoUnmeasured, out, end, room);
       if (replaced < 0) {
         CopyLine(out, line);
         outLength = std::strlen(out);
@@ -531,12 +538,12 @@ namespace {
 
 // Offers the line to a loaded plug-in. False when the plug-in took the line
 // over and wrote its output itself.
-bool OfferToPlugin() {
+bool OfferToPlugin(LineBuffers& lines) {
   if (PluginHook() == nullptr) return true;
   char* answer = nullptr;
-  int result = PluginHook()(Lines().statementLine, &answer);
+  int result = PluginHook()(lines.statementLine, &answer);
   if (result == 1 && answer != nullptr) {
-    CopyLine(Lines().statementLine, answer);
+    CopyLine(lines.statementLine, answer);
   } else if (result == 2) {
     FlushPendingBlanks();
     OutputPutString(gContext->output.current, answer);
@@ -569,21 +576,23 @@ void WriteLine(SourceFile* source, char* text, std::size_t length) {
 }  // namespace
 
 void ProcessStatement(SourceFile* source, ConditionalStack* stack, int suppressOutput) {
+  LineProcessorState& state = LineState();
+  LineBuffers& lines = state.line;
   do {
-    if (!ReadLogicalLine(source, Lines().statementLine, sizeof Lines().statementLine, gContext->side.textIntoPending)) return;
-    if (IsTextIntoLine(Lines().statementLine)) gContext->side.textIntoPending = 1;
-  } while (IsNoteLine(Lines().statementLine));
-  if (!OfferToPlugin()) return;
-  QuoteSetArgument(Lines().statementLine, source);
+    if (!ReadLogicalLine(source, lines.statementLine, sizeof lines.statementLine, gContext->side.textIntoPending)) return;
+    if (IsTextIntoLine(lines.statementLine)) gContext->side.textIntoPending = 1;
+  } while (IsNoteLine(lines.statementLine));
+  if (!OfferToPlugin(lines)) return;
+  QuoteSetArgument(lines.statementLine, source);
   if (ConditionalStackCurrent(stack) == 0 || suppressOutput) return;
-  Lines().pendingDirective[0] = '\0';
+  lines.pendingDirective[0] = '\0';
   PassTexts texts{};
-  bool finished = RunPasses(source, texts);
+  bool finished = RunPasses(state, source, texts);
   // Unless the limit was hit, the text to write equals the last pass input.
   const std::size_t length = finished ? texts.length : std::strlen(texts.work);
-  if (finished && LineState().unmatched[0] != '\0') PpWarning(WarnUnmatched, source->line, LineState().unmatched);
-  StatementObserverEnd(source, Lines().statementLine, texts.work, length);
+  if (finished && state.unmatched[0] != '\0') PpWarning(WarnUnmatched, source->line, state.unmatched);
+  StatementObserverEnd(source, lines.statementLine, texts.work, length);
   WriteLine(source, texts.work, length);
-  if (finished && Lines().pendingDirective[0] != '\0') RunDirectiveText(Lines().pendingDirective, source->line);
-  Lines().pendingDirective[0] = '\0';
+  if (finished && lines.pendingDirective[0] != '\0') RunDirectiveText(lines.pendingDirective, source->line);
+  lines.pendingDirective[0] = '\0';
 }

@@ -124,6 +124,10 @@ void WriteQuoted(const char* text, char open) {
 
 }  // namespace
 
+bool IsTextIntoLine(const char* line) {
+  return LowerAscii(CharAt(line)) == 't' && (StartsWithNoCase(line, "text into") || StartsWithNoCase(line, "text to"));
+}
+
 int FindTextMarker(char* line, char** marker, char* field1, char* field2, char* field3) {
   bool literal = false;
   char* found = FindMarkerText(line, literal);

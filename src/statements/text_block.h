@@ -5,6 +5,10 @@
 
 struct SourceFile;
 
+// Whether `line` begins "TEXT INTO" or "TEXT TO", in any letter case: a
+// statement whose block's raw text is still ahead.
+bool IsTextIntoLine(const char* line);
+
 // 1 when `line` holds "text QOut" (looked for first) or "text literal",
 // exactly so written, with nothing but white space before it, or a ";" as
 // the first other character before it; *marker then points at it. For

@@ -259,6 +259,22 @@ TEST(ExtentMemo, AnOpenTextKnowsItsPlacesUntilClosed) {
   EXPECT_EQ(ExtentMemoOpenEnd(full.c_str()), nullptr);
   EXPECT_EQ(ExtentMemoOpen(full.c_str() + 1), full.c_str() + 1);  // one less fits
   ExtentMemoClose(full.c_str() + 1);
+  const std::string longer(2 * kStatementCapacity, 'a');
+  EXPECT_EQ(ExtentMemoOpen(longer.c_str()), nullptr);  // measured only as far as the limit
+}
+
+TEST(ExtentMemo, AnOpenTextGivenItsLengthEndsThere) {
+  const char text[] = "abc";
+  ASSERT_EQ(ExtentMemoOpen(text, 3), text);
+  EXPECT_EQ(ExtentMemoOpenEnd(text + 1), text + 3);
+  EXPECT_EQ(ExtentMemoOpenEnd(text + 4), nullptr);  // past its NUL
+  ExtentMemoClose(text);
+  const std::string full(kStatementCapacity, 'a');
+  EXPECT_EQ(ExtentMemoOpen(full.c_str(), full.size()), nullptr);  // too long, as when measured
+  EXPECT_EQ(ExtentMemoOpenEnd(full.c_str()), nullptr);
+  EXPECT_EQ(ExtentMemoOpen(full.c_str() + 1, full.size() - 1), full.c_str() + 1);
+  EXPECT_EQ(ExtentMemoOpenEnd(full.c_str() + 1), full.c_str() + full.size());
+  ExtentMemoClose(full.c_str() + 1);
 }
 
 }  // namespace
