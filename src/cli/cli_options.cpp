@@ -9,7 +9,7 @@
 #include "cli/cli_options.h"
 
 #include <getopt.h>
-#include <regex>
+#include <charconv>
 #include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
@@ -301,19 +301,27 @@ struct Parser {
   }
 
   // --explain FILE[:LINE[-LINE]]: a ":" followed by digits (and "-" and
-  // digits) names the lines; any other ":" belongs to the file name.
+  // digits) to the end names the lines; any other ":" belongs to the file
+  // name. Only the last ":" can be followed by nothing but digits and "-".
   int ExplainTarget(const char* value) {
-    static const std::regex kLines(R"(^(.*):([0-9]+)(-([0-9]+))?$)");
-    std::cmatch m;
     o.explainFile = value;
-    if (!std::regex_match(value, m, kLines)) return -1;
-    o.explainFile = m[1].str();
-    try {
-      o.explainFirst = std::stoi(m[2].str());
-      o.explainLast = m[4].matched ? std::stoi(m[4].str()) : o.explainFirst;
-    } catch (const std::out_of_range&) {
-      return UsageError(std::string("--explain: line number out of range in '") + value + "'");
-    }
+    const char* colon = std::strrchr(value, ':');
+    if (colon == nullptr) return -1;
+    const char* first = colon + 1;
+    const char* dash = first + std::strspn(first, "0123456789");
+    const char* last = *dash == '-' ? dash + 1 : dash;
+    const char* end = last + std::strspn(last, "0123456789");
+    if (dash == first || *end != '\0' || (*dash == '-' && end == last)) return -1;
+    o.explainFile.assign(value, static_cast<std::size_t>(colon - value));
+    const auto number = [&](const char* from, const char* to, int& line) {
+      return std::from_chars(from, to, line).ec == std::errc{};
+    };
+    bool inRange = number(first, dash, o.explainFirst);
+    if (*dash == '-')
+      inRange = number(last, end, o.explainLast) && inRange;
+    else
+      o.explainLast = o.explainFirst;
+    if (!inRange) return UsageError(std::string("--explain: line number out of range in '") + value + "'");
     if (o.explainFirst < 1 || o.explainLast < o.explainFirst)
       return UsageError(std::string("--explain: no lines in '") + value + "'");
     return -1;

@@ -230,6 +230,51 @@ TEST(Cli, ColourChoice) {
   }
 }
 
+// --explain FILE[:LINE[-LINE]]: only a last ":" followed by digits (and
+// "-" and digits) to the end names lines; every other ":" is the file's.
+TEST(Cli, ExplainTargetNamesTheFileAndItsLines) {
+  struct Case {
+    const char* value;
+    int status;  // -1: goes on
+    const char* file;
+    int first, last;  // 1 and 0: the whole file
+  };
+  const Case cases[] = {
+      {"main.prg", -1, "main.prg", 1, 0},
+      {"main.prg:4", -1, "main.prg", 4, 4},
+      {"main.prg:4-9", -1, "main.prg", 4, 9},
+      {"C:/src/main.prg:12", -1, "C:/src/main.prg", 12, 12},
+      {"a:b.prg", -1, "a:b.prg", 1, 0},
+      {"main.prg:", -1, "main.prg:", 1, 0},
+      {"main.prg:4-", -1, "main.prg:4-", 1, 0},
+      {"main.prg:-4", -1, "main.prg:-4", 1, 0},
+      {"main.prg:4x", -1, "main.prg:4x", 1, 0},
+      {"main.prg:4:5", -1, "main.prg:4", 5, 5},
+      {"main.prg:0", 2, "main.prg", 0, 0},
+      {"main.prg:9-4", 2, "main.prg", 9, 4},
+      {"main.prg:99999999999", 2, "main.prg", 0, 0},
+      {"main.prg:1-99999999999", 2, "main.prg", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string words[] = {"vrkpp", "--explain", c.value};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    CliOptions o;
+    testing::internal::CaptureStderr();
+    const int status = CliParseArguments(static_cast<int>(argv.size()), argv.data(), o);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << error;
+    EXPECT_EQ(o.explainFile, c.file);
+    if (c.status == -1) {
+      EXPECT_EQ(o.explainFirst, c.first);
+      EXPECT_EQ(o.explainLast, c.last);
+    } else {
+      EXPECT_NE(error.find("--explain"), std::string::npos) << error;
+    }
+  }
+}
+
 // The README's first example: its program, run as the README says, prints
 // exactly the output the README shows.
 TEST(Cli, ReadmeExample) {
