@@ -3,6 +3,7 @@
 // a processing call, and the console progress display on standard error.
 #pragma once
 #include <cstdint>
+#include "vrk_cold.h"
 #include "vrk_diagnostics.h"
 #include "vrk_limits.h"
 
@@ -45,19 +46,19 @@ struct FatalStop {
 
 // Reports warning `number` at `line` of CurrentFileName; nothing under
 // NOERROR (OptNoError). Never stops.
-void PpWarning(int number, int line, const char* text);
+VRK_COLD void PpWarning(int number, int line, const char* text);
 // Reports error `number`; under NOERROR reports nothing and throws FatalStop.
-void PpError(int number, int line, const char* text);
+VRK_COLD void PpError(int number, int line, const char* text);
 // PpError with a second argument: `name` is what failed and `reason` why
 // ("No space left on device"); either may be null.
-void PpErrorBecause(int number, int line, const char* name, const char* reason);
+VRK_COLD void PpErrorBecause(int number, int line, const char* name, const char* reason);
 // Reports error `number` (unless NOERROR), writing nothing to standard
 // output, then throws FatalStop in every case.
-[[noreturn]] void PpFatalError(int number, int line, const char* text);
+[[noreturn]] VRK_COLD void PpFatalError(int number, int line, const char* text);
 
 // Direct host calls that never stop: flush standard output, clear the
 // console, report at the given position.
-void PpHostWarning(int number, const char* fileName, int line);
+VRK_COLD void PpHostWarning(int number, const char* fileName, int line);
 
 // Before any text reaches the console: erase the progress display and set
 // OptQuiet, unless OptQuiet is set already.
