@@ -86,7 +86,7 @@ void ProgressSetUp();
 // unless the last repaint was less than 100 ms ago: that one is held back
 // for the end of the file. `wideFormat` selects the format with a blank
 // after "Line:".
-void ProgressAdvance(const char* name, long line, bool wideFormat);
+VRK_COLD void ProgressAdvance(const char* name, long line, bool wideFormat);
 // The end of the file `name`, read up to `line`: a repaint held back is
 // made now, so that the display ends on the file's last line.
 void ProgressFileEnd(const char* name, long line);
