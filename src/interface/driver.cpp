@@ -31,15 +31,19 @@ namespace {
 // token reads it at last, after the skips before a token have read it and
 // given it back; without the progress display, which counts each reading,
 // that comes to reading it once.
+VRK_COLD void ReadLineEndShown(SourceFile* source) {
+  char token[kLineTokenCapacity];
+  ReadToken(source, token, sizeof token, ScanLineStart);
+}
+
 void CopyEmptyLine(SourceFile* source) {
   OutputKeepLine(gContext->output.current);
   gContext->source.pendingBlanks[0] = '\0';
-  if (!ProgressShown()) {
-    SourceNextChar(source);
+  if (ProgressShown()) [[unlikely]] {
+    ReadLineEndShown(source);
     return;
   }
-  char token[kLineTokenCapacity];
-  ReadToken(source, token, sizeof token, ScanLineStart);
+  SourceNextChar(source);
 }
 
 int ExpandIfName(const char* name, char* out, std::uint32_t size) {

@@ -169,16 +169,20 @@ void Capture(MatchRecord* taken, const PatternNode* node, std::uint16_t kind, co
   MatchRecordAdd(taken, node, kind, text, length, nullptr, 0);
 }
 
+// A part of a text that does not fit a captured text's capacity: fatal 523,
+// as the append that copies it reports.
+VRK_COLD void CaptureTooLong(const char* text, std::size_t length) {
+  MarkerScratch& scratch = Scratch();
+  std::uint32_t room = kStatementCapacity;
+  scratch.markerText[0] = '\0';
+  AppendCount(scratch.markerText, text, static_cast<std::uint32_t>(length), room);
+}
+
 // Records the first `length` characters of `text` as a value that took the
 // statement's `length` characters at `span`.
 void CaptureSpan(MatchRecord* taken, const PatternNode* node, const char* text, std::size_t length, const char* span) {
-  MarkerScratch& scratch = Scratch();
-  if (text[length] != '\0' && length >= kStatementCapacity) {
-    // A part of a text that does not fit a captured text's capacity.
-    std::uint32_t room = kStatementCapacity;
-    scratch.markerText[0] = '\0';
-    AppendCount(scratch.markerText, text, static_cast<std::uint32_t>(length), room);  // fatal error 523
-  }
+  if (text[length] != '\0' && length >= kStatementCapacity) [[unlikely]]
+    CaptureTooLong(text, length);
   MatchRecordAdd(taken, node, PAT_STRING, text, length, span, length);
 }
 

@@ -6,6 +6,7 @@
 #include "rules/pattern.h"
 #include "source/memory.h"
 #include "vrk_check.h"
+#include "vrk_cold.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {
@@ -13,13 +14,13 @@ namespace {
 constexpr std::uint32_t kFirstEntries = 32;
 constexpr std::uint32_t kFirstTexts = 1024;
 
-void GrowEntries(MatchRecord* record) {
+VRK_COLD void GrowEntries(MatchRecord* record) {
   const std::uint32_t capacity = record->capacity == 0 ? kFirstEntries : record->capacity * 2;
   record->entries = static_cast<MatchEntry*>(MemoryResize(record->entries, capacity * sizeof(MatchEntry)));
   record->capacity = capacity;
 }
 
-void GrowTexts(MatchRecord* record, std::size_t needed) {
+VRK_COLD void GrowTexts(MatchRecord* record, std::size_t needed) {
   std::size_t room = record->room == 0 ? kFirstTexts : record->room;
   while (room - record->used < needed) room *= 2;
   record->texts = static_cast<char*>(MemoryResize(record->texts, room));

@@ -30,6 +30,7 @@
 #include <cstring>
 
 #include "rules/pattern.h"
+#include "vrk_cold.h"
 
 // One value a marker took.
 struct MatchEntry {
@@ -99,7 +100,7 @@ void MatchRecordEnd(MatchRecord* record, const char* end);
 inline void MatchRecordAdd(MatchRecord* record, const PatternNode* node, std::uint16_t kind, const char* text,
                            std::size_t length, const char* span, std::size_t spanLength);
 // Makes room for one more entry with a text of `length` characters.
-void MatchRecordGrow(MatchRecord* record, std::size_t length);
+VRK_COLD void MatchRecordGrow(MatchRecord* record, std::size_t length);
 // The record's fill now.
 inline MatchMark MatchRecordMark(const MatchRecord* record) { return MatchMark{record->count, record->used}; }
 // Takes away the entries appended since `mark`.

@@ -117,8 +117,9 @@ void ProgressSetUp() {
   gContext->progress.state = OptionIsSet(OptQuiet) ? ProgressState::Off : ProgressState::On;
 }
 
-// Out of line: its callers read a character at a time, and a newline is rare.
-[[gnu::noinline]] void ProgressAdvance(const char* name, long line, bool wideFormat) {
+// Cold: its callers read a character at a time and call it only while the
+// display is shown.
+VRK_COLD void ProgressAdvance(const char* name, long line, bool wideFormat) {
   if (gContext->progress.state != ProgressState::On) return;
   if (gContext->progress.counter++ < kRepaintEvery) return;
   gContext->progress.counter = 0;

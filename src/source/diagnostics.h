@@ -3,6 +3,7 @@
 // a processing call, and the console progress display on standard error.
 #pragma once
 #include <cstdint>
+#include "vrk_cold.h"
 #include "vrk_diagnostics.h"
 #include "vrk_limits.h"
 
@@ -45,19 +46,19 @@ struct FatalStop {
 
 // Reports warning `number` at `line` of CurrentFileName; nothing under
 // NOERROR (OptNoError). Never stops.
-void PpWarning(int number, int line, const char* text);
+VRK_COLD void PpWarning(int number, int line, const char* text);
 // Reports error `number`; under NOERROR reports nothing and throws FatalStop.
-void PpError(int number, int line, const char* text);
+VRK_COLD void PpError(int number, int line, const char* text);
 // PpError with a second argument: `name` is what failed and `reason` why
 // ("No space left on device"); either may be null.
-void PpErrorBecause(int number, int line, const char* name, const char* reason);
+VRK_COLD void PpErrorBecause(int number, int line, const char* name, const char* reason);
 // Reports error `number` (unless NOERROR), writing nothing to standard
 // output, then throws FatalStop in every case.
-[[noreturn]] void PpFatalError(int number, int line, const char* text);
+[[noreturn]] VRK_COLD void PpFatalError(int number, int line, const char* text);
 
 // Direct host calls that never stop: flush standard output, clear the
 // console, report at the given position.
-void PpHostWarning(int number, const char* fileName, int line);
+VRK_COLD void PpHostWarning(int number, const char* fileName, int line);
 
 // Before any text reaches the console: erase the progress display and set
 // OptQuiet, unless OptQuiet is set already.
@@ -85,7 +86,7 @@ void ProgressSetUp();
 // unless the last repaint was less than 100 ms ago: that one is held back
 // for the end of the file. `wideFormat` selects the format with a blank
 // after "Line:".
-void ProgressAdvance(const char* name, long line, bool wideFormat);
+VRK_COLD void ProgressAdvance(const char* name, long line, bool wideFormat);
 // The end of the file `name`, read up to `line`: a repaint held back is
 // made now, so that the display ends on the file's last line.
 void ProgressFileEnd(const char* name, long line);

@@ -82,7 +82,7 @@ std::size_t SkipUtf8Mark(char* text, std::size_t n) {
 
 // A NUL byte inside the text (not its terminator) cannot stand in a line of
 // text: fatal 514 naming the line, instead of ending the line silently.
-[[noreturn]] void NulInText(const SourceFile* source) {
+[[noreturn]] VRK_COLD void NulInText(const SourceFile* source) {
   PpFatalError(ErrSourceUnreadable, source->line, "a control character (0x00, a NUL byte)");
 }
 
@@ -290,7 +290,8 @@ int SourceNextChar(SourceFile* source) {
   if (c == '\0') NulInText(source);
   if (c == '\n') {
     ++source->line;
-    ProgressAdvance(source->name, source->line, false);
+    if (ProgressShown()) [[unlikely]]
+      ProgressAdvance(source->name, source->line, false);
   }
   return c;
 }
@@ -320,7 +321,8 @@ int SourceReadLine(SourceFile* source, char* dest, std::size_t size) {
     char c = *source->position++;
     if (c == '\n') {
       ++source->line;
-      ProgressAdvance(source->name, source->line, true);
+      if (ProgressShown()) [[unlikely]]
+        ProgressAdvance(source->name, source->line, true);
       break;
     }
     if (c == '\0') NulInText(source);

@@ -6,6 +6,7 @@
 #include "source/context.h"
 #include <cstddef>
 #include <cstdint>
+#include "vrk_cold.h"
 
 struct MatchRecord;
 struct Rule;
@@ -76,6 +77,6 @@ inline bool StatementObserverWantsMisses() {
   return observer != nullptr && observer->miss != nullptr;
 }
 // Tells the observer of a candidate not taken (see ObservedMiss).
-void StatementObserverMiss(const Rule* rule, const char* statement, const char* start, const char* left);
+VRK_COLD void StatementObserverMiss(const Rule* rule, const char* statement, const char* start, const char* left);
 // Tells the observer of a processed line.
 void StatementObserverEnd(const SourceFile* source, const char* input, const char* output, std::size_t outputLength);
