@@ -57,6 +57,9 @@ std::string CliTargetProblem(const CliOptions& o, bool writesPpo) {
   for (const std::string* named : {&o.output, &o.deps.file})
     if (!named->empty() && *named != "-" && PlatformFileKindOf(named->c_str()) == PLATFORM_DIRECTORY)
       return (named == &o.output ? "-o names a directory: " : "-MF names a directory: ") + *named;
+  if (writesPpo && !o.output.empty() && o.output != "-" && !o.deps.file.empty() && o.deps.file != "-" &&
+      (o.output == o.deps.file || PlatformSameFile(o.output.c_str(), o.deps.file.c_str())))
+    return "-o and -MF name the same file: " + o.deps.file;
   if (!writesPpo || !o.output.empty()) return "";
   for (const std::string& file : o.files)
     if (file != "-" && CliPpoName(file) == file)

@@ -38,8 +38,10 @@ std::string CliReadFileAt(const std::string& target, const std::vector<std::stri
 std::string CliOverwriteRefusal(const std::string& target, const std::string& read);
 
 // A problem with the targets that shows before any file is read: -o or -MF
-// naming a directory, or (when `writesPpo` and no -o) a source whose name
-// ends in ".ppo", which would be its own output. The message, or "".
+// naming a directory, -o and -MF naming one file (when `writesPpo`: the
+// dependency rule would replace the output), or (when `writesPpo` and no
+// -o) a source whose name ends in ".ppo", which would be its own output.
+// The message, or "".
 std::string CliTargetProblem(const CliOptions& o, bool writesPpo);
 // CliTargetProblem reported on standard error as a usage error: the exit
 // status CliUsageError, or CliSuccess when there is no problem.

@@ -22,7 +22,7 @@ bool IsTextKind(std::uint16_t elementKind) {
          elementKind == PAT_PARAM;
 }
 
-// A copy of the `length` characters of `text` where its node lives (a rule
+// A copy of the `length` characters of `text` where its rule lives (a rule
 // memory or the heap).
 char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
   bool fromMemory = false;
@@ -32,12 +32,26 @@ char* CopyText(const char* text, std::size_t length, bool inRuleMemory) {
   return copy;
 }
 
-PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind) {
+// A new node with `extra` bytes of room after it (for its text), taken as one part.
+PatternNode* NodeAllocate(std::uint16_t elementKind, std::uint16_t ruleKind, std::size_t extra) {
   bool fromMemory = false;
-  PatternNode* node = static_cast<PatternNode*>(RuleMemoryTake(sizeof(PatternNode), fromMemory));
+  PatternNode* node = static_cast<PatternNode*>(RuleMemoryTake(sizeof(PatternNode) + extra, fromMemory));
   node->kind = KindWord(elementKind, ruleKind);
   node->ownsValue = true;
   node->inRuleMemory = fromMemory;
+  return node;
+}
+
+// A node of a text kind holding a copy of the `length` characters of `text`
+// (NUL-terminated), whose minimum length is `minLength`.
+PatternNode* TextNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, const char* text, std::size_t length,
+                            std::int16_t minLength) {
+  PatternNode* node = NodeAllocate(elementKind, ruleKind, length + 1);
+  char* copy = reinterpret_cast<char*>(node + 1);
+  std::memcpy(copy, text, length + 1);
+  node->value.text = copy;
+  node->textLength = static_cast<std::uint32_t>(length);
+  node->minLength = minLength;
   return node;
 }
 
@@ -77,15 +91,13 @@ PatternList* PatternListCreate(std::uint16_t kind) {
 }
 
 PatternNode* PatternNodeCreate(std::uint16_t elementKind, std::uint16_t ruleKind, PatternValue value) {
-  PatternNode* node = NodeAllocate(elementKind, ruleKind);
   if (IsTextKind(elementKind)) {
     const char* text = value.text != nullptr ? value.text : "";
     const std::size_t length = std::strlen(text);
-    node->value.text = CopyText(text, length, node->inRuleMemory);
-    node->minLength = MinimumLengthOf(node->value.text, length, ruleKind);
-  } else {
-    node->value = value;
+    return TextNodeCreate(elementKind, ruleKind, text, length, MinimumLengthOf(text, length, ruleKind));
   }
+  PatternNode* node = NodeAllocate(elementKind, ruleKind, 0);
+  node->value = value;
   return node;
 }
 
@@ -125,7 +137,11 @@ int PatternListAppendCopy(PatternList* list, const PatternNode* node) {
     PpFatalError(ErrMarkerUnclosed, gContext->source.currentLine, nullptr);
   }
   std::uint16_t elementKind = ElementKindOf(node);
-  PatternNode* copy = PatternNodeCreate(elementKind, RuleKindOf(node), node->value);
+  // A text keeps its length and minimum length: the rule kind is the same.
+  PatternNode* copy =
+      IsTextKind(elementKind)
+          ? TextNodeCreate(elementKind, RuleKindOf(node), node->value.text, node->textLength, node->minLength)
+          : PatternNodeCreate(elementKind, RuleKindOf(node), node->value);
   if (elementKind == PAT_MARKER || elementKind == PAT_OPTION) copy->ownsValue = false;
   ListLink(list, copy);
   return 1;
@@ -152,9 +168,7 @@ void PatternListDestroy(PatternList* list) {
 void PatternNodeDestroy(PatternNode* node) {
   if (node == nullptr) return;
   std::uint16_t elementKind = ElementKindOf(node);
-  if (IsTextKind(elementKind)) {
-    RuleMemoryGive(node->value.text, node->inRuleMemory);
-  } else if (elementKind == PAT_MARKER && node->ownsValue) {
+  if (elementKind == PAT_MARKER && node->ownsValue) {
     MarkerDestroy(node->value.marker);
   } else if (elementKind == PAT_OPTION && node->ownsValue) {
     PatternListDestroy(node->value.clause);
@@ -166,9 +180,7 @@ void PatternNodeDestroy(PatternNode* node) {
 namespace {
 
 // The length of what a literal node writes.
-std::size_t LiteralLength(const PatternNode* node) {
-  return ElementKindOf(node) == PAT_CHAR ? 1 : std::strlen(node->value.text);
-}
+std::size_t LiteralLength(const PatternNode* node) { return ElementKindOf(node) == PAT_CHAR ? 1 : node->textLength; }
 
 // A run of the literal nodes from `first` to `last`, which write `total`
 // characters together.
@@ -183,9 +195,8 @@ LiteralRun* MakeRun(const PatternNode* first, const PatternNode* last, std::size
     if (ElementKindOf(node) == PAT_CHAR) {
       *at++ = static_cast<char>(node->value.code);
     } else {
-      const std::size_t length = std::strlen(node->value.text);
-      std::memcpy(at, node->value.text, length);
-      at += length;
+      std::memcpy(at, node->value.text, node->textLength);
+      at += node->textLength;
     }
     if (node == last) break;
   }

@@ -107,8 +107,9 @@ union PatternValue {
 struct LiteralRun;
 
 struct PatternNode {
-  std::uint16_t kind;      // element kind | rule kind
-  std::int16_t minLength;  // minimum significant length of a word
+  std::uint16_t kind;       // element kind | rule kind
+  std::int16_t minLength;   // minimum significant length of a word
+  std::uint32_t textLength;  // text kinds: the length of `value.text`; 0 for the others
   PatternValue value;
   union {
     const PatternNode* link;  // a PAT_MARKER of a result pattern or PAT_PARAM of a #define body:
@@ -119,8 +120,10 @@ struct PatternNode {
   PatternNode* next;
   PatternNode* prev;
   bool ownsValue;          // false for copies of markers and clauses, which share them; text is always owned
-  bool inRuleMemory;       // the node and its text live in a rule memory (rules/rule_memory.h)
+  bool inRuleMemory;       // the node lives in a rule memory (rules/rule_memory.h)
 };
+// The text of a text kind is owned by its node, and lives in the node's own
+// part, right after it: it goes when the node goes.
 // Which member of the union a node uses follows from its element kind:
 // literal kinds (IsLiteralKind) the run, markers and parameters the link;
 // every other node leaves it null. Matching never writes a node: what a

@@ -161,7 +161,9 @@ PatternNode* FindSourceMarker(const PatternList* sourcePattern, const MarkerReco
   if (sourcePattern == nullptr || record == nullptr) return nullptr;
   for (PatternNode* node = sourcePattern->first; node != nullptr; node = node->next) {
     if (ElementKindOf(node) == PAT_MARKER) {
-      if (std::strcmp(node->value.marker->name, record->name) == 0) return node;
+      // Most names differ in their first letter, which is told before a call.
+      const char* name = node->value.marker->name;
+      if (name[0] == record->name[0] && std::strcmp(name, record->name) == 0) return node;
     } else if (ElementKindOf(node) == PAT_OPTION) {
       PatternNode* found = FindSourceMarker(node->value.clause, record);
       if (found != nullptr) return found;

@@ -172,7 +172,9 @@ void ConvertTextBlock(SourceFile* source, char* marker, char* field1, char* fiel
     OutputPutString(gContext->output.current, field1);
     OutputPutString(gContext->output.current, index == 0 ? " := " : " += ");
     WriteQuoted(text, open);
-    if (field2[0] != '\0') {
+    // The suffix ends a source line: the first parts of a line split for
+    // its length go without it.
+    if (field2[0] != '\0' && read != BlockReadPart) {
       OutputPutString(gContext->output.current, " + ");
       OutputPutString(gContext->output.current, field2);
     }

@@ -119,19 +119,20 @@ void Fingerprint(SymbolTable* table, SymbolEntry* entry) {
   entry->fingerprinted = true;
 }
 
-// The entry holding a rule identical to `rule`, or null. Every rule of the
-// rule's origin key is fingerprinted by then.
-SymbolEntry* HeldIdentical(SymbolTable* table, const Rule* rule) {
-  SymbolEntry* first = RuleSetFirst(table->origins, RuleOriginKey(rule));
+// The entry holding a rule identical to `rule` (whose origin key is
+// `origin`), or null. Every rule of that origin key is fingerprinted by then.
+SymbolEntry* HeldIdentical(SymbolTable* table, const Rule* rule, std::uint64_t origin) {
+  SymbolEntry* first = RuleSetFirst(table->origins, origin);
   if (first == nullptr) return nullptr;
   if (!first->fingerprinted) Fingerprint(table, first);
   return RuleSetFind(table->rules, RuleFingerprint(rule), rule);
 }
 
-// When the table holds a rule identical to `data`: frees `data`, renews the
-// held entry and gives it; else null, and `data` is left as it was.
-SymbolEntry* RenewIdentical(SymbolTable* table, Rule* data) {
-  SymbolEntry* held = data != nullptr ? HeldIdentical(table, data) : nullptr;
+// When the table holds a rule identical to `data` (whose origin key is
+// `origin`): frees `data`, renews the held entry and gives it; else null, and
+// `data` is left as it was.
+SymbolEntry* RenewIdentical(SymbolTable* table, Rule* data, std::uint64_t origin) {
+  SymbolEntry* held = data != nullptr ? HeldIdentical(table, data, origin) : nullptr;
   if (held == nullptr) return nullptr;
   RuleDestroy(data);
   SymbolTableRenew(table, held);
@@ -144,8 +145,8 @@ SymbolEntry* RenewIdentical(SymbolTable* table, Rule* data) {
 // a new one, so the first rule of an origin is filed by its origin alone,
 // and fingerprinted only when another rule of that origin comes: most rules
 // (each line of a header) are never fingerprinted.
-void DefinitionReuseFile(SymbolTable* table, SymbolEntry* entry) {
-  const std::uint64_t origin = RuleOriginKey(entry->data);
+void DefinitionReuseFile(SymbolTable* table, SymbolEntry* entry, std::uint64_t origin) {
+  VRK_CHECK(origin == RuleOriginKey(entry->data), "a rule is filed under its own origin key");
   if (RuleSetFirst(table->origins, origin) == nullptr)
     RuleSetPut(table->origins, origin, entry);
   else
@@ -154,19 +155,21 @@ void DefinitionReuseFile(SymbolTable* table, SymbolEntry* entry) {
 
 int SymbolTableDefine(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   if (table == nullptr || keyNode == nullptr) return 0;
-  if (RenewIdentical(table, data) != nullptr) return 1;
-  return SymbolTableInsert(table, keyNode, data);
+  const std::uint64_t origin = RuleOriginKey(data);  // looked up, then filed under
+  if (RenewIdentical(table, data, origin) != nullptr) return 1;
+  return SymbolTableInsert(table, keyNode, data, origin);
 }
 
 // The new rule is the guard's until the table has taken it (a stop before
 // leaves it there), and its memory is kept only when the table took it.
 SymbolEntry* DefinitionStore(SymbolTable* table, PatternNode* keyNode, RuleGuard& rule, RuleMemoryScope& memory) {
   if (table == nullptr || keyNode == nullptr) return nullptr;
-  if (SymbolEntry* held = RenewIdentical(table, rule.held)) {
+  const std::uint64_t origin = RuleOriginKey(rule.held);  // looked up, then filed under
+  if (SymbolEntry* held = RenewIdentical(table, rule.held, origin)) {
     rule.release();  // freed
     return held;
   }
-  SymbolTableInsert(table, keyNode, rule.held);
+  SymbolTableInsert(table, keyNode, rule.held, origin);
   memory.Keep();
   rule.release();
   return table->newest;

@@ -41,9 +41,10 @@ bool DefinitionWatchClean(const DefinitionWatch& watch);
 // made with the table and destroyed with it (null members are ignored).
 void DefinitionReuseCreate(SymbolTable* table);
 void DefinitionReuseDestroy(SymbolTable* table);
-// Files a new entry's rule, so that a rule identical to it is known later;
-// called by the table for every entry it stores.
-void DefinitionReuseFile(SymbolTable* table, SymbolEntry* entry);
+// Files a new entry's rule under its origin key `origin` (RuleOriginKey of
+// the rule), so that a rule identical to it is known later; called by the
+// table for every entry it stores.
+void DefinitionReuseFile(SymbolTable* table, SymbolEntry* entry, std::uint64_t origin);
 // Stores a definition as SymbolTableInsert does, except that a rule
 // identical to one the table holds (the same header read again before the
 // next source) is recognised: the new copy is freed, and the held entry

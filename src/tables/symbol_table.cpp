@@ -275,7 +275,7 @@ void SymbolTableDestroy(SymbolTable** table) {
 // can run out of memory comes first (the entry, the index's node, the
 // filing of the rule): a stop leaves the table as it was, and the rule the
 // caller's.
-int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
+int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data, std::uint64_t origin) {
   if (table == nullptr || keyNode == nullptr) return 0;
   ScopeGuard<void, ndbgfree> block(MemoryAllocZeroed(1, sizeof(SymbolEntry)));
   auto* entry = static_cast<SymbolEntry*>(block.held);
@@ -283,7 +283,7 @@ int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data) {
   entry->data = data;
   entry->active = 1;
   IndexReserveNode(table->index);
-  if (data != nullptr) DefinitionReuseFile(table, entry);
+  if (data != nullptr) DefinitionReuseFile(table, entry, origin);
   block.release();
   SymbolEntrySetSecondWord(entry, data);
   EntryAppend(table, entry);

@@ -130,11 +130,13 @@ SymbolTable* SymbolTableCreate();
 // table; sets *table to null, and forgets the remembered runs of definitions
 // (tables/definition_reuse.h), which may name its entries. Null is ignored.
 void SymbolTableDestroy(SymbolTable** table);
-// Appends a definition keyed by `keyNode` as a new entry, the newest; 1,
-// or 0 for a null table or key. For the tables' own modules: every other
-// caller stores through DefinitionStore or SymbolTableDefine
-// (tables/definition_reuse.h), which recognise a rule the table holds.
-int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data);
+// Appends a definition keyed by `keyNode` as a new entry, the newest, its
+// rule filed under `origin` (RuleOriginKey of `data`, which the caller has
+// looked it up by); 1, or 0 for a null table or key. For the tables' own
+// modules: every other caller stores through DefinitionStore or
+// SymbolTableDefine (tables/definition_reuse.h), which recognise a rule the
+// table holds.
+int SymbolTableInsert(SymbolTable* table, PatternNode* keyNode, Rule* data, std::uint64_t origin);
 // The newest definition whose key equals the word at `keyText`: sets
 // `entry` (null when none) and returns its rule when active, else null.
 Rule* SymbolTableFind(SymbolTable* table, const char* keyText, SymbolEntry*& entry);

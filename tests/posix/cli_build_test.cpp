@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <regex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,7 +39,14 @@ int Shell(const std::string& dir, const std::string& command, std::string* out =
 }
 
 // Gives a file the current time, newer than every output built before.
-void Touch(const std::string& path) { utime(path.c_str(), nullptr); }
+// Makes `path` newer than everything written before: file times follow a
+// clock that moves a few milliseconds at a time, so a file written in the
+// same step would otherwise keep the same time, and make would see nothing
+// to do.
+void Touch(const std::string& path) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  utime(path.c_str(), nullptr);
+}
 
 // Three programs: a.prg and b.prg include common.ch, c.prg includes
 // only.ch through a directory given with -I.

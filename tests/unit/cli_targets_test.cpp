@@ -56,6 +56,11 @@ const TargetCase kCases[] = {
     {"--standalone -o h.ch inc.prg", 1, "inc.prg: refusing to write 'h.ch': it is 'h.ch'", nullptr},
     {"--standalone -o ./same.prg same.prg", 1, "refusing to write './same.prg': it is 'same.prg'", nullptr},
     {"--standalone x.ppo", 2, "x.ppo: the output of a source whose name ends in .ppo would replace it", nullptr},
+    // The output and the dependency file are one file: the same name, or
+    // another spelling of a file that exists (-M writes no output).
+    {"--no-std-header -MD -o out.ppo -MF out.ppo same.prg", 2, "-o and -MF name the same file: out.ppo", "out.ppo"},
+    {"--no-std-header -MD -o x.ppo -MF ./x.ppo same.prg", 2, "-o and -MF name the same file: ./x.ppo", nullptr},
+    {"--no-std-header -M -o out.d -MF out.d same.prg", 0, "", nullptr},
     // A directory is no output.
     {"--no-std-header -o sub same.prg", 2, "-o names a directory: sub", "same.ppo"},
     {"--no-std-header -o sub bad.prg", 2, "-o names a directory: sub", nullptr},

@@ -29,6 +29,7 @@ TEST_P(PatternMinimumTest, ComputedWhenTheNodeIsCreated) {
   EXPECT_EQ(node->kind, KindWord(PAT_STRING, c.kind));
   EXPECT_STREQ(node->value.text, c.text);
   EXPECT_NE(node->value.text, c.text);  // a copy
+  EXPECT_EQ(node->textLength, std::strlen(c.text));
   PatternNodeDestroy(node);
 }
 
@@ -119,6 +120,27 @@ TEST(PatternList, CopyOfTextOwnsItsOwnText) {
   // The copy keeps the rule kind of its original, not the list's.
   EXPECT_EQ(copies->first->kind, KindWord(PAT_STRING, RuleXCommand));
   EXPECT_EQ(copies->first->minLength, 4);
+  PatternListDestroy(copies);
+}
+
+// A copy keeps the length and the minimum length of its original's text,
+// which its original's rule kind gave (here shorter than the text, where the
+// list's kind would give the whole length).
+TEST(PatternList, CopyOfTextKeepsItsLengths) {
+  PatternList* source = PatternListCreate(RuleCommand);
+  PatternListAppendText(source, PAT_STRING, "COLOUR");
+  PatternListAppendText(source, PAT_TEXT, "");
+  PatternList* copies = PatternListCreate(RuleDefine);
+  PatternListAppendCopy(copies, source->first);
+  PatternListAppendCopy(copies, source->last);
+  PatternListDestroy(source);
+  ASSERT_NE(copies->first, copies->last);
+  EXPECT_STREQ(copies->first->value.text, "COLOUR");
+  EXPECT_EQ(copies->first->textLength, 6u);
+  EXPECT_EQ(copies->first->minLength, 5);
+  EXPECT_STREQ(copies->last->value.text, "");
+  EXPECT_EQ(copies->last->textLength, 0u);
+  EXPECT_EQ(copies->last->minLength, 0);
   PatternListDestroy(copies);
 }
 

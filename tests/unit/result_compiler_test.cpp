@@ -143,6 +143,27 @@ TEST_F(ResultCompileTest, FirstMarkerOfANameWinsAndClausesComeFirst) {
   MarkerDestroy(record);
 }
 
+// Names that begin alike are told apart by the whole name.
+TEST_F(ResultCompileTest, MarkerNamesThatBeginAlikeAreToldApart) {
+  PatternList* pattern = Own(CompileSourcePattern(Source("X <sa> [<say>] <s> <t>"), RuleCommand));
+  MarkerRecord* record = MarkerCreate(ResultRegular);
+  const struct {
+    const char* name;
+    const PatternNode* found;
+  } cases[] = {{"sa", pattern->first->next},
+               {"say", pattern->first->next->next->value.clause->first},
+               {"s", pattern->last->prev},
+               {"t", pattern->last},
+               {"sb", nullptr},
+               {"sayx", nullptr},
+               {"", nullptr}};
+  for (const auto& c : cases) {
+    std::strcpy(record->name, c.name);
+    EXPECT_EQ(FindSourceMarker(pattern, record), c.found) << c.name;
+  }
+  MarkerDestroy(record);
+}
+
 // A NUL byte after "<" is read as a character of the text, and no text may
 // hold one: fatal 514, and no marker is made of it.
 TEST_F(ResultCompileTest, NulAfterTheAngleIsFatal) {

@@ -197,6 +197,10 @@ TEST_F(ConvertTextBlockTest, ALineLongerThanTheBufferIsSplit) {
   EXPECT_EQ(Convert("text literal v", "\n" + twice + "\nENDTEXT\n"),
             "v := \"" + fits + "\" ; v += \"" + fits + "\" ; v += \"z\"\n\n\n");
   EXPECT_EQ(source_->line, 4);
+  // The suffix (a line end's CRLF) follows only the last part of the line.
+  gContext->output.current->text->count = 0;
+  EXPECT_EQ(Convert("text literal v,CRLF", "\n" + fits + "bc\nd\nENDTEXT\n"),
+            "v := \"" + fits + "\" ; v += \"bc\" + CRLF\nv += \"d\" + CRLF\n\n\n");
   // A split line at the end of a text without a line end.
   gContext->output.current->text->count = 0;
   EXPECT_EQ(Convert("text QOut,e", "\n" + fits + "q"), "Qout(\"" + fits + "\") ; Qout(\"q\")\ne()\n\n");
