@@ -4,7 +4,6 @@
 
 #include "source/memory.h"
 #include "vrk_limits.h"
-#include "vrk_check.h"
 #include "vrkpp/vrkerr.h"
 
 namespace {

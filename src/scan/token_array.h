@@ -1,10 +1,11 @@
 // The tokens of a pass input, found once: one array of spans (where each
-// token begins, how long it is, what kind it is, and for a word the folded
-// hash the key filters use) that the token passes walk instead of measuring
-// every token again. The array is filled as a walk goes, so a walk that
-// stops early measured no more than it read; a later walk over the same
-// text, in a mode whose tokens are the same, takes what is there and goes on
-// from the end of it.
+// token begins, how long it is, the operand flag after it, and for a word
+// the folded hash the key filters use, kept once it is asked for; a token's
+// kind follows from its first character and length) that the token passes
+// walk instead of measuring every token again. A walk that records fills
+// the array as it goes, so a walk that stops early measured no more than it
+// read; a later walk over the same text, in a mode whose tokens are the
+// same, takes what is there and goes on from the end of it.
 //
 // Contracts:
 // - Every token in the array is what TokenSpanAt gave at its start with the
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "scan/token_end.h"
+#include "vrk_check.h"
 
 // The hash of a word that the key filters use: from 0, one step per
 // identifier character, taking its folded value (FoldedIdentChar).
@@ -31,7 +33,7 @@ enum class PassTokenKind : std::uint8_t {
   Blank,      // one space or tab
   Separator,  // ";" (one inside a string is part of the string)
   String,     // a quoted or bracketed string, closed or running to the end
-  Bracket,    // "(", ")", "[" as an index, "]", "{", "}"
+  Bracket,    // "(", ")", "]", "{", "}", and a "[" that opens no string
   Other,      // an operator, a dotted word, ":=", a macro word begun by "&", ...
 };
 
@@ -113,6 +115,7 @@ inline std::size_t TokenArrayStep(TokenArray& array, std::uint32_t index, std::u
                                   std::size_t capacity, int& operand, int mode, bool record, PassToken*& token) {
   if (index < held) {
     token = &array.tokens[index];
+    VRK_CHECK(array.text + token->start == position, "a walk takes the token held where it stands");
     operand = token->operand;
     return token->length;
   }
