@@ -46,13 +46,15 @@ template <typename Accepts, typename Write>
 // `table` for the key `keyText` at `position` of the pass input `text`, as
 // TryEachCandidate tries them. With `openText` the text (of `textLength`
 // characters, or kExtentMemoUnmeasured) is opened for the attempts
-// (ExtentMemoOpen), so that they share the extents they measure.
+// (ExtentMemoOpen), so that they share the extents they measure. `word`
+// (when not null) is what the token array found of a key that is a word.
 template <typename Accepts, typename Write>
 CandidateOutcome TryCandidates(SymbolTable* table, const char* keyText, const char* text, const char* position,
                                bool openText, std::size_t textLength, Accepts accepts, Write write,
-                               UnmatchedNearest* nearest = nullptr) {
+                               UnmatchedNearest* nearest = nullptr, const SymbolKeyWord* word = nullptr) {
   SymbolCandidates candidates;
-  Rule* rule = SymbolCandidatesFirst(candidates, table, keyText, position);
+  Rule* rule = word != nullptr ? SymbolCandidatesFirstWord(candidates, table, keyText, position, *word)
+                                : SymbolCandidatesFirst(candidates, table, keyText, position);
   if (rule == nullptr) return CandidateOutcome::NotReplaced;
   if (!openText) return TryEachCandidate(candidates, rule, text, position, accepts, write, nearest);
   ExtentMemoOpenGuard open(ExtentMemoOpen(text, textLength));

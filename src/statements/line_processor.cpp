@@ -24,6 +24,7 @@
 #include "source/output.h"
 #include "source/source_file.h"
 #include "statements/candidate_attempts.h"
+#include "statements/pass_tokens.h"
 #include "statements/rewrite_watch.h"
 #include "statements/set_argument.h"
 #include "statements/statement_observer.h"
@@ -59,13 +60,6 @@ struct AppliedRules {
   int count;
 };
 
-// Saved operand flags, one per open bracket. Brackets beyond the capacity
-// are counted, not stored; closing one of them gives 0.
-struct BracketStack {
-  std::int32_t entries[kBracketStackEntries];
-  int count;
-  int overflow;
-};
 // The line processor's part of the library's context.
 struct LineProcessorState {
   LineBuffers line;
@@ -79,6 +73,8 @@ struct LineProcessorState {
   // The notes of the define pass's and the translate pass's walks over the current line.
   WalkMemo defineWalk;
   WalkMemo translateWalk;
+  // The tokens of the current pass input, as the token passes found them.
+  TokenArray tokens;
 };
 LineProcessorState& LineState() { return ContextPartOf<LineProcessorState>(PartLineProcessor); }
 
@@ -86,61 +82,11 @@ void NoteApplied(AppliedRules& applied, const Rule* rule) {
   if (applied.count < kTraceRuleEntries) applied.rules[applied.count++] = rule;
 }
 
-void BracketPush(BracketStack& brackets, std::int32_t value) {
-  if (brackets.count < kBracketStackEntries)
-    brackets.entries[brackets.count++] = value;
-  else
-    ++brackets.overflow;
-}
-
-std::int32_t BracketPop(BracketStack& brackets) {
-  if (brackets.overflow > 0) {
-    --brackets.overflow;
-    return 0;
-  }
-  return brackets.count > 0 ? brackets.entries[--brackets.count] : 0;
-}
-
 // Appends to a text built at `end`, moving `end` to its new NUL.
 void Append(char*& end, const char* text, std::uint32_t& room) { AppendTextAt(end, text, room); }
 
 void AppendPart(char*& end, const char* text, std::size_t n, std::uint32_t& room) {
   AppendCountAt(end, text, static_cast<std::uint32_t>(n), room);
-}
-
-// Keeps the operand flag across brackets, so that "[" after a closing
-// bracket or a blank is judged by what came before it. True for a bracket.
-bool TrackBrackets(BracketStack& brackets, char first, int& flag, int& saved) {
-  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(first)];
-  if ((role & kRoleBracket) == 0) {
-    if ((role & kRoleBlank) != 0)
-      flag = saved;
-    else
-      saved = flag;
-    return false;
-  }
-  if (first == '{') saved = 1;
-  if (first == '[' || first == '(' || first == '{') BracketPush(brackets, saved);
-  if (first == ']' || first == ')' || first == '}') {
-    flag = saved = BracketPop(brackets);
-    if (first == ')') flag = saved = 1;
-    return true;
-  }
-  saved = flag;  // an opening bracket is no blank
-  return true;
-}
-
-// The token of `n` characters at `token` may be replaced: not a blank, a
-// separator or a line end, in the define pass a word, a key of `table` may
-// begin with its first character, and no "&" in it.
-bool IsCandidate(const char* token, std::size_t n, SymbolTable* table, int defineMode) {
-  const unsigned role = kTokenRoles.role[static_cast<unsigned char>(token[0])];
-  if ((role & kRoleNeverCandidate) != 0) return false;
-  if (defineMode && (role & kRoleWordStart) == 0) return false;
-  if (!SymbolTableMayHoldKeyAt(table, token)) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (token[i] == '&') return false;
-  return true;
 }
 
 // The output of a token pass. Up to the replaced token it is the line
@@ -166,7 +112,7 @@ void CatchUp(TokenPassOutput& output, const char* position) {
 // end decides the separating blank of a result clause), which then holds
 // the line up to the token.
 CandidateOutcome ReplaceToken(LineProcessorState& state, SymbolTable* table, const char* position,
-                              TokenPassOutput& output, const char*& matchEnd) {
+                              TokenPassOutput& output, const char*& matchEnd, const SymbolKeyWord* word) {
   return TryCandidates(
       table, state.line.token, output.line, position, false, kExtentMemoUnmeasured, [](const char*) { return true; },
       [&](const Rule* rule, MatchRecord* taken, const char* end) {
@@ -179,7 +125,8 @@ CandidateOutcome ReplaceToken(LineProcessorState& state, SymbolTable* table, con
           StatementObserverStep(taken, output.out, resultFrom, static_cast<std::size_t>(output.end - output.out));
         }
         return substituted;
-      });
+      },
+      nullptr, word);
 }
 
 // A statement that begins with "&", or with letters and digits directly
@@ -335,6 +282,7 @@ bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& t
   state.noteUnmatched = OptionIsSet(OptWarnUnmatched) != 0;
   WalkMemoForget(state.defineWalk);
   WalkMemoForget(state.translateWalk);
+  TokenArrayForget(state.tokens);
   const SymbolTables& tables = Tables();
   int pass = 1;
   for (; pass <= kMaxPasses; ++pass) {
@@ -361,6 +309,7 @@ bool RunPasses(LineProcessorState& state, const SourceFile* source, PassTexts& t
       WalkMemosLineChanged(state.defineWalk, state.translateWalk, texts.line, texts.length, texts.work,
                            texts.workLength);
     PassTextsAdvance(lines, texts, texts.workLength);
+    TokenArrayForget(state.tokens);  // the tokens of the line before
   }
   return StopRewriting(state, ErrTooManyPasses, kMaxPasses, source, texts);
 }
@@ -394,6 +343,13 @@ bool IsNoteLine(const char* line) {
   const char* checkAt = lineEnd + 1;
   if (memo != nullptr)
     checkAt = position = WalkMemoGoOn(*memo, line, length, position, flag, saved, brackets.entries, brackets.count);
+  // The define pass keeps its tokens for the translate pass, which walks
+  // the same text when the define pass changed nothing; no later walk
+  // reads the translate pass's, which it does not record.
+  TokenArray& tokens = state.tokens;
+  std::uint32_t index = TokenArrayJoin(tokens, line, length, static_cast<std::size_t>(position - line), mode);
+  const bool record = defineMode != 0;
+  std::uint32_t held = tokens.count;
   for (;;) {
     if (position >= checkAt) [[unlikely]] {
       const std::size_t at = static_cast<std::size_t>(position - line);
@@ -405,18 +361,22 @@ bool IsNoteLine(const char* line) {
       checkAt = line + WalkMemoNextCheck(*memo, at, length);
     }
     const int flagBefore = flag;
-    const std::size_t n = TokenSpanAt(position, sizeof state.line.token, flag, mode);
+    PassToken* heldToken = nullptr;
+    const std::size_t n =
+        TokenArrayStep(tokens, index, held, position, sizeof state.line.token, flag, mode, record, heldToken);
     if (n == 0) break;
     if (TrackBrackets(brackets, position[0], flag, saved) && memo != nullptr)
       WalkMemoRead(*memo, TokenReach(line, position, n, flagBefore, mode));
-    if (IsCandidate(position, n, table, defineMode)) {
+    SymbolKeyWord word{};
+    bool isWord = false;
+    if (IsCandidate(position, n, heldToken, table, defineMode, word, isWord)) {
       std::memcpy(token, position, n);
       token[n] = '\0';
       const char* matchEnd = position;
       CandidateOutcome outcome = CandidateOutcome::NotReplaced;
       {
         WalkAttempt attempt(memo, line, position);
-        outcome = ReplaceToken(state, table, position, output, matchEnd);
+        outcome = ReplaceToken(state, table, position, output, matchEnd, isWord ? &word : nullptr);
       }
       if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
@@ -426,10 +386,13 @@ bool IsNoteLine(const char* line) {
       if (outcome == CandidateOutcome::SubstitutionFailed) {
         if (memo != nullptr) WalkMemoSubstitutionFailed(*memo);
         position = matchEnd;  // the text it matched stays as it was
+        TokenArrayRestartAt(tokens, static_cast<std::size_t>(matchEnd - line));
+        index = held = 0;
         continue;
       }
     }
     position += n;
+    ++index;
   }
   if (memo != nullptr) WalkMemoEnded(*memo);
   // Copying the line behind a failed substitution may run out of room,
@@ -459,7 +422,9 @@ int TokenPass(LineProcessorState& state, const char* line, std::size_t length, c
 int ApplyTokenRules(const char* line, char* out, std::uint32_t size, SymbolTable* table, int defineMode) {
   const std::size_t length = std::strlen(line);
   std::size_t outLength = 0;
-  if (TokenPass(LineState(), line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
+  LineProcessorState& state = LineState();
+  TokenArrayForget(state.tokens);  // a text of the caller's, which may stand where another stood
+  if (TokenPass(state, line, length, out, size, table, defineMode, outLength, nullptr) != 0) return 1;
   std::memcpy(out, line, length + 1);  // the line as it stands, as the walk leaves it
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "rules/token_compare.h"
 #include "scan/lexicon.h"
 #include "scan/text.h"
+#include "scan/token_array.h"
 #include "vrk_check.h"
 
 namespace {
@@ -49,8 +50,10 @@ std::uint32_t PrefixHash(const char* text, std::size_t count) {
 static_assert(kKeyPrefixBits == 65536, "PrefixHash gives 16 bits");
 
 // The hash of a word's folded characters, one more character `c` taken in
-// (from 0).
-std::uint32_t WordHashStep(std::uint32_t h, int c) { return h * 131u + static_cast<std::uint32_t>(LowerAscii(c)); }
+// (from 0): the token array's hash of a word.
+std::uint32_t WordHashStep(std::uint32_t h, int c) {
+  return FoldedWordHashStep(h, static_cast<std::uint32_t>(LowerAscii(c)));
+}
 
 // The bit of a word of `length` characters whose characters hashed to `h`.
 std::uint32_t KeyWordBit(std::uint32_t h, std::size_t length) {
@@ -153,9 +156,9 @@ bool KeyMayBeginAt(const SymbolKeyPrefixes* prefixes, const char* text, std::siz
 bool KeyWordMayBeAt(const SymbolKeyPrefixes* prefixes, const char* text, std::size_t& i, std::size_t length) {
   const int c = CharAt(text + i);
   const std::size_t start = i;
-  std::uint32_t h = FoldedIdentChar(c);  // WordHashStep from 0
+  std::uint32_t h = FoldedWordHashStep(0, FoldedIdentChar(c));
   ++i;
-  for (unsigned f; i < length && (f = FoldedIdentChar(CharAt(text + i))) != 0; ++i) h = h * 131u + f;
+  for (unsigned f; i < length && (f = FoldedIdentChar(CharAt(text + i))) != 0; ++i) h = FoldedWordHashStep(h, f);
   return prefixes->wordInitials[c] != 0 || HasBit(prefixes->words, KeyWordBit(h, i - start));
 }
 
@@ -209,28 +212,46 @@ bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text) {
   return prefixes->begins[CharAt(text)] != 0;
 }
 
+namespace {
+
+// Whether the table's key words leave the text at `text` to be judged by
+// its first word (false: a key may match it whatever that word is).
+bool JudgedByWord(const SymbolKeyPrefixes* prefixes, const char* text) {
+  const int c = CharAt(text);
+  return (prefixes->lengths & 1u) == 0 && IsIdentStart(c) && prefixes->wordInitials[c] == 0;
+}
+
+}  // namespace
+
 bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text) {
   if (!SymbolTableMayHoldKeyAt(table, text)) return false;
   const SymbolKeyPrefixes* prefixes = table->prefixes;
-  const int c = CharAt(text);
-  if ((prefixes->lengths & 1u) != 0 || !IsIdentStart(c) || prefixes->wordInitials[c] != 0) return true;
+  if (!JudgedByWord(prefixes, text)) return true;
   // The word, up to the first other character (the NUL at the latest).
   std::uint32_t h = 0;
   std::size_t n = 0;
-  for (unsigned f; (f = FoldedIdentChar(CharAt(text + n))) != 0; ++n) h = h * 131u + f;  // WordHashStep
+  for (unsigned f; (f = FoldedIdentChar(CharAt(text + n))) != 0; ++n) h = FoldedWordHashStep(h, f);
   return HasBit(prefixes->words, KeyWordBit(h, n));
 }
 
+bool SymbolTableMayMatchWord(const SymbolTable* table, const char* text, const SymbolKeyWord& word) {
+  if (!SymbolTableMayHoldKeyAt(table, text)) return false;
+  const SymbolKeyPrefixes* prefixes = table->prefixes;
+  return !JudgedByWord(prefixes, text) || HasBit(prefixes->words, KeyWordBit(word.hash, word.length));
+}
+
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text) {
-  SymbolProbe probe{keyText, 0};
-  if (text == nullptr) return probe;
+  if (text == nullptr) return SymbolProbe{keyText, 0};
   const char* p = text;
   while (IsBlank(CharAt(p))) ++p;
-  if (*p == '\0') return probe;
-  p += TokenLength(p);
+  if (*p == '\0') return SymbolProbe{keyText, 0};
+  return SymbolProbeAfterKey(keyText, p + TokenLength(p));
+}
+
+SymbolProbe SymbolProbeAfterKey(const char* keyText, const char* keyEnd) {
+  const char* p = keyEnd;
   while (IsBlank(CharAt(p))) ++p;
-  probe.secondWord = PackFolded(p, 4);
-  return probe;
+  return SymbolProbe{keyText, PackFolded(p, 4)};
 }
 
 std::size_t SymbolProbeReach(const char* text) {
@@ -277,6 +298,17 @@ Rule* SymbolTableNextCandidate(SymbolTable* table, const SymbolProbe& probe, Sym
   }
   entry = nullptr;
   return nullptr;
+}
+
+Rule* SymbolCandidatesFirstWord(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                const char* position, const SymbolKeyWord& word) {
+  if (!SymbolTableMayMatchWord(table, keyText, word)) return nullptr;
+  candidates.table = table;
+  candidates.entry = nullptr;
+  Rule* rule = SymbolTableFind(table, keyText, candidates.entry);
+  if (rule == nullptr) return nullptr;
+  candidates.probe = SymbolProbeAfterKey(keyText, position + word.length);
+  return SymbolCandidatesFrom(candidates, rule);
 }
 
 Rule* SymbolCandidatesFrom(SymbolCandidates& c, Rule* rule) {

@@ -41,9 +41,19 @@ bool SymbolTableMayHoldKeyAt(const SymbolTable* table, const char* text);
 // key word that its comparison accepts: no rule of the table can match a
 // text that begins so.
 bool SymbolTableMayMatchAt(const SymbolTable* table, const char* text);
+// What a pass's token array found of a key token that is a word with no
+// "&" in it: its length and its folded hash (FoldedWordHashStep).
+struct SymbolKeyWord {
+  std::uint32_t length;
+  std::uint32_t hash;
+};
+// SymbolTableMayMatchAt for a text that begins with the word `word`.
+bool SymbolTableMayMatchWord(const SymbolTable* table, const char* text, const SymbolKeyWord& word);
 // The probe of a rule match at `text` (blanks, then the key token, then
 // blanks, then the second word), with `keyText` as the key.
 SymbolProbe SymbolProbeAt(const char* keyText, const char* text);
+// The probe of a rule match whose key token ends at `keyEnd`.
+SymbolProbe SymbolProbeAfterKey(const char* keyText, const char* keyEnd);
 // An upper bound on the characters from `text` that SymbolProbeAt reads.
 std::size_t SymbolProbeReach(const char* text);
 // False when the entry's rule cannot match the probed text because its
@@ -72,6 +82,10 @@ struct SymbolCandidates {
 // text hold no key, and that is found first.
 inline Rule* SymbolCandidatesFirst(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
                                    const char* position);
+// SymbolCandidatesFirst for a key token that is the word `word`, as a
+// pass's token array found it: the word is not measured again.
+Rule* SymbolCandidatesFirstWord(SymbolCandidates& candidates, SymbolTable* table, const char* keyText,
+                                const char* position, const SymbolKeyWord& word);
 // The candidate after the one given last, null when none is left.
 Rule* SymbolCandidatesNext(SymbolCandidates& candidates);
 // `rule` (of `candidates.entry`) when its second word can stand at the
