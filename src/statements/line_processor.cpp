@@ -40,15 +40,25 @@
 namespace {
 
 // The buffers of statement processing exist once in the process.
+// The buffers are a multiple of the page size long, so side by side their
+// beginnings, which every line reads, would fall into one set of the data
+// cache; a few cache lines between them spread them over several.
+constexpr std::size_t kCacheSpread = 3 * 64;  // three cache lines
+
 struct LineBuffers {
   // The line as read, which stays so through the passes: the first pass's
   // input and the line as it was before the first pass.
   char statementLine[kStatementCapacity];
+  char apart1[kCacheSpread];
   // The passes' outputs and later inputs, taken in turn (PassTexts).
   char workLine[kStatementCapacity];
+  char apart2[kCacheSpread];
   char spareLine[kStatementCapacity];
+  char apart3[kCacheSpread];
   char pendingDirective[kStatementCapacity];  // a directive found by the command pass
+  char apart4[kCacheSpread];
   char statement[kStatementCapacity];      // one statement of the command pass
+  char apart5[kCacheSpread];
   char token[kTokenCapacity];              // one token of a token pass
 };
 
