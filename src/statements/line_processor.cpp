@@ -330,6 +330,12 @@ bool IsNoteLine(const char* line) {
          !IsIdentChar(static_cast<unsigned char>(line[4]));
 }
 
+// Whether the `outLength` characters of `out` differ from the `length`
+// characters of `line`.
+bool Differs(const char* out, std::size_t outLength, const char* line, std::size_t length) {
+  return outLength != length || std::memcmp(out, line, length) != 0;
+}
+
 // The walk of TokenPass over a line in which a key may begin at `keyPlace`;
 // out of line, as most lines of a pass hold no key.
 [[gnu::noinline]] int TokenWalk(LineProcessorState& state, const char* line, std::size_t length, char* out,
@@ -391,7 +397,7 @@ bool IsNoteLine(const char* line) {
       if (outcome == CandidateOutcome::Replaced) {
         Append(output.end, matchEnd, output.room);
         outLength = static_cast<std::size_t>(output.end - out);
-        return std::strcmp(out, line) != 0 ? 1 : 0;
+        return Differs(out, outLength, line, length) ? 1 : 0;
       }
       if (outcome == CandidateOutcome::SubstitutionFailed) {
         if (memo != nullptr) WalkMemoSubstitutionFailed(*memo);
@@ -448,12 +454,6 @@ namespace {
 bool IsWholeStatement(const char* line, std::size_t length) {
   if (length == 0 || length >= kStatementTokenCapacity) return false;
   return !IsWhiteSpace(CharAt(line)) && line[0] != '#' && std::memchr(line, ';', length) == nullptr;
-}
-
-// Whether the `outLength` characters of `out` differ from the `length`
-// characters of `line`.
-bool Differs(const char* out, std::size_t outLength, const char* line, std::size_t length) {
-  return outLength != length || std::memcmp(out, line, length) != 0;
 }
 
 // The command pass over a line of `length` characters: every statement of
